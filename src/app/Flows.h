@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pcad/Diagnostics.h"
+#include "pcad/StatusLine.h"
+
+namespace velmora::app {
+
+// The two buttons of the window: the board side (boards and footprint
+// libraries) and the schematic side (schematics and symbol libraries).
+enum class Side { Board, Schematic };
+
+// What a conversion tells its user interface while it runs. All calls come on
+// the thread that runs the conversion.
+struct FlowCallbacks {
+  pcad::StatusLine& status;
+  pcad::Diagnostics& diagnostics;
+  // The junction question of the schematic side; empty answers No.
+  pcad::QuestionBox question;
+  // Receives the upper-cased input path as soon as the conversion starts; may be empty.
+  std::function<void(const std::string&)> showInputFile;
+};
+
+struct ConversionResult {
+  std::string shownPath;                  // the upper-cased input path
+  std::vector<std::string> writtenFiles;  // in the order written
+};
+
+// Runs one whole conversion of chosenPath on the given side, as pressing its
+// button and choosing the file would: tokens, the .XML document, the model, the
+// KiCad files, "Done.". Throws pcad::Error (naming chosenPath, or the file that
+// could not be written) when a stage fails; files written before stay.
+// Throws pcad::StatusLine::Cancelled when the status line was cancelled.
+ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCallbacks& callbacks);
+
+}  // namespace velmora::app

@@ -1,0 +1,180 @@
+#include "pcad/Document.h"
+
+#include <cstring>
+#include <vector>
+
+#include "pcad/Error.h"
+#include "pcad/Numbers.h"
+#include "pcad/XMLToObjectCommonProcedures.h"
+
+namespace velmora::pcad {
+
+namespace {
+
+bool NeedsEncoding(std::string_view bytes) {
+  for (unsigned char c : bytes) {
+    if (c < 32 || c >= 128) return true;
+  }
+  return false;
+}
+
+bool NeedsDecoding(const char* text) {
+  for (; *text; ++text) {
+    if (static_cast<unsigned char>(*text) >= 128) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void AppendDocumentText(std::string& out, std::string_view bytes) {
+  if (!NeedsEncoding(bytes)) {
+    out.append(bytes);
+    return;
+  }
+  for (unsigned char c : bytes) {
+    if (c >= 32 && c < 128) {
+      out += static_cast<char>(c);
+    } else if (c >= 128) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      const unsigned code = 0xE000u + c;  // c is 1 to 31 (never 0: NUL ends a C string)
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+}
+
+std::string EncodeDocumentText(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  AppendDocumentText(out, bytes);
+  return out;
+}
+
+std::string DecodeDocumentText(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    unsigned code = 0;
+    std::size_t length = 1;
+    if (c < 0x80) {
+      code = c;
+    } else if ((c & 0xE0) == 0xC0) {
+      code = c & 0x1F;
+      length = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      code = c & 0x0F;
+      length = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+      code = c & 0x07;
+      length = 4;
+    } else {
+      out += '?';  // not UTF-8: a document this program did not write
+      ++i;
+      continue;
+    }
+    if (i + length > utf8.size()) {
+      out += '?';
+      break;
+    }
+    for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (utf8[i + k] & 0x3F);
+    i += length;
+    if (code >= 1 && code < 256) {
+      out += static_cast<char>(code);
+    } else if (code > 0xE000 && code < 0xE020) {
+      out += static_cast<char>(code - 0xE000);
+    } else {
+      out += '?';
+    }
+  }
+  return out;
+}
+
+std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path) {
+  auto document = std::make_unique<pugi::xml_document>();
+  // Raw output and whitespace-only texts kept: a quoted blank stays a blank.
+  const pugi::xml_parse_result result =
+      document->load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata,
+                          pugi::encoding_utf8);
+  if (result.status == pugi::status_file_not_found || result.status == pugi::status_io_error ||
+      result.status == pugi::status_out_of_memory) {
+    throw Error(path, std::string("cannot read the intermediate document: ") +
+                          (result.status == pugi::status_file_not_found ? "file not found"
+                           : result.status == pugi::status_io_error    ? "read error"
+                                                                       : "out of memory"));
+  }
+  if (!result) {
+    throw Error(path, "not a well-formed XML document (" + std::string(result.description()) +
+                          " at byte " + std::to_string(result.offset) + ")");
+  }
+  // Back to bytes, iteratively (the tree can be deeper than the stack allows).
+  std::vector<pugi::xml_node> stack{document->document_element()};
+  while (!stack.empty()) {
+    pugi::xml_node node = stack.back();
+    stack.pop_back();
+    if (!node) continue;
+    if (NeedsDecoding(node.name())) node.set_name(DecodeDocumentText(node.name()).c_str());
+    if (NeedsDecoding(node.value())) node.set_value(DecodeDocumentText(node.value()).c_str());
+    for (pugi::xml_attribute a : node.attributes()) {
+      if (NeedsDecoding(a.value())) a.set_value(DecodeDocumentText(a.value()).c_str());
+    }
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+      stack.push_back(child);
+    }
+  }
+  return document;
+}
+
+std::string ElementPath(pugi::xml_node element) {
+  std::vector<std::string> parts;
+  for (pugi::xml_node e = element; e && e.type() == pugi::node_element; e = e.parent()) {
+    if (std::strcmp(e.name(), RootElementName) == 0 && e.parent().type() == pugi::node_document) {
+      break;
+    }
+    int index = 1;
+    bool shared = false;
+    for (pugi::xml_node s = e.previous_sibling(e.name()); s; s = s.previous_sibling(e.name())) {
+      ++index;
+      shared = true;
+    }
+    if (e.next_sibling(e.name())) shared = true;
+    std::string part = e.name();
+    if (shared) part += " " + std::to_string(index);
+    parts.push_back(std::move(part));
+  }
+  std::string path;
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    if (!path.empty()) path += '/';
+    path += *it;
+  }
+  return path;
+}
+
+std::int32_t ElementInt(pugi::xml_node element) {
+  try {
+    return StrToInt(ElementText(element));
+  } catch (const Error& e) {
+    throw e.WithContext(ElementPath(element));
+  }
+}
+
+std::int32_t ElementTenths(pugi::xml_node element) {
+  try {
+    return StrToTenths(TrimLeftBlanks(ElementText(element)));
+  } catch (const Error& e) {
+    throw e.WithContext(ElementPath(element));
+  }
+}
+
+pugi::xml_node DocumentRoot(pugi::xml_node element) {
+  for (pugi::xml_node e = element; e; e = e.parent()) {
+    if (e.type() == pugi::node_element && std::strcmp(e.name(), RootElementName) == 0) return e;
+  }
+  return {};
+}
+
+}  // namespace velmora::pcad

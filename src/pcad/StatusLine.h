@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmora::pcad {
+
+// The one line of progress text a conversion shows. Stages call Set for their
+// fixed texts and Update for texts set once per line or token; Update formats
+// and shows a text only about 30 times a second, so per-token progress costs a
+// counter increment. A stage that fails or ends inside such a loop calls Set
+// with its last text, so the text left standing is always exact.
+class StatusLine {
+ public:
+  virtual ~StatusLine() = default;
+
+  // Shows text at once.
+  void Set(std::string_view text);
+
+  // Shows make() when the last text is older than the throttle interval.
+  // Throws Cancelled when Cancel was called (from any thread).
+  template <class MakeText>
+  void Update(MakeText&& make) {
+    if (++mCalls % kCallsPerClockCheck != 0) return;
+    if (Due()) Show(make());
+  }
+
+  // Asks the running conversion to stop at its next Update.
+  void Cancel() { mCancelled.store(true); }
+  bool IsCancelled() const { return mCancelled.load(); }
+
+  struct Cancelled {};
+
+ protected:
+  // Receives every text that is shown; called on the converting thread.
+  virtual void Show(std::string_view text) = 0;
+
+ private:
+  static constexpr std::uint32_t kCallsPerClockCheck = 512;
+  bool Due();
+
+  std::uint32_t mCalls = 0;
+  std::chrono::steady_clock::time_point mLastShown{};
+  std::atomic<bool> mCancelled{false};
+};
+
+// A status line that shows nothing (tests, benchmarks).
+class SilentStatusLine : public StatusLine {
+ protected:
+  void Show(std::string_view) override {}
+};
+
+// A status line that keeps the last text shown (tests).
+class RecordingStatusLine : public StatusLine {
+ public:
+  const std::string& Last() const { return mLast; }
+
+ protected:
+  void Show(std::string_view text) override { mLast.assign(text); }
+
+ private:
+  std::string mLast;
+};
+
+}  // namespace velmora::pcad

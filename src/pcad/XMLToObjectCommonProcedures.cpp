@@ -1,0 +1,194 @@
+#include "pcad/XMLToObjectCommonProcedures.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "pcad/ConversionMode.h"
+#include "pcad/Document.h"
+#include "pcad/Error.h"
+#include "pcad/Numbers.h"
+
+namespace velmora::pcad {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool NegatesY() { return ConversionMode == "PCB" || ConversionMode == "SCH"; }
+
+std::string_view RemoveLeadingControls(std::string_view text) { return TrimLeft(text); }
+
+}  // namespace
+
+double StrToFloatUnits(std::string_view text, char axis) {
+  std::string_view s = Trim(text);
+  const long double factor = ConversionMode == "PCB" ? 10.0L : 1.0L;
+  double value = 0;
+  if (!s.empty()) {
+    const char last = s.back();
+    while (!s.empty() && !(IsDigit(s.back()) || s.back() == ',' || s.back() == '.')) {
+      s.remove_suffix(1);
+    }
+    while (!s.empty() && !(IsDigit(s.front()) || s.front() == '+' || s.front() == ',' ||
+                           s.front() == '-' || s.front() == '.')) {
+      s.remove_prefix(1);
+    }
+    const char separator = s.find(',') != std::string_view::npos ? ',' : '.';
+    if (auto number = ParseDecimal(s, separator); number && std::fabs(*number) <= DBL_MAX) {
+      long double v = *number * factor;
+      if (last == 'm') v /= 0.0254L;
+      value = static_cast<double>(v);
+    }
+  }
+  if (axis == 'Y' && NegatesY()) value = -value;
+  return value;
+}
+
+std::int32_t StrToIntUnits(std::string_view text, char axis) {
+  return RoundToInt32(StrToFloatUnits(text, axis), Trim(text));
+}
+
+std::string GetNumberWithUnit(std::string& text, std::string_view defaultUnit) {
+  std::string_view rest = RemoveLeadingControls(text);
+  std::string result;
+  std::size_t i = 0;
+  while (i < rest.size() && rest[i] != ' ') ++i;
+  result.assign(rest.substr(0, i));
+  rest = RemoveLeadingControls(rest.substr(i));
+  i = 0;
+  while (i < rest.size() && IsLetter(rest[i])) ++i;
+  result.append(rest.substr(0, i));
+  rest.remove_prefix(i);
+  if (!result.empty()) {
+    const char last = result.back();
+    if (IsDigit(last) || last == ',' || last == '.') result.append(defaultUnit);
+  }
+  text = std::string(rest);
+  return result;
+}
+
+std::int32_t StrToTenths(std::string_view text) {
+  const std::string_view s = TrimLeftBlanks(text);
+  const char separator = s.find(',') != std::string_view::npos ? ',' : '.';
+  const auto number = ParseDecimal(s, separator);
+  if (!number) throw Error("\"" + std::string(s) + "\" is not a number");
+  return RoundToInt32(*number * 10.0L, s);
+}
+
+std::string ValidateName(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == ' ') c = '_';
+  }
+  return out;
+}
+
+std::int32_t SetWidth(std::string_view text, std::string_view defaultUnit) {
+  std::string copy(text);
+  return StrToIntUnits(GetNumberWithUnit(copy, defaultUnit), ' ');
+}
+
+std::int32_t SetHeight(std::string_view text, std::string_view defaultUnit) {
+  return SetWidth(text, defaultUnit);
+}
+
+void SetPosition(std::string_view text, std::string_view defaultUnit, std::int32_t& x,
+                 std::int32_t& y) {
+  std::string copy(text);
+  x = StrToIntUnits(GetNumberWithUnit(copy, defaultUnit), 'X');
+  y = StrToIntUnits(GetNumberWithUnit(copy, defaultUnit), 'Y');
+}
+
+void SetDoublePosition(std::string_view text, std::string_view defaultUnit, double& x,
+                       double& y) {
+  std::string copy(text);
+  x = StrToFloatUnits(GetNumberWithUnit(copy, defaultUnit), 'X');
+  y = StrToFloatUnits(GetNumberWithUnit(copy, defaultUnit), 'Y');
+}
+
+TextStyleIndex::TextStyleIndex(pugi::xml_node root) {
+  for (pugi::xml_node e = root.child("library").child("textStyleDef"); e; e = e.next_sibling()) {
+    mStyles.emplace(Trim(NameAttribute(e)), e);
+  }
+}
+
+pugi::xml_node TextStyleIndex::Find(std::string_view styleName) const {
+  const auto it = mStyles.find(styleName);
+  return it == mStyles.end() ? pugi::xml_node() : it->second;
+}
+
+void SetTextParameters(pugi::xml_node element, HTextValue& text, std::string_view defaultUnit,
+                       const TextStyleIndex* styles) {
+  if (pugi::xml_node pt = element.child("pt")) {
+    SetPosition(ElementText(pt), defaultUnit, text.PositionX, text.PositionY);
+  }
+  if (pugi::xml_node rotation = element.child("rotation")) {
+    text.Rotation = ElementTenths(rotation);
+  }
+  text.IsVisible = 1;
+  if (pugi::xml_node visible = element.child("isVisible")) {
+    text.IsVisible = Trim(ElementText(visible)) == "True" ? 1 : 0;
+  }
+  if (pugi::xml_node style = element.child("textStyleRef")) {
+    SetFontProperty(style, text, defaultUnit, styles);
+  }
+}
+
+void SetFontProperty(pugi::xml_node textStyleRef, HTextValue& text, std::string_view defaultUnit,
+                     const TextStyleIndex* styles) {
+  const std::string_view styleName = NameAttribute(textStyleRef);
+  pugi::xml_node style;
+  if (styles) {
+    style = styles->Find(styleName);
+  } else {
+    const pugi::xml_node root = DocumentRoot(textStyleRef);
+    for (pugi::xml_node e = root.child("library").child("textStyleDef"); e; e = e.next_sibling()) {
+      if (Trim(NameAttribute(e)) == styleName) {
+        style = e;
+        break;
+      }
+    }
+  }
+  const pugi::xml_node font = style.child("font");
+  if (!font) return;
+  if (pugi::xml_node height = font.child("fontHeight")) {
+    text.Height = SetHeight(ElementText(height), defaultUnit);
+  }
+  if (pugi::xml_node width = font.child("strokeWidth")) {
+    text.StrokeWidth = SetWidth(ElementText(width), defaultUnit);
+  }
+}
+
+void CorrectTextPosition(HTextValue& text, std::int32_t rotation) {
+  const long double length = static_cast<long double>(text.Text.size());
+  const long double h = text.Height;
+  const auto a = static_cast<std::int64_t>(RoundHalfEven(h / 3.0L));
+  const auto w = static_cast<std::int64_t>(RoundHalfEven((length / 1.4L) * (h / 1.8L)));
+  const auto w2 = static_cast<std::int64_t>(RoundHalfEven((length / 3.4L) * (h / 1.8L)));
+  const std::int64_t x = text.PositionX, y = text.PositionY;
+  switch (rotation) {
+    case 900:
+      text.CorrectedX = Wrap32(a - y);
+      text.CorrectedY = Wrap32(x + w);
+      break;
+    case 1800:
+      text.CorrectedX = Wrap32(-x - w);
+      text.CorrectedY = Wrap32(a - y);
+      break;
+    case 2700:
+      text.CorrectedX = Wrap32(y + text.Height);
+      text.CorrectedY = Wrap32(-x - w2);
+      break;
+    default:
+      text.CorrectedX = Wrap32(x + w);
+      text.CorrectedY = Wrap32(y - a);
+      break;
+  }
+}
+
+pugi::xml_node FindPinMap(pugi::xml_node compDef) {
+  return compDef.child("attachedPattern").child("padPinMap");
+}
+
+}  // namespace velmora::pcad
