@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/THNetNode.h"
+
+namespace velmora::board {
+
+class THNet {
+ public:
+  explicit THNet(std::string name) : Name(std::move(name)) {}
+
+  std::string Name;
+  std::vector<std::unique_ptr<THNetNode>> Nodes;
+};
+
+}  // namespace velmora::board

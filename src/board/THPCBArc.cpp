@@ -1,0 +1,15 @@
+#include "board/THPCBArc.h"
+
+#include "pcad/Numbers.h"
+
+namespace velmora::board {
+
+void THPCBArc::WriteToFile(std::string&, char) {}
+
+void THPCBArc::Move(std::int32_t dx, std::int32_t dy) {
+  THPCBComponent::Move(dx, dy);
+  StartX = pcad::Add32(StartX, dx);
+  StartY = pcad::Add32(StartY, dy);
+}
+
+}  // namespace velmora::board

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board/THPCBComponent.h"
+
+namespace velmora::board {
+
+// An arc or full circle about its centre (PositionX, PositionY), starting at
+// (StartX, StartY) and sweeping Angle tenths of a degree (3600 = full circle).
+class THPCBArc : public THPCBComponent {
+ public:
+  THPCBArc() { ObjectKind = 'A'; }
+
+  void WriteToFile(std::string& out, char kind) override;
+  void Move(std::int32_t dx, std::int32_t dy) override;
+
+  std::int32_t StartX = 0;
+  std::int32_t StartY = 0;
+  std::int32_t Angle = 0;
+  std::int32_t Width = 0;
+};
+
+}  // namespace velmora::board

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pcad/HTextValue.h"
+
+namespace velmora::board {
+
+// Base of every board object. Coordinates and sizes are in tenths of a mil
+// (Y growing downwards), rotations in tenths of a degree. Writers and the
+// loader select objects by ObjectKind, never by class.
+class THPCBComponent {
+ public:
+  THPCBComponent() = default;
+  virtual ~THPCBComponent() = default;
+  THPCBComponent(const THPCBComponent&) = delete;
+  THPCBComponent& operator=(const THPCBComponent&) = delete;
+
+  // Appends the object's KiCad record lines (each ended by CR LF) to out:
+  // kind 'L' is the footprint form, 'P' the board form; any other letter
+  // writes nothing. Pads, vias and pad shapes are written by WritePadOrVia;
+  // calling this on them is a programming error (throws std::logic_error).
+  virtual void WriteToFile(std::string& out, char kind);
+  // Shifts the object by (dx, dy); a footprint's contents are relative to it
+  // and stay where they are. Sums wrap at 32 bits.
+  virtual void Move(std::int32_t dx, std::int32_t dy);
+
+  // For a text inside a footprint: the n of its "T" line, set just before writing.
+  std::int32_t TextNumber = 0;
+  char ObjectKind = 0;
+  std::int32_t PCadLayer = 0;
+  std::int32_t KiCadLayer = 0;
+  // 0, or the stamp tying a copper pour to its fill segments.
+  std::int32_t TimeStamp = 0;
+  std::int32_t PositionX = 0;
+  std::int32_t PositionY = 0;
+  std::int32_t Rotation = 0;
+  pcad::HTextValue Name;
+  std::string NetName;
+  std::string CompType;
+  std::string GraphicsName;
+};
+
+}  // namespace velmora::board

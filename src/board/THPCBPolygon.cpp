@@ -1,0 +1,15 @@
+#include "board/THPCBPolygon.h"
+
+namespace velmora::board {
+
+void THPCBPolygon::WriteToFile(std::string& out, char kind) {
+  for (auto& line : FillLines) line->WriteToFile(out, kind);
+}
+
+void THPCBPolygon::Move(std::int32_t dx, std::int32_t dy) {
+  THPCBComponent::Move(dx, dy);
+  for (auto& line : FillLines) line->Move(dx, dy);
+  for (auto& line : Outline) line->Move(dx, dy);
+}
+
+}  // namespace velmora::board

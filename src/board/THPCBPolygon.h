@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/THPCBComponent.h"
+#include "board/THPCBLine.h"
+
+namespace velmora::board {
+
+// A filled polygon. Outline is a closed ring (each line ends where the next
+// begins); FillLines holds the fill and thermal segments, empty for a plain polygon.
+class THPCBPolygon : public THPCBComponent {
+ public:
+  THPCBPolygon() { ObjectKind = 'Z'; }
+
+  // Writes the record of every fill line with the same kind letter.
+  void WriteToFile(std::string& out, char kind) override;
+  void Move(std::int32_t dx, std::int32_t dy) override;
+
+  std::vector<std::unique_ptr<THPCBLine>> Outline;
+  std::vector<std::unique_ptr<THPCBLine>> FillLines;
+};
+
+}  // namespace velmora::board
