@@ -1,0 +1,37 @@
+#include "schematic/SCHComponents.h"
+
+#include "pcad/Numbers.h"
+
+namespace velmora::schematic {
+
+void AppendText(std::string& out, std::string_view text, char blank) {
+  for (const char c : text) {
+    out += (c == '\r' || c == '\n' || c == '\0' || c == ' ') ? blank : c;
+  }
+}
+
+void WriteLabel(std::string& out, const THSCHLine& line) {
+  if (line.Label.IsVisible != 1) return;
+  out += "Text Label ";
+  pcad::AppendInt(out, line.Label.PositionX);
+  out += ' ';
+  pcad::AppendInt(out, line.Label.PositionY);
+  out += line.Label.Rotation == 0 ? " 0  60 ~" : " 1  60 ~";
+  EndLine(out);
+  AppendText(out, line.Label.Text);
+  EndLine(out);
+}
+
+std::size_t ExtensionStart(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos) return dot;
+  if (path.find_first_of("\\/:", dot + 1) != std::string_view::npos) return std::string_view::npos;
+  return dot;
+}
+
+std::string_view WithoutExtension(std::string_view path) {
+  const std::size_t start = ExtensionStart(path);
+  return start == std::string_view::npos ? path : path.substr(0, start);
+}
+
+}  // namespace velmora::schematic

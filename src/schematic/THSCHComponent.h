@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velmora::schematic {
+
+// Base of every schematic drawing object. Objects are told apart by ObjectKind
+// ('M' library component, 'S' placed symbol, 'P' pin, 'A' arc, 'L' line,
+// 'J' junction), which the creator sets right after construction. Coordinates,
+// lengths and widths are in mils; rotations in tenths of a degree; flags 0 or 1.
+class THSCHComponent {
+ public:
+  THSCHComponent() = default;
+  virtual ~THSCHComponent() = default;
+  THSCHComponent(const THSCHComponent&) = delete;
+  THSCHComponent& operator=(const THSCHComponent&) = delete;
+
+  // Appends the object's record lines, each ended by CR LF, for the output
+  // kind 'L' (component library) or 'S' (schematic). May fill text anchors.
+  virtual void WriteToFile(std::string& out, char kind) = 0;
+
+  char ObjectKind = 0;
+  std::int32_t PositionX = 0;
+  std::int32_t PositionY = 0;
+  std::int32_t Rotation = 0;
+  std::int32_t Mirror = 0;
+  // The part (unit) of a multi-part component; 0 for sheet wires.
+  std::int32_t PartNum = 0;
+  std::int32_t Width = 0;
+  std::int32_t IsVisible = 0;
+};
+
+}  // namespace velmora::schematic
