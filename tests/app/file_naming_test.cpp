@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "app/FileNaming.h"
+
+namespace velmora::app {
+namespace {
+
+struct NamingCase {
+  const char* path;
+  const char* extension;
+  const char* replaced;
+};
+
+class ReplaceExtensionTest : public testing::TestWithParam<NamingCase> {};
+
+TEST_P(ReplaceExtensionTest, ReplacesTheLastDotNotFollowedBySeparators) {
+  EXPECT_EQ(ReplaceExtension(GetParam().path, GetParam().extension), GetParam().replaced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceExtensionTest,
+    testing::Values(NamingCase{"C:\\WORK\\BOARD.PCB", ".XML", "C:\\WORK\\BOARD.XML"},
+                    NamingCase{"C:\\A.B\\FILE", ".XML", "C:\\A.B\\FILE.XML"},
+                    NamingCase{"/a.b/file", ".XML", "/a.b/file.XML"},
+                    NamingCase{"x.y:z", ".XML", "x.y:z.XML"},
+                    NamingCase{"SHEET.KiCad.LIB", ".DCM", "SHEET.KiCad.DCM"},
+                    NamingCase{"SHEET.SCH", ".KiCad.SCH", "SHEET.KiCad.SCH"},
+                    NamingCase{"NAME.", ".XML", "NAME.XML"}));
+
+TEST(OutputPathTest, ChosenFolderWithUpperCasedBaseName) {
+  EXPECT_EQ(OutputPath("/data/Boards/amp.pcb", ".XML"), "/data/Boards/AMP.XML");
+  EXPECT_EQ(OutputPath("/data/Boards/amp.pcb", ".BRD"), "/data/Boards/AMP.BRD");
+  EXPECT_EQ(OutputPath("sheet.sch", ".KiCad.SCH"), "SHEET.KiCad.SCH");
+  EXPECT_EQ(OutputPath("/d.x/file", ".XML"), "/d.x/FILE.XML");
+}
+
+TEST(UpperCasePathTest, WholePathWithLettersBeyondAscii) {
+  EXPECT_EQ(UpperCasePath("/data/Boards/amp.pcb"), "/DATA/BOARDS/AMP.PCB");
+  EXPECT_EQ(UpperCasePath("c:\\work\\board.pcb"), "C:\\WORK\\BOARD.PCB");
+  EXPECT_EQ(UpperCasePath("/tmp/\xc3\xa9t\xc3\xa9.pcb"), "/TMP/\xc3\x89T\xc3\x89.PCB");  // été
+  EXPECT_EQ(UpperCasePath("/tmp/\xe9t\xe9.pcb"), "/TMP/\xe9T\xe9.PCB");  // not UTF-8: bytes kept
+}
+
+TEST(ExtensionTest, Extension) {
+  EXPECT_EQ(Extension("/X/BOARD.PCB"), ".PCB");
+  EXPECT_EQ(Extension("/X.Y/BOARD"), "");
+}
+
+}  // namespace
+}  // namespace velmora::app

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "pcad/ConversionMode.h"
+#include "pcad/Document.h"
+#include "pcad/Error.h"
+#include "pcad/LoadInputFile.h"
+#include "pcad/Numbers.h"
+#include "pcad/TextToXML.h"
+#include "pcad/XMLToObjectCommonProcedures.h"
+
+namespace velmora::pcad {
+namespace {
+
+struct UnitsCase {
+  const char* mode;
+  const char* text;
+  char axis;
+  std::int32_t expected;
+};
+
+class StrToIntUnitsTest : public testing::TestWithParam<UnitsCase> {};
+
+TEST_P(StrToIntUnitsTest, ConvertsToOutputUnits) {
+  ConversionModeScope mode(GetParam().mode);
+  EXPECT_EQ(StrToIntUnits(GetParam().text, GetParam().axis), GetParam().expected)
+      << GetParam().mode << " " << GetParam().text << " " << GetParam().axis;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrToIntUnitsTest,
+    testing::Values(UnitsCase{"PCB", "12.5", 'X', 125}, UnitsCase{"PCB", "12.5", 'Y', -125},
+                    UnitsCase{"SCHLIB", "12.5", 'Y', 12}, UnitsCase{"SCHLIB", "13.5", 'Y', 14},
+                    UnitsCase{"SCH", "1.27mm", 'X', 50}, UnitsCase{"SCH", "100mm", 'X', 3937},
+                    UnitsCase{"SCH", "12.5", 'Y', -12}, UnitsCase{"SCH", "12.5", ' ', 12},
+                    UnitsCase{"", "12.5", 'Y', 12}, UnitsCase{"PCB", " _-100.0Mil", 'X', -1000},
+                    UnitsCase{"SCH", "12,5", 'X', 12}, UnitsCase{"SCH", "1,000.5", 'X', 0},
+                    UnitsCase{"SCH", "12.5M", 'X', 12}, UnitsCase{"PCB", "4.064e+006", 'X', 40640000},
+                    UnitsCase{"SCH", "", 'Y', 0}, UnitsCase{"SCH", "mil", 'X', 0},
+                    UnitsCase{"SCH", ".", 'X', 0}, UnitsCase{"SCH", "1.", 'X', 1},
+                    UnitsCase{"SCH", ".5", 'X', 0}, UnitsCase{"SCH", "1.5", 'X', 2},
+                    UnitsCase{"SCH", "1e999", 'X', 0}));
+
+TEST(StrToIntUnits, ValueBeyondThirtyTwoBitsIsAnErrorNamingTheText) {
+  ConversionModeScope mode("PCB");
+  try {
+    StrToIntUnits("300000000.0", 'X');
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "\"300000000.0\" is out of range");
+  }
+}
+
+TEST(GetNumberWithUnitTest, JoinsUnitsAndAppendsTheDefault) {
+  std::string text = "100 200";
+  EXPECT_EQ(GetNumberWithUnit(text, "mm"), "100mm");
+  EXPECT_EQ(GetNumberWithUnit(text, "mm"), "200mm");
+  EXPECT_EQ(GetNumberWithUnit(text, "mm"), "");
+  text = " 12.5 mm 3";
+  EXPECT_EQ(GetNumberWithUnit(text, "Mil"), "12.5mm");
+  EXPECT_EQ(text, " 3");
+  text = "1.5mm, 2";
+  EXPECT_EQ(GetNumberWithUnit(text, "Mil"), "1.5mm,Mil");
+}
+
+TEST(SetPositionTest, MissingSecondNumberGivesZero) {
+  ConversionModeScope mode("SCH");
+  std::int32_t x = 7, y = 7;
+  SetPosition(" 10", "mil", x, y);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 0);
+  SetPosition(" 10 20", "mil", x, y);
+  EXPECT_EQ(y, -20);
+}
+
+struct TenthsCase {
+  const char* text;
+  std::int32_t expected;
+};
+
+class StrToTenthsTest : public testing::TestWithParam<TenthsCase> {};
+
+TEST_P(StrToTenthsTest, ReadsStrictly) {
+  EXPECT_EQ(StrToTenths(GetParam().text), GetParam().expected) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StrToTenthsTest,
+                         testing::Values(TenthsCase{"90.0", 900}, TenthsCase{" 339.0", 3390},
+                                         TenthsCase{"-45.5", -455}, TenthsCase{"0.05", 0},
+                                         TenthsCase{"0.15", 2}, TenthsCase{"12,25", 122},
+                                         TenthsCase{"1e1", 100}, TenthsCase{"+3", 30}));
+
+TEST(StrToTenths, NonNumbersAreErrors) {
+  for (const char* text : {"_-90.0", " _-90.0", "90.0 ", "", "abc", "1,000.5", "90deg", "\t90"}) {
+    EXPECT_THROW(StrToTenths(text), Error) << text;
+  }
+  try {
+    StrToTenths(" _-90.0");
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "\"_-90.0\" is not a number");
+  }
+  EXPECT_THROW(StrToTenths("300000000"), Error);
+}
+
+TEST(StrToIntTest, StrictSigned32BitDecimal) {
+  EXPECT_EQ(StrToInt(" 12"), 12);
+  EXPECT_EQ(StrToInt("-2147483648"), INT32_MIN);
+  EXPECT_EQ(StrToInt("+7"), 7);
+  for (const char* text : {"12 ", "\t12", "1.0", "2147483648", "", " ", "_1", "0x10", "+-1"}) {
+    EXPECT_THROW(StrToInt(text), Error) << text;
+  }
+}
+
+TEST(ValidateNameTest, BlanksOnly) { EXPECT_EQ(ValidateName(" a b\tc "), "_a_b\tc_"); }
+
+struct AnchorCase {
+  std::int32_t rotation;
+  std::int32_t x, y;
+};
+
+class CorrectTextPositionTest : public testing::TestWithParam<AnchorCase> {};
+
+TEST_P(CorrectTextPositionTest, UsesTheRowOfTheRotation) {
+  HTextValue t;
+  t.Text = "ABCDEFG";  // 7 characters
+  t.Height = 90;
+  t.PositionX = 1000;
+  t.PositionY = 2000;
+  // A = 30, W = (7 / 1.4) * (90 / 1.8) = 250, W2 = (7 / 3.4) * 50 = 102.94 -> 103
+  CorrectTextPosition(t, GetParam().rotation);
+  EXPECT_EQ(t.CorrectedX, GetParam().x);
+  EXPECT_EQ(t.CorrectedY, GetParam().y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CorrectTextPositionTest,
+                         testing::Values(AnchorCase{900, 30 - 2000, 1000 + 250},
+                                         AnchorCase{1800, -1000 - 250, 30 - 2000},
+                                         AnchorCase{2700, 2000 + 90, -1000 - 103},
+                                         AnchorCase{0, 1000 + 250, 2000 - 30},
+                                         AnchorCase{450, 1000 + 250, 2000 - 30}));
+
+class TextParametersTest : public testing::Test {
+ protected:
+  pugi::xml_node Build(const std::string& text) {
+    SilentStatusLine status;
+    TokenList tokens = TokenizeText(status, text);
+    BuildDocument(status, tokens, mDocument);
+    return mDocument.document_element();
+  }
+  pugi::xml_document mDocument;
+};
+
+constexpr const char* kStyles =
+    "(library (textStyleDef \"Other\" (font (fontHeight 10))) (patternDef \"x\")"
+    " (textStyleDef \" H50s3 \" (font (fontHeight 50.0) (strokeWidth 3.0)) (font (fontHeight 1))))";
+
+TEST_F(TextParametersTest, ReadsPlacementVisibilityAndStyle) {
+  ConversionModeScope mode("PCB");
+  const pugi::xml_node root = Build(std::string(kStyles) +
+                                    "(text (pt 10.0 20.0) (rotation 90.0) (isVisible False)"
+                                    " (textStyleRef \"H50s3\"))");
+  const TextStyleIndex styles(root);
+  for (const TextStyleIndex* index : {static_cast<const TextStyleIndex*>(nullptr), &styles}) {
+    HTextValue t;
+    SetTextParameters(root.child("text"), t, "mil", index);
+    EXPECT_EQ(t.PositionX, 100);
+    EXPECT_EQ(t.PositionY, -200);
+    EXPECT_EQ(t.Rotation, 900);
+    EXPECT_EQ(t.IsVisible, 0);
+    EXPECT_EQ(t.Height, 500);
+    EXPECT_EQ(t.StrokeWidth, 30);
+  }
+}
+
+TEST_F(TextParametersTest, StyleNamesCompareExactly) {
+  ConversionModeScope mode("PCB");
+  const pugi::xml_node root = Build(std::string(kStyles) + "(text (textStyleRef \"H50S3\")) (text (textStyleRef \"H50 s3\"))");
+  const TextStyleIndex index(root);
+  for (pugi::xml_node text : root.children("text")) {
+    HTextValue t;
+    t.Height = 7;
+    SetTextParameters(text, t, "mil", &index);
+    EXPECT_EQ(t.Height, 7);
+    EXPECT_EQ(t.IsVisible, 1);
+  }
+}
+
+TEST_F(TextParametersTest, BadRotationNamesTheElement) {
+  const pugi::xml_node root = Build("(pcbDesign (multiLayer (pattern) (pattern) (pattern (text (rotation -90.0)))))");
+  HTextValue t;
+  try {
+    SetTextParameters(root.child("pcbDesign").child("multiLayer").last_child().child("text"), t, "mil");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "pcbDesign/multiLayer/pattern 3/text/rotation: \"_-90.0\" is not a number");
+  }
+}
+
+TEST_F(TextParametersTest, FindPinMapNeedsBothElements) {
+  const pugi::xml_node root = Build("(compDef (attachedPattern (padPinMap (padNum 1)))) (compDef (padPinMap))");
+  EXPECT_TRUE(FindPinMap(root.child("compDef")));
+  EXPECT_FALSE(FindPinMap(root.last_child()));
+}
+
+TEST(Arithmetic, WrapsAsThirtyTwoBitIntegers) {
+  EXPECT_EQ(Add32(INT32_MAX, 1), INT32_MIN);
+  EXPECT_EQ(Neg32(INT32_MIN), INT32_MIN);
+  EXPECT_EQ(Sub32(INT32_MIN, 1), INT32_MAX);
+  EXPECT_EQ(RoundHalfEven(2.5L), 2.0L);
+  EXPECT_EQ(RoundHalfEven(-3.5L), -4.0L);
+}
+
+}  // namespace
+}  // namespace velmora::pcad

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "pcad/Error.h"
+#include "pcad/LoadInputFile.h"
+
+namespace velmora::pcad {
+namespace {
+
+std::vector<std::string> Tokens(const std::string& text) {
+  SilentStatusLine status;
+  return TokenizeText(status, text).Texts();
+}
+
+using Strings = std::vector<std::string>;
+
+struct TokenCase {
+  const char* name;
+  std::string input;
+  Strings tokens;
+};
+
+class TokenizerTest : public testing::TestWithParam<TokenCase> {};
+
+TEST_P(TokenizerTest, CutsTokens) { EXPECT_EQ(Tokens(GetParam().input), GetParam().tokens); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TokenizerTest,
+    testing::Values(
+        TokenCase{"nested", "(pcbDesign \"my board\" (layerNum 1))",
+                  {"GoDOWN", "pcbDesign", "\"my board\"", "GoDOWN", "layerNum", "1", "GoUP",
+                   "GoUP"}},
+        TokenCase{"signs", "(pt -100.0 +50.0)", {"GoDOWN", "pt", "_-100.0", "_+50.0", "GoUP"}},
+        TokenCase{"quoted keeps blanks and parentheses", "(a \"x (y) z\")",
+                  {"GoDOWN", "a", "\"x (y) z\"", "GoUP"}},
+        TokenCase{"word touching parenthesis", "abc(def)", {"abc", "GoDOWN", "def", "GoUP"}},
+        TokenCase{"quoted string never gains underscore", "\"-5\"", {"\"-5\""}},
+        TokenCase{"leading tab trimmed, inner tab kept", "\t\tab\tcd ef", {"ab\tcd", "ef"}},
+        TokenCase{"unclosed quote takes the rest of the line", "(a \"open (b) c\n(d)",
+                  {"GoDOWN", "a", "\"open (b) c", "GoDOWN", "d", "GoUP"}},
+        TokenCase{"quote ends at the next quote, no escapes", "\"a\\\"b\"",
+                  {"\"a\\\"", "b\""}},
+        TokenCase{"empty list", "()", {"GoDOWN", "GoUP"}},
+        TokenCase{"bare GoUP is a marker", "GoUP GoDOWN", {"GoUP", "GoDOWN"}},
+        TokenCase{"CR before LF dropped, CR elsewhere kept", "a\r\nb\rc\n", {"a", "b\rc"}},
+        TokenCase{"Ctrl-Z ends the file, text before it still a line", "(a)\nb c\x1A(d)\ne",
+                  {"GoDOWN", "a", "GoUP", "b", "c"}},
+        TokenCase{"end sentinel line ends reading", "a\nEND OF INPUT FILE\nb", {"a"}},
+        TokenCase{"last line without line feed", "a\nb", {"a", "b"}}),
+    [](const testing::TestParamInfo<TokenCase>& info) {
+      std::string n = info.param.name;
+      for (char& c : n) {
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return n;
+    });
+
+TEST(SkippedLines, TableHas44EntriesInOrder) {
+  ASSERT_EQ(SkippedLineMarkers.size(), 44u);
+  EXPECT_EQ(SkippedLineMarkers[0], "(textStyleDisplayTType ");
+  EXPECT_EQ(SkippedLineMarkers[8], "(fieldSetRef ");
+  EXPECT_EQ(SkippedLineMarkers[12], "(attr \"SimField1\"");
+  EXPECT_EQ(SkippedLineMarkers[27], "(attr \"SimField16\"");
+  EXPECT_EQ(SkippedLineMarkers[28], "(attr \"Part Field 1\"");
+  EXPECT_EQ(SkippedLineMarkers[43], "(attr \"Part Field 16\"");
+}
+
+TEST(SkippedLines, MarkerAnywhereDropsTheWholeLine) {
+  EXPECT_FALSE(IsLineAccepted("  x (attr \"SimType\" \"\") (y)"));
+  EXPECT_TRUE(IsLineAccepted("(attr \"SimTypeX\" \"\")"));
+  EXPECT_TRUE(IsLineAccepted("(attr \"SimField17\" \"\")"));
+  EXPECT_FALSE(IsLineAccepted("(attr \"SimField10\""));
+  EXPECT_TRUE(IsLineAccepted("(attr \"SimField1x\""));
+  EXPECT_TRUE(IsLineAccepted("(attr \"Part Field 1x\""));
+  EXPECT_TRUE(IsLineAccepted(""));
+  EXPECT_EQ(Tokens("(a)\n(attr \"SimPins\" \"1\")\n(b)"),
+            (Strings{"GoDOWN", "a", "GoUP", "GoDOWN", "b", "GoUP"}));
+}
+
+TEST(GetWordTest, CutsFromTheFront) {
+  std::string line = "  first \"second one\" third";
+  std::string token;
+  GetWord(line, token);
+  EXPECT_EQ(token, "first");
+  GetWord(line, token);
+  EXPECT_EQ(token, "\"second one\"");
+  GetWord(line, token);
+  EXPECT_EQ(token, "third");
+  GetWord(line, token);
+  EXPECT_EQ(token, "");
+  EXPECT_EQ(line, "");
+}
+
+TEST(CutParenthesisTest, OnePerCall) {
+  std::string_view line = " ( )x";
+  EXPECT_EQ(CutParenthesis(line), 1);
+  EXPECT_EQ(CutParenthesis(line), -1);
+  EXPECT_EQ(CutParenthesis(line), 0);
+  EXPECT_EQ(line, "x");
+}
+
+// Records every text shown, unthrottled, to check the stage's texts.
+class AllTexts : public StatusLine {
+ public:
+  std::vector<std::string> texts;
+
+ protected:
+  void Show(std::string_view text) override { texts.emplace_back(text); }
+};
+
+TEST(TokenizerStatus, CountsAcceptedLinesOnly) {
+  AllTexts status;
+  const TokenList list = TokenizeText(status, "(a)\n\n(attr \"SimType\" \"\")\n  (b c)\n");
+  ASSERT_GE(status.texts.size(), 3u);
+  EXPECT_EQ(status.texts[status.texts.size() - 3], "Processing input file - actual line : 3/3  (b c)");
+  EXPECT_EQ(status.texts[status.texts.size() - 2], "Input file processed  : 3 lines.");
+  EXPECT_EQ(status.texts.back(), "Optimizing  : 1");
+  EXPECT_EQ(list.Size(), 7u);
+}
+
+TEST(TokenizerStatus, EmptyFileShowsNoOptimizing) {
+  AllTexts status;
+  EXPECT_TRUE(TokenizeText(status, "\n\n").Empty());
+  EXPECT_EQ(status.texts.back(), "Input file processed  : 2 lines.");
+}
+
+TEST(TokenizerBytes, EveryByteOneToTwoFiftyFiveSurvivesInAQuotedString) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) {
+    if (b != '"' && b != '\n' && b != 26) all += static_cast<char>(b);
+  }
+  const Strings tokens = Tokens("(a \"" + all + "\")");
+  ASSERT_EQ(tokens.size(), 4u);
+  // Trailing controls and blanks are trimmed only outside the quotes.
+  EXPECT_EQ(tokens[2], "\"" + all + "\"");
+}
+
+TEST(LoadInputFileTest, MissingFileNamesThePath) {
+  SilentStatusLine status;
+  try {
+    LoadInputFile(status, "/nonexistent/folder/board.pcb");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("/nonexistent/folder/board.pcb"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("cannot open"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::pcad
