@@ -1,6 +1,123 @@
 #include "board/THPCB.h"
 
+#include <cassert>
+#include <cstddef>
+
+#include "board/BoardRecordText.h"
+#include "board/PCBComponents.h"
+#include "board/THPCBPad.h"
+#include "board/THPCBPolygon.h"
+#include "pcad/Numbers.h"
+#include "pcad/OutputFile.h"
+
 namespace velmora::board {
+
+namespace {
+
+// Collects the file text and hands it to the file in chunks of about 1 MB,
+// so memory stays bounded on big boards.
+class ChunkedWriter {
+ public:
+  explicit ChunkedWriter(pcad::OutputFile& file) : mFile(file) { mText.reserve(kChunk + kChunk / 4); }
+
+  std::string& Text() { return mText; }
+  // Called after each record; writes the text once a chunk is full.
+  void Step() {
+    if (mText.size() >= kChunk) Flush();
+  }
+  void Flush() {
+    if (mText.empty()) return;
+    mFile.Write(mText);
+    mText.clear();
+  }
+
+ private:
+  static constexpr std::size_t kChunk = std::size_t{1} << 20;
+  pcad::OutputFile& mFile;
+  std::string mText;
+};
+
+void WriteLibrary(std::vector<std::unique_ptr<THPCBComponent>>& objects, ChunkedWriter& writer) {
+  std::string& out = writer.Text();
+  out += "PCBNEW-LibModule-V1  01/01/2001-01:01:01\r\n\r\n$INDEX\r\n";
+  for (auto& object : objects) {
+    if (object->ObjectKind != 'M') continue;
+    AppendLineSafe(out, object->Name.Text);
+    EndLine(out);
+    writer.Step();
+  }
+  out += "$EndINDEX\r\n";
+  for (auto& object : objects) {
+    if (object->ObjectKind != 'M') continue;
+    object->WriteToFile(out, 'L');
+    writer.Step();
+  }
+  out += "$EndLIBRARY\r\n";
+}
+
+void WriteBoard(THPCB& board, ChunkedWriter& writer) {
+  std::string& out = writer.Text();
+  out += "PCBNEW-BOARD Version 1 date 01/1/2000-01:01:01\r\n$SHEETDESCR\r\n$Sheet User";
+  AppendField(out, board.SheetWidth);
+  AppendField(out, board.SheetHeight);
+  out += "\r\n$EndSHEETDESCR\r\n";
+
+  for (auto& object : board.Objects) {
+    if (object->ObjectKind != 'M') continue;
+    object->WriteToFile(out, 'L');
+    writer.Step();
+  }
+  EndLine(out);
+
+  for (auto& object : board.Objects) {
+    if (object->ObjectKind != 'T') continue;
+    out += "$TEXTPCB\r\n";
+    object->WriteToFile(out, 'P');
+    out += "$EndTEXTPCB\r\n";
+    writer.Step();
+  }
+  EndLine(out);
+
+  // Lines and arcs off the copper layers; arcs on copper have no place in the file.
+  for (auto& object : board.Objects) {
+    const char kind = object->ObjectKind;
+    if (kind != 'L' && kind != 'A') continue;
+    if (object->KiCadLayer == 0 || object->KiCadLayer == 15) continue;
+    out += "$DRAWSEGMENT\r\n";
+    object->WriteToFile(out, 'P');
+    out += "$EndDRAWSEGMENT\r\n";
+    writer.Step();
+  }
+  EndLine(out);
+
+  out += "$TRACK\r\n";
+  for (auto& object : board.Objects) {
+    if (object->ObjectKind == 'L' && (object->KiCadLayer == 0 || object->KiCadLayer == 15)) {
+      object->WriteToFile(out, 'P');
+    } else if (object->ObjectKind == 'V') {
+      assert(dynamic_cast<const THPCBPad*>(object.get()) != nullptr);
+      WritePadOrVia(static_cast<const THPCBPad&>(*object), out, 'P', 0);
+    }
+    writer.Step();
+  }
+  out += "$EndTRACK\r\n\r\n$ZONE\r\n";
+
+  for (auto& object : board.Objects) {
+    if (object->ObjectKind != 'Z') continue;
+    object->WriteToFile(out, 'P');
+    writer.Step();
+  }
+  out += "$EndZONE\r\n";
+  for (auto& object : board.Objects) {
+    if (object->ObjectKind != 'Z') continue;
+    assert(dynamic_cast<const THPCBPolygon*>(object.get()) != nullptr);
+    WriteZoneOutline(static_cast<const THPCBPolygon&>(*object), out);
+    writer.Step();
+  }
+  out += "\r\n$EndBOARD\r\n";
+}
+
+}  // namespace
 
 THPCB::THPCB() {
   LayerMap.fill(23);
@@ -11,13 +128,27 @@ THPCB::THPCB() {
   LayerMap[7] = 20;
 }
 
-std::int32_t THPCB::NewTimeStamp() { return NextTimeStamp++; }
+std::int32_t THPCB::NewTimeStamp() {
+  const std::int32_t stamp = NextTimeStamp;
+  NextTimeStamp = pcad::Add32(NextTimeStamp, 1);
+  return stamp;
+}
 
 std::int32_t THPCB::KiCadLayerFor(std::int32_t pcadLayer) const {
   if (pcadLayer < 0 || pcadLayer >= static_cast<std::int32_t>(LayerMap.size())) return 24;
   return LayerMap[static_cast<std::size_t>(pcadLayer)];
 }
 
-void THPCB::SaveToFile(const std::string&, char) {}
+void THPCB::SaveToFile(const std::string& path, char kind) {
+  pcad::OutputFile file(path);
+  ChunkedWriter writer(file);
+  if (kind == 'L') {
+    WriteLibrary(Objects, writer);
+  } else if (kind == 'P') {
+    WriteBoard(*this, writer);
+  }
+  writer.Flush();
+  file.Commit();
+}
 
 }  // namespace velmora::board
