@@ -13,8 +13,8 @@ class THSCHComponent {
  public:
   THSCHComponent() = default;
   virtual ~THSCHComponent() = default;
-  THSCHComponent(const THSCHComponent&) = delete;
-  THSCHComponent& operator=(const THSCHComponent&) = delete;
+  THSCHComponent(const THSCHComponent&) = default;
+  THSCHComponent& operator=(const THSCHComponent&) = default;
 
   // Appends the object's record lines, each ended by CR LF, for the output
   // kind 'L' (component library) or 'S' (schematic). May fill text anchors.
