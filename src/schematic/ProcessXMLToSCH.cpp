@@ -1,10 +1,57 @@
 #include "schematic/ProcessXMLToSCH.h"
 
+#include "pcad/ConversionMode.h"
+#include "pcad/Document.h"
+#include "pcad/Numbers.h"
+#include "schematic/JunctionReconstruction.h"
+#include "schematic/ReadComponent.h"
+#include "schematic/ReadSheet.h"
+#include "schematic/SchematicLoader.h"
+
 namespace velmora::schematic {
 
-std::unique_ptr<THSCH> ProcessXMLToSCH(pcad::StatusLine&, const std::string&,
-                                       pcad::Diagnostics&, const pcad::QuestionBox&) {
-  return std::make_unique<THSCH>();
+namespace {
+
+constexpr const char* kQuestionCaption = "Question";
+constexpr const char* kQuestionText =
+    "There are not JUNCTIONS in your schematics file . It can be, that your design is without "
+    "Junctions. But it can be that your input file is in obsolete format. Would you like to run "
+    "postprocess and create junctions from Netlist/Wires information ?    YOU HAVE TO "
+    "CHECK/CORRECT Juntions in converted design, placement is only approximation !";
+
+}  // namespace
+
+std::unique_ptr<THSCH> ProcessXMLToSCH(pcad::StatusLine& status, const std::string& xmlPath,
+                                       pcad::Diagnostics& diagnostics,
+                                       const pcad::QuestionBox& question) {
+  auto sheet = std::make_unique<THSCH>();
+  const std::unique_ptr<pugi::xml_document> document = pcad::LoadDocument(xmlPath);
+  const pugi::xml_node top = document->document_element();
+
+  if (pugi::xml_node units = top.child("asciiHeader").child("fileUnits")) {
+    sheet->Units = std::string(pcad::Trim(pcad::ElementText(units)));
+  }
+
+  SchematicLoader loader(*sheet, status, diagnostics, top);
+  pcad::ConversionMode = "SCHLIB";
+  LoadLibrary(loader);
+
+  const pugi::xml_node design = top.child("schematicDesign");
+  if (!design) return sheet;
+
+  pcad::ConversionMode = "SCH";
+  // Only the first sheet is converted.
+  if (pugi::xml_node first = design.child("sheet")) {
+    ReadSheet(loader, first);
+  } else {
+    loader.Warn(design, "no sheet; the schematic is converted as an empty sheet");
+  }
+  PlaceOnSheet(*sheet);
+
+  if (!loader.HasJunctions() && question && question(kQuestionCaption, kQuestionText)) {
+    ReconstructJunctions(*sheet);
+  }
+  return sheet;
 }
 
 }  // namespace velmora::schematic

@@ -1,0 +1,216 @@
+#include "schematic/ReadComponent.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "pcad/Document.h"
+#include "pcad/LoadInputFile.h"
+#include "pcad/Numbers.h"
+#include "pcad/XMLToObjectCommonProcedures.h"
+#include "schematic/ReadHelpers.h"
+#include "schematic/ReadSymbolDefinition.h"
+
+namespace velmora::schematic {
+
+namespace {
+
+constexpr std::int32_t kMaxParts = 10;
+constexpr std::string_view kCreatingComponent = "Creating Component : ";
+constexpr std::string_view kDescriptionPrefix = "Description ";
+
+std::string CreatingText(const THSCHModule& module) {
+  std::string text(kCreatingComponent);
+  text += module.TypeText.Text;
+  return text;
+}
+
+void ReadAttachedSymbol(SchematicLoader& loader, pugi::xml_node attached, THSCHModule& module) {
+  if (TrimmedText(attached.child("altType")) != "Normal") return;
+  const pugi::xml_node partNum = attached.child("partNum");
+  const pugi::xml_node symbolName = attached.child("symbolName");
+  if (!partNum || !symbolName) {
+    loader.Warn(attached, partNum ? "no symbolName; the attached symbol is skipped"
+                                  : "no partNum; the attached symbol is skipped");
+    return;
+  }
+  const std::int32_t part = pcad::ElementInt(partNum);
+  if (part < 1 || part > kMaxParts) {
+    loader.Warn(attached, "part number " + std::to_string(part) +
+                              " is outside 1 to 10; the attached symbol is skipped");
+    return;
+  }
+  module.SymbolNames[static_cast<std::size_t>(part)] = std::string(pcad::NameAttribute(symbolName));
+}
+
+// Applies one text placement of a symbol's attribute to RefDes or Value.
+// Returns 'R' or 'V' for the field set, 0 for neither.
+char ReadFieldPlacement(SchematicLoader& loader, pugi::xml_node attr, THSCHSymbol& symbol,
+                        bool typeNames) {
+  const std::string name = TrimmedName(attr);
+  if (name == "RefDes") {
+    pcad::SetTextParameters(attr, symbol.RefDes, loader.Units(), loader.Styles());
+    return 'R';
+  }
+  const bool isValue = typeNames ? (name == "Type {Type}" || name == "Type") : name == "Value";
+  if (isValue) {
+    pcad::SetTextParameters(attr, symbol.Value, loader.Units(), loader.Styles());
+    return 'V';
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<THSCHModule> CreateComponent(SchematicLoader& loader, pugi::xml_node compDef) {
+  auto module = std::make_unique<THSCHModule>();
+  if (pugi::xml_node original = compDef.child("originalName")) {
+    module->TypeText.Text = std::string(pcad::TrimLeft(pcad::NameAttribute(original)));
+  } else {
+    loader.Warn(compDef, "no originalName; the component gets an empty name");
+  }
+  module->ObjectKind = 'M';
+  loader.Status().Update([&] { return CreatingText(*module); });
+
+  if (pugi::xml_node header = compDef.child("compHeader")) {
+    if (pugi::xml_node prefix = header.child("refDesPrefix")) {
+      module->RefDesPrefix.Text = std::string(pcad::NameAttribute(prefix));
+    }
+    if (pugi::xml_node numParts = header.child("numParts")) {
+      module->NumParts = pcad::ElementInt(numParts);
+    }
+  }
+
+  for (pugi::xml_node child = compDef.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    const char* name = child.name();
+    if (std::strcmp(name, "compPin") == 0) {
+      module->Items.push_back(CreatePin(loader, child));
+    } else if (std::strcmp(name, "attachedSymbol") == 0) {
+      ReadAttachedSymbol(loader, child, *module);
+    } else if (std::strcmp(name, "attachedPattern") == 0) {
+      if (pugi::xml_node pattern = child.child("patternName")) {
+        module->PatternName = std::string(pcad::NameAttribute(pattern));
+      } else {
+        loader.Warn(child, "no patternName; the pattern name is left as it was");
+      }
+    } else if (std::strcmp(name, "attr") == 0) {
+      const std::string_view attrName = pcad::NameAttribute(child);
+      if (attrName.size() > kDescriptionPrefix.size() + 1 &&
+          attrName.substr(0, kDescriptionPrefix.size()) == kDescriptionPrefix) {
+        module->Description = std::string(attrName.substr(kDescriptionPrefix.size()));
+      }
+    }
+  }
+
+  if (module->NumParts > kMaxParts) {
+    loader.Warn(compDef, std::to_string(module->NumParts) +
+                             " parts; only the symbols of parts 1 to 10 are drawn");
+  }
+  const std::int32_t drawnParts = module->NumParts < kMaxParts ? module->NumParts : kMaxParts;
+  for (std::int32_t p = 1; p <= drawnParts; ++p) LoadSymbolDefinition(loader, compDef, *module, p);
+  return module;
+}
+
+ComponentsByName IndexComponents(const THSCH& sheet) {
+  ComponentsByName byName;
+  for (const auto& object : sheet.Objects) {
+    if (object->ObjectKind != 'M') continue;
+    if (auto* module = dynamic_cast<THSCHModule*>(object.get())) {
+      byName[module->TypeText.Text].push_back(module);
+    }
+  }
+  return byName;
+}
+
+void AddAlias(const ComponentsByName& components, std::string_view aliasText) {
+  std::string_view rest = aliasText;
+  std::string_view word;
+  pcad::GetWord(rest, word);
+  const auto it = components.find(pcad::Trim(rest));
+  if (it == components.end()) return;
+  for (THSCHModule* module : it->second) {
+    module->Aliases += ' ';
+    module->Aliases += word;
+  }
+}
+
+void LoadLibrary(SchematicLoader& loader) {
+  const pugi::xml_node library = loader.DocumentElement().child("library");
+  if (!library) return;
+  auto& objects = loader.Sheet().Objects;
+  pcad::StatusLine& status = loader.Status();
+  const THSCHModule* last = nullptr;
+  try {
+    for (pugi::xml_node child = library.first_child(); child; child = child.next_sibling()) {
+      if (child.type() == pugi::node_element && std::strcmp(child.name(), "compDef") == 0) {
+        auto module = CreateComponent(loader, child);
+        last = module.get();
+        objects.push_back(std::move(module));
+      }
+    }
+  } catch (...) {
+    if (last) status.Set(CreatingText(*last));
+    throw;
+  }
+  if (last) status.Set(CreatingText(*last));
+
+  // Aliases after all components, so an alias may precede its component.
+  const ComponentsByName components = IndexComponents(loader.Sheet());
+  for (pugi::xml_node alias = library.child("compAlias"); alias;
+       alias = alias.next_sibling("compAlias")) {
+    AddAlias(components, pcad::NameAttribute(alias));
+  }
+}
+
+std::unique_ptr<THSCHSymbol> CreateSymbol(SchematicLoader& loader, pugi::xml_node symbol) {
+  auto result = std::make_unique<THSCHSymbol>();
+  result->ObjectKind = 'S';
+  if (pugi::xml_node part = symbol.child("partNum")) result->PartNum = pcad::ElementInt(part);
+  if (pugi::xml_node ref = symbol.child("symbolRef")) result->SymbolName.Text = TrimmedName(ref);
+  if (pugi::xml_node ref = symbol.child("refDesRef")) result->RefDes.Text = TrimmedName(ref);
+  if (pugi::xml_node pt = symbol.child("pt")) {
+    ReadPosition(pt, loader.Units(), result->PositionX, result->PositionY);
+  }
+  if (TrimmedText(symbol.child("isFlipped")) == "True") result->Mirror = 1;
+  if (pugi::xml_node rotation = symbol.child("rotation")) {
+    result->Rotation = pcad::ElementTenths(rotation);
+  }
+
+  bool sawValue = false;
+  bool sawRefDes = false;
+  for (pugi::xml_node attr = symbol.child("attr"); attr; attr = attr.next_sibling("attr")) {
+    const char field = ReadFieldPlacement(loader, attr, *result, false);
+    sawValue = sawValue || field == 'V';
+    sawRefDes = sawRefDes || field == 'R';
+  }
+
+  if (const auto* entry = loader.FindCompInst(result->RefDes.Text)) {
+    if (pugi::xml_node inst = entry->valueSource) {
+      if (pugi::xml_node value = inst.child("compValue")) {
+        result->Value.Text = TrimmedName(value);
+      } else {
+        result->Value.Text = std::string(pcad::NameAttribute(inst.child("originalName")));
+      }
+    }
+    if (pugi::xml_node inst = entry->compNameSource) {
+      if (pugi::xml_node original = inst.child("originalName")) {
+        result->CompName = std::string(pcad::NameAttribute(original));
+      } else {
+        result->CompName = std::string(pcad::NameAttribute(inst.child("compRef")));
+      }
+    }
+  }
+
+  if (!sawValue || !sawRefDes) {
+    if (pugi::xml_node def = loader.FindSymbolDefinitionByName(result->SymbolName.Text)) {
+      for (pugi::xml_node attr = def.child("attr"); attr; attr = attr.next_sibling("attr")) {
+        ReadFieldPlacement(loader, attr, *result, true);
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace velmora::schematic

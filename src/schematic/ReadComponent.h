@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "schematic/SchematicLoader.h"
+#include "schematic/THSCHModule.h"
+#include "schematic/THSCHSymbol.h"
+
+namespace velmora::schematic {
+
+// Appends every compDef of the document's library as a component, then
+// applies every compAlias of the library.
+void LoadLibrary(SchematicLoader& loader);
+
+// A component with its pins and the drawings of its parts from a compDef.
+std::unique_ptr<THSCHModule> CreateComponent(SchematicLoader& loader, pugi::xml_node compDef);
+
+// The components of a model by name (their TypeText text), each list in the
+// order of Objects.
+using ComponentsByName = std::unordered_map<std::string_view, std::vector<THSCHModule*>>;
+ComponentsByName IndexComponents(const THSCH& sheet);
+
+// Adds the alias of a compAlias "Name" (the alias, then the component's name)
+// to every component of that name; an alias of no component is dropped.
+void AddAlias(const ComponentsByName& components, std::string_view aliasText);
+
+// A placed symbol of the sheet, with its reference, value and component name
+// completed from the netlist and its text placements, where missing, from its
+// symbol definition.
+std::unique_ptr<THSCHSymbol> CreateSymbol(SchematicLoader& loader, pugi::xml_node symbol);
+
+}  // namespace velmora::schematic

@@ -1,0 +1,143 @@
+#include "schematic/ReadSheet.h"
+
+#include <cstring>
+
+#include "pcad/Document.h"
+#include "pcad/Numbers.h"
+#include "schematic/ReadComponent.h"
+#include "schematic/ReadHelpers.h"
+
+namespace velmora::schematic {
+
+namespace {
+
+// The label position and rotation from a text element.
+void ReadLabelPlacement(SchematicLoader& loader, pugi::xml_node text, pcad::HTextValue& label) {
+  if (pugi::xml_node pt = text.child("pt")) {
+    ReadPosition(pt, loader.Units(), label.PositionX, label.PositionY);
+  }
+  if (pugi::xml_node rotation = text.child("rotation")) {
+    label.Rotation = pcad::ElementTenths(rotation);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<THSCHLine> CreateLine(SchematicLoader& loader, pugi::xml_node line,
+                                      std::int32_t partNum) {
+  auto result = std::make_unique<THSCHLine>();
+  result->ObjectKind = 'L';
+  result->PartNum = partNum;
+  result->LineType = 'W';
+  const pugi::xml_node width = line.child("width");
+  result->Width = width ? ReadWidth(width, loader.Units()) : 1;
+  if (pugi::xml_node start = line.child("pt")) {
+    ReadPosition(start, loader.Units(), result->PositionX, result->PositionY);
+    if (pugi::xml_node end = start.next_sibling("pt")) {
+      ReadPosition(end, loader.Units(), result->EndX, result->EndY);
+    }
+  }
+  if (pugi::xml_node net = line.child("netNameRef")) result->NetName = TrimmedName(net);
+  result->Label.IsVisible = 0;
+  result->Label.Text = result->NetName;
+
+  const pugi::xml_node wire = line.parent();
+  if (wire.type() != pugi::node_element || std::strcmp(wire.name(), "wire") != 0) return result;
+  const pugi::xml_node dispName = wire.child("dispName");
+  if (!dispName) return result;
+  if (TrimmedText(dispName) == "True") result->Label.IsVisible = 1;
+  const pugi::xml_node text = wire.child("text");
+  if (!text) return result;
+  ReadLabelPlacement(loader, text, result->Label);
+  return result;
+}
+
+std::unique_ptr<THSCHLine> CreateBus(SchematicLoader& loader, pugi::xml_node bus) {
+  auto result = std::make_unique<THSCHLine>();
+  result->ObjectKind = 'L';
+  result->LineType = 'B';
+  result->Label.IsVisible = 0;
+  result->PartNum = 0;
+  result->Width = 0;
+  result->Label.Text = TrimmedName(bus);
+  if (pugi::xml_node start = bus.child("pt")) {
+    ReadPosition(start, loader.Units(), result->PositionX, result->PositionY);
+    // The end is whatever element follows the first point.
+    if (pugi::xml_node end = NextElement(start)) {
+      ReadPosition(end, loader.Units(), result->EndX, result->EndY);
+    }
+  }
+  if (TrimmedText(bus.child("dispName")) == "True") result->Label.IsVisible = 1;
+  if (pugi::xml_node text = bus.child("text")) ReadLabelPlacement(loader, text, result->Label);
+  return result;
+}
+
+std::unique_ptr<THSCHJunction> CreateJunction(SchematicLoader& loader, pugi::xml_node junction) {
+  loader.SetHasJunctions();
+  auto result = std::make_unique<THSCHJunction>();
+  result->ObjectKind = 'J';
+  if (pugi::xml_node pt = junction.child("pt")) {
+    ReadPosition(pt, loader.Units(), result->PositionX, result->PositionY);
+  }
+  if (pugi::xml_node net = junction.child("netNameRef")) result->NetName = TrimmedName(net);
+  return result;
+}
+
+void ReadSheet(SchematicLoader& loader, pugi::xml_node sheetElement) {
+  auto& objects = loader.Sheet().Objects;
+  for (pugi::xml_node child = sheetElement.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    const char* name = child.name();
+    if (std::strcmp(name, "symbol") == 0) {
+      objects.push_back(CreateSymbol(loader, child));
+    } else if (std::strcmp(name, "wire") == 0) {
+      // Only the first line of a wire is a wire segment.
+      if (pugi::xml_node line = child.child("line")) objects.push_back(CreateLine(loader, line, 0));
+    } else if (std::strcmp(name, "bus") == 0) {
+      objects.push_back(CreateBus(loader, child));
+    } else if (std::strcmp(name, "junction") == 0) {
+      objects.push_back(CreateJunction(loader, child));
+    }
+  }
+}
+
+void PlaceOnSheet(THSCH& sheet) {
+  using pcad::Add32;
+  using pcad::Sub32;
+  // 32-bit arithmetic wraps as the coordinates it works on do; nothing here
+  // can fail.
+  std::int32_t width = 1000000;
+  std::int32_t height = 0;
+  for (const auto& object : sheet.Objects) {
+    if (object->PositionY < height) height = object->PositionY;
+    if (object->PositionX < width && object->PositionX > 0) width = object->PositionX;
+  }
+  height = Sub32(height, 1000);
+  width = Sub32(width, 1000);
+  const std::int32_t dy = height;
+  const std::int32_t dx = width;
+  for (const auto& object : sheet.Objects) {
+    object->PositionY = Sub32(object->PositionY, dy);
+    object->PositionX = Sub32(object->PositionX, dx);
+    if (object->ObjectKind == 'L') {
+      if (auto* line = dynamic_cast<THSCHLine*>(object.get())) {
+        line->EndY = Sub32(line->EndY, dy);
+        line->Label.PositionY = Sub32(line->Label.PositionY, dy);
+        line->EndX = Sub32(line->EndX, dx);
+        line->Label.PositionX = Sub32(line->Label.PositionX, dx);
+      }
+    }
+  }
+  for (const auto& object : sheet.Objects) {
+    if (object->PositionX > width) width = object->PositionX;
+  }
+  height = pcad::Neg32(height);
+  width = Add32(width, 1000);
+  height = Add32(height, 1000);
+  if (width < 11700) width = 11700;
+  if (height < 8267) height = 8267;
+  sheet.SheetWidth = width;
+  sheet.SheetHeight = height;
+}
+
+}  // namespace velmora::schematic

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <pugixml.hpp>
+
+#include "schematic/SchematicLoader.h"
+#include "schematic/THSCHArc.h"
+#include "schematic/THSCHModule.h"
+#include "schematic/THSCHPin.h"
+
+namespace velmora::schematic {
+
+// A pin of a component from a compPin element, not yet placed (hidden, at 0, 0).
+std::unique_ptr<THSCHPin> CreatePin(SchematicLoader& loader, pugi::xml_node compPin);
+
+// Copies the drawing of part p of a component (pins placed, lines, arcs, the
+// placement of its reference and type texts) from the first symbolDef named
+// by SymbolNames[p]; p is 1 to 10. compDef belongs to the loader's document.
+void LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node compDef, THSCHModule& component,
+                          std::int32_t p);
+
+// Places every pin of part p whose symbol pin number is the pin element's
+// pinNum.
+void UpdatePin(SchematicLoader& loader, pugi::xml_node pin, std::int32_t p,
+               THSCHModule& component);
+
+// An arc of part p from an arc element (centre, radius and angles) or a
+// triplePointArc element (centre, end, start; radius and angles 0).
+std::unique_ptr<THSCHArc> CreateArc(SchematicLoader& loader, pugi::xml_node arc, std::int32_t p);
+
+}  // namespace velmora::schematic

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include <pugixml.hpp>
+
+#include "pcad/Diagnostics.h"
+#include "pcad/StatusLine.h"
+#include "pcad/XMLToObjectCommonProcedures.h"
+#include "schematic/THSCH.h"
+
+namespace velmora::schematic {
+
+// The state of one schematic load: the model being filled, the status line,
+// the warnings sink, the document, the junction flag, and indexes of the
+// document's symbol definitions and netlist, each built once on first use so
+// that look-ups by name cost the same on libraries of any size.
+class SchematicLoader {
+ public:
+  // documentElement is the top element of the loaded intermediate document;
+  // the document must outlive the loader.
+  SchematicLoader(THSCH& sheet, pcad::StatusLine& status, pcad::Diagnostics& diagnostics,
+                  pugi::xml_node documentElement);
+
+  THSCH& Sheet() { return mSheet; }
+  pcad::StatusLine& Status() { return mStatus; }
+  const std::string& Units() const { return mSheet.Units; }
+  pugi::xml_node DocumentElement() const { return mDocumentElement; }
+  // The text styles of the document, for SetTextParameters.
+  const pcad::TextStyleIndex* Styles() const { return &mStyles; }
+
+  // Set once the sheet has shown a junction of its own.
+  bool HasJunctions() const { return mHasJunctions; }
+  void SetHasJunctions() { mHasJunctions = true; }
+
+  // Reports input passed over, as "path: message".
+  void Warn(pugi::xml_node element, std::string_view message);
+
+  // The first symbolDef of the library whose "Name", or whose originalName's
+  // "Name", equals name exactly; none when no symbolDef matches.
+  pugi::xml_node FindSymbolDefinition(std::string_view name);
+  // The first symbolDef of the library whose "Name" equals name exactly.
+  pugi::xml_node FindSymbolDefinitionByName(std::string_view name);
+
+  // What the netlist says about one reference designator: the last compInst
+  // of that name that has a value (compValue or originalName) and the last one
+  // that has a component name (originalName or compRef); none where no
+  // compInst of that name has one.
+  struct NetlistEntry {
+    pugi::xml_node valueSource;
+    pugi::xml_node compNameSource;
+  };
+  // The netlist entry of refDes, or nullptr when no compInst has that name.
+  const NetlistEntry* FindCompInst(std::string_view refDes);
+
+ private:
+  void IndexSymbolDefinitions();
+  void IndexNetlist();
+
+  THSCH& mSheet;
+  pcad::StatusLine& mStatus;
+  pcad::Diagnostics& mDiagnostics;
+  pugi::xml_node mDocumentElement;
+  // The element named RootElementName above the document's elements (the
+  // document element itself, or none for a document of another kind).
+  pugi::xml_node mRoot;
+  pcad::TextStyleIndex mStyles;
+  bool mHasJunctions = false;
+
+  bool mSymbolDefinitionsIndexed = false;
+  std::unordered_map<std::string_view, pugi::xml_node> mSymbolDefByAnyName;
+  std::unordered_map<std::string_view, pugi::xml_node> mSymbolDefByName;
+  bool mNetlistIndexed = false;
+  std::unordered_map<std::string_view, NetlistEntry> mNetlist;
+};
+
+}  // namespace velmora::schematic
