@@ -1,0 +1,49 @@
+#pragma once
+
+// Shared pieces of the fuzz targets: a scratch folder per process, and the
+// input bytes tokenized and saved as an intermediate document there.
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "pcad/Diagnostics.h"
+#include "pcad/Error.h"
+#include "pcad/LoadInputFile.h"
+#include "pcad/StatusLine.h"
+#include "pcad/TextToXML.h"
+
+namespace velmora::fuzz {
+
+inline const std::filesystem::path& ScratchFolder() {
+  static const std::filesystem::path folder = [] {
+    const std::filesystem::path base =
+        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    auto p = base / ("velmora-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(p);
+    return p;
+  }();
+  return folder;
+}
+
+class NoDiagnostics : public pcad::Diagnostics {
+ public:
+  void Warning(std::string) override {}
+};
+
+// Tokenizes data and saves its document; false when the builder refused it
+// (a keyword that is not an XML name), which is an expected outcome.
+inline bool SaveDocument(const std::uint8_t* data, std::size_t size, const std::string& xmlPath) {
+  pcad::SilentStatusLine status;
+  pcad::TokenList tokens =
+      pcad::TokenizeText(status, std::string(reinterpret_cast<const char*>(data), size));
+  try {
+    pcad::TextToXML(status, xmlPath, tokens);
+  } catch (const pcad::Error&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace velmora::fuzz

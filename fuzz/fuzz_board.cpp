@@ -1,0 +1,22 @@
+// Board loader and both board writers on documents built from raw bytes.
+#include "FuzzSupport.h"
+#include "board/ProcessXMLToPCB.h"
+#include "pcad/ConversionMode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace velmora;
+  const auto folder = fuzz::ScratchFolder();
+  const std::string xml = (folder / "BOARD.XML").string();
+  if (!fuzz::SaveDocument(data, size, xml)) return 0;
+  pcad::ConversionModeScope mode("PCB");
+  pcad::SilentStatusLine status;
+  fuzz::NoDiagnostics diagnostics;
+  try {
+    auto board = board::ProcessXMLToPCB(status, xml, diagnostics);
+    board->SaveToFile((folder / "BOARD.BRD").string(), 'P');
+    board->SaveToFile((folder / "BOARD.MOD").string(), 'L');
+  } catch (const pcad::Error&) {
+    // A bad number or a document the loader cannot use: a clear error is the outcome.
+  }
+  return 0;
+}
