@@ -1,6 +1,5 @@
 #include "schematic/THSCH.h"
 
-#include "pcad/Error.h"
 #include "pcad/Numbers.h"
 #include "pcad/OutputFile.h"
 #include "schematic/SCHComponents.h"

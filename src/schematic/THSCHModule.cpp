@@ -81,8 +81,9 @@ void THSCHModule::WriteToFile(std::string& out, char kind) {
   // rather than looped over every part number, so a huge NumParts costs nothing.
   std::vector<std::pair<std::int64_t, THSCHComponent*>> drawn;
   for (const auto& item : Items) {
-    const int rank = item->ObjectKind == 'L' ? 0 : item->ObjectKind == 'A' ? 1
-                   : item->ObjectKind == 'P'   ? 2
+    const int rank = item->ObjectKind == 'L'   ? 0
+                     : item->ObjectKind == 'A' ? 1
+                     : item->ObjectKind == 'P' ? 2
                                                : -1;
     if (rank < 0 || item->PartNum < 1 || item->PartNum > NumParts) continue;
     drawn.emplace_back(static_cast<std::int64_t>(item->PartNum) * 3 + rank, item.get());

@@ -87,8 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         PinCase{"pasiveLower", 0, "pasive", "", 1, "X CLK 7 400 -200 300 L 30 30 2 0 U "},
         PinCase{"output", 0, "Output", "", 1, "X CLK 7 400 -200 300 L 30 30 2 0 O "},
         PinCase{"power", 0, "Power", "", 1, "X CLK 7 400 -200 300 L 30 30 2 0 W "},
-        PinCase{"bidirectional", 0, "Bidirectional", "", 1,
-                "X CLK 7 400 -200 300 L 30 30 2 0 B "},
+        PinCase{"bidirectional", 0, "Bidirectional", "", 1, "X CLK 7 400 -200 300 L 30 30 2 0 B "},
         PinCase{"inputTrailingBlank", 0, "Input ", "", 1, "X CLK 7 400 -200 300 L 30 30 2 0 U "},
         PinCase{"emptyType", 0, "", "", 1, "X CLK 7 400 -200 300 L 30 30 2 0 U "},
         // Shapes, with "N" appended for a hidden pin.
@@ -223,7 +222,8 @@ TEST(SymbolRecord, WritesTheWholeInstanceBody) {
   symbol.Value.PositionY = 0;
   symbol.Value.Height = 60;
   symbol.Value.IsVisible = 0;
-  // R1: A = 25, W = round(2 / 1.4 * 75 / 1.8) = 60. 10k: A = 20, W = round(3 / 1.4 * 60 / 1.8) = 71.
+  // R1: A = 25, W = round(2 / 1.4 * 75 / 1.8) = 60. 10k: A = 20, W = round(3 / 1.4 * 60 / 1.8)
+  // = 71.
   EXPECT_EQ(Lines(Written(symbol, 'S')), (std::vector<std::string>{
                                              "L RES R1",
                                              "U 2 1 00000000",
@@ -255,8 +255,8 @@ TEST(SymbolRecord, FieldOrientation) {
   struct {
     std::int32_t rotation;
     char refDes, value;
-  } const cases[] = {{0, 'H', 'H'}, {900, 'V', 'V'}, {1800, 'H', 'H'}, {2700, 'H', 'V'},
-                     {450, 'H', 'H'}};
+  } const cases[] = {
+      {0, 'H', 'H'}, {900, 'V', 'V'}, {1800, 'H', 'H'}, {2700, 'H', 'V'}, {450, 'H', 'H'}};
   for (const auto& c : cases) {
     THSCHSymbol symbol = Symbol();
     symbol.RefDes.Rotation = c.rotation;
@@ -298,18 +298,14 @@ TEST_P(OrientationMatrixTest, LastLineIsTheMatrix) {
   EXPECT_EQ(lines[6], GetParam().matrix);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OrientationMatrixTest,
-                         testing::Values(MatrixCase{0, 0, " 1 0 0 -1 "},
-                                         MatrixCase{0, 900, " 0 -1 -1 0 "},
-                                         MatrixCase{0, 1800, " -1 0 0 1 "},
-                                         MatrixCase{0, 2700, " 0 1 1 0 "},
-                                         MatrixCase{1, 0, " -1 0 0 -1 "},
-                                         MatrixCase{1, 900, " 0 1 -1 0 "},
-                                         MatrixCase{1, 1800, " 1 0 0 1 "},
-                                         MatrixCase{1, 2700, " 0 -1 1 0 "},
-                                         MatrixCase{0, 450, " 0 0 0 0 "},
-                                         MatrixCase{1, 3600, " 0 0 0 0 "},
-                                         MatrixCase{2, 0, " 0 0 0 0 "}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OrientationMatrixTest,
+    testing::Values(MatrixCase{0, 0, " 1 0 0 -1 "}, MatrixCase{0, 900, " 0 -1 -1 0 "},
+                    MatrixCase{0, 1800, " -1 0 0 1 "}, MatrixCase{0, 2700, " 0 1 1 0 "},
+                    MatrixCase{1, 0, " -1 0 0 -1 "}, MatrixCase{1, 900, " 0 1 -1 0 "},
+                    MatrixCase{1, 1800, " 1 0 0 1 "}, MatrixCase{1, 2700, " 0 -1 1 0 "},
+                    MatrixCase{0, 450, " 0 0 0 0 "}, MatrixCase{1, 3600, " 0 0 0 0 "},
+                    MatrixCase{2, 0, " 0 0 0 0 "}));
 
 TEST(SymbolRecord, ComponentNameIsOneWord) {
   // Spaces become "~"; an empty name, which KiCad refuses, is written "~".
@@ -355,19 +351,18 @@ TEST(ModuleRecord, DrawsPartByPartLinesArcsThenPins) {
   std::vector<std::string> lines = Lines(Written(module, 'L'));
   const auto draw = std::find(lines.begin(), lines.end(), "DRAW");
   ASSERT_NE(draw, lines.end());
-  EXPECT_EQ(std::vector<std::string>(draw, lines.end()),
-            (std::vector<std::string>{
-                "DRAW",
-                "P 2 1 0 0 2 0 0 0 N",
-                "P 2 1 0 0 7 0 0 0 N",
-                "A 6 0 0 0 0 1 0 0 N 0 0 0 0",
-                "X   3 0 0 L 30 30 1 0 U N",
-                "P 2 2 0 0 5 0 0 0 N",
-                "A 4 0 0 0 0 2 0 0 N 0 0 0 0",
-                "X   1 0 0 L 30 30 2 0 U N",
-                "ENDDRAW",
-                "ENDDEF",
-            }));
+  EXPECT_EQ(std::vector<std::string>(draw, lines.end()), (std::vector<std::string>{
+                                                             "DRAW",
+                                                             "P 2 1 0 0 2 0 0 0 N",
+                                                             "P 2 1 0 0 7 0 0 0 N",
+                                                             "A 6 0 0 0 0 1 0 0 N 0 0 0 0",
+                                                             "X   3 0 0 L 30 30 1 0 U N",
+                                                             "P 2 2 0 0 5 0 0 0 N",
+                                                             "A 4 0 0 0 0 2 0 0 N 0 0 0 0",
+                                                             "X   1 0 0 L 30 30 2 0 U N",
+                                                             "ENDDRAW",
+                                                             "ENDDEF",
+                                                         }));
 }
 
 TEST(ModuleRecord, HugePartCountWritesTheItemsInPartOrder) {
@@ -384,7 +379,8 @@ TEST(ModuleRecord, HugePartCountWritesTheItemsInPartOrder) {
 
 TEST(ModuleRecord, SymbolNameBeyondTheTenSlotsIsEmpty) {
   THSCHModule module;
-  for (std::int32_t part = 1; part <= 10; ++part) module.SymbolNames[part] = "S" + std::to_string(part);
+  for (std::int32_t part = 1; part <= 10; ++part)
+    module.SymbolNames[part] = "S" + std::to_string(part);
   EXPECT_EQ(module.SymbolNameOf(1), "S1");
   EXPECT_EQ(module.SymbolNameOf(10), "S10");
   EXPECT_EQ(module.SymbolNameOf(0), "");
