@@ -1,0 +1,171 @@
+// velmora-stage-timer: runs the stages of one conversion on one file and prints
+// the time of each stage and the peak resident memory after it, for bench/run.
+//
+//   velmora-stage-timer board FILE
+//   velmora-stage-timer schematic [--junctions=yes|no] FILE
+//   velmora-stage-timer floor INPUT XML OUTPUT_BYTES SCRATCH_DIR
+//
+// Output: one line per stage, "stage NAME SECONDS PEAK_KB" (PEAK_KB is the peak
+// RSS of the process so far), or "stage NAME n/a MESSAGE" for a stage that failed;
+// the stages after a failed one are not run.
+//
+// floor measures what no conversion can go below: reading INPUT into memory,
+// pugixml loading XML and saving it again, and writing OUTPUT_BYTES bytes to a
+// file (stages "read", "xml-load", "xml-save", "write").
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "app/FileNaming.h"
+#include "board/ProcessXMLToPCB.h"
+#include "pcad/ConversionMode.h"
+#include "pcad/Diagnostics.h"
+#include "pcad/LoadInputFile.h"
+#include "pcad/StatusLine.h"
+#include "pcad/TextToXML.h"
+#include "schematic/ProcessXMLToSCH.h"
+
+namespace {
+
+namespace pcad = velmora::pcad;
+
+long PeakRssKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;  // kilobytes on Linux
+}
+
+// Runs one stage and prints its line; false when it failed.
+bool Stage(const char* name, const std::function<void()>& body) {
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    body();
+  } catch (const std::exception& e) {
+    std::cout << "stage " << name << " n/a " << e.what() << '\n' << std::flush;
+    return false;
+  } catch (...) {
+    std::cout << "stage " << name << " n/a unknown failure\n" << std::flush;
+    return false;
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::printf("stage %s %.6f %ld\n", name, took.count(), PeakRssKb());
+  std::fflush(stdout);
+  return true;
+}
+
+int Usage() {
+  std::cerr << "usage: velmora-stage-timer board FILE\n"
+               "       velmora-stage-timer schematic [--junctions=yes|no] FILE\n"
+               "       velmora-stage-timer floor INPUT XML OUTPUT_BYTES SCRATCH_DIR\n";
+  return 2;
+}
+
+int Floor(const std::string& input, const std::string& xml, long long outputBytes,
+          const std::string& scratch) {
+  bool ok = Stage("read", [&] {
+    std::ifstream in(input, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot open " + input);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.empty()) throw std::runtime_error("empty input " + input);
+  });
+  pugi::xml_document document;
+  ok = ok && Stage("xml-load", [&] {
+         const pugi::xml_parse_result result = document.load_file(xml.c_str());
+         if (!result) throw std::runtime_error(std::string("pugixml: ") + result.description());
+       });
+  const std::string savedXml = scratch + "/floor-copy.XML";
+  ok = ok && Stage("xml-save", [&] {
+         if (!document.save_file(savedXml.c_str())) throw std::runtime_error("cannot save");
+       });
+  std::remove(savedXml.c_str());
+  const std::string written = scratch + "/floor-output.bin";
+  ok = ok && Stage("write", [&] {
+         // Written in lines, as the writers do, so that the floor counts the
+         // stream's own cost as well as the disk's.
+         std::ofstream out(written, std::ios::binary);
+         const std::string line(63, 'x');
+         for (long long left = outputBytes; left > 0; left -= 64) {
+           out.write(line.data(), std::min<long long>(63, left));
+           if (left > 63) out.put('\n');
+         }
+         out.close();
+         if (!out) throw std::runtime_error("cannot write " + written);
+       });
+  std::remove(written.c_str());
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage();
+  const std::string side = args[0];
+  if (side == "floor") {
+    if (args.size() != 5) return Usage();
+    return Floor(args[1], args[2], std::stoll(args[3]), args[4]);
+  }
+  bool junctions = false;
+  std::string file;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--junctions=yes") {
+      junctions = true;
+    } else if (args[i] == "--junctions=no") {
+      junctions = false;
+    } else if (file.empty()) {
+      file = args[i];
+    } else {
+      return Usage();
+    }
+  }
+  if (file.empty() || (side != "board" && side != "schematic")) return Usage();
+
+  namespace app = velmora::app;
+  pcad::SilentStatusLine status;
+  pcad::CollectingDiagnostics diagnostics;
+  const std::string extension = app::UpperCasePath(std::string(app::Extension(file)));
+  const std::string xmlPath = app::OutputPath(file, ".XML");
+  pcad::ConversionModeScope mode(side == "board" ? "PCB" : "SCH");
+
+  pcad::TokenList tokens;
+  bool ok = Stage("tokenize", [&] { tokens = pcad::LoadInputFile(status, file); });
+  ok = ok && Stage("build-xml", [&] { pcad::TextToXML(status, xmlPath, tokens); });
+
+  if (side == "board") {
+    std::unique_ptr<velmora::board::THPCB> board;
+    ok = ok && Stage("load-model", [&] {
+           board = velmora::board::ProcessXMLToPCB(status, xmlPath, diagnostics);
+         });
+    ok = ok && Stage("write-output", [&] {
+           if (extension == ".LIA") board->SaveToFile(app::OutputPath(file, ".MOD"), 'L');
+           if (extension == ".PCB") board->SaveToFile(app::OutputPath(file, ".BRD"), 'P');
+         });
+  } else {
+    std::unique_ptr<velmora::schematic::THSCH> sheet;
+    const pcad::QuestionBox question = [&](const std::string&, const std::string&) {
+      return junctions;
+    };
+    ok = ok && Stage("load-model", [&] {
+           sheet = velmora::schematic::ProcessXMLToSCH(status, xmlPath, diagnostics, question);
+         });
+    ok = ok && Stage("write-output", [&] {
+           if (extension == ".LIA") sheet->SaveToFile(app::OutputPath(file, ".LIB"), 'L');
+           if (extension == ".SCH") {
+             sheet->SaveToFile(app::OutputPath(file, ".KiCad.LIB"), 'L');
+             sheet->SaveToFile(app::OutputPath(file, ".KiCad.SCH"), 'S');
+           }
+         });
+  }
+  return ok ? 0 : 1;
+}
