@@ -116,15 +116,24 @@ void WriteFootprintPad(const THPCBPad& pad, std::string& out, std::int32_t rotat
 
 std::int32_t FlipLayer(std::int32_t layer) {
   switch (layer) {
-    case 0: return 15;
-    case 15: return 0;
-    case 18: return 19;
-    case 19: return 18;
-    case 20: return 21;
-    case 21: return 20;
-    case 22: return 23;
-    case 23: return 22;
-    default: return layer;
+    case 0:
+      return 15;
+    case 15:
+      return 0;
+    case 18:
+      return 19;
+    case 19:
+      return 18;
+    case 20:
+      return 21;
+    case 21:
+      return 20;
+    case 22:
+      return 23;
+    case 23:
+      return 22;
+    default:
+      return layer;
   }
 }
 

@@ -18,7 +18,9 @@ namespace {
 // so memory stays bounded on big boards.
 class ChunkedWriter {
  public:
-  explicit ChunkedWriter(pcad::OutputFile& file) : mFile(file) { mText.reserve(kChunk + kChunk / 4); }
+  explicit ChunkedWriter(pcad::OutputFile& file) : mFile(file) {
+    mText.reserve(kChunk + kChunk / 4);
+  }
 
   std::string& Text() { return mText; }
   // Called after each record; writes the text once a chunk is full.

@@ -96,7 +96,8 @@ void ExpectArcsMeetLines(const Outline& outline) {
   for (const Point& end : outline.arcEnds) {
     bool found = false;
     for (std::size_t i = 0; i < outline.lineEnds.size() && !found; ++i) {
-      if (!met[i] && std::hypot(end.x - outline.lineEnds[i].x, end.y - outline.lineEnds[i].y) < 1.0) {
+      if (!met[i] &&
+          std::hypot(end.x - outline.lineEnds[i].x, end.y - outline.lineEnds[i].y) < 1.0) {
         met[i] = found = true;
       }
     }
@@ -135,10 +136,10 @@ void AddRoundedRectangle(std::vector<std::unique_ptr<THPCBComponent>>& objects) 
   line(500, -200, 500, 200);
   line(400, 300, -400, 300);
   line(-500, 200, -500, -200);
-  arc(400, -200, 0, 900);     // top right
+  arc(400, -200, 0, 900);      // top right
   arc(-400, -200, 180, -900);  // top left, drawn clockwise
-  arc(-400, 200, 180, 900);   // bottom left
-  arc(400, 200, 0, -900);     // bottom right, drawn clockwise
+  arc(-400, 200, 180, 900);    // bottom left
+  arc(400, 200, 0, -900);      // bottom right, drawn clockwise
 }
 
 TEST(ArcDirection, FootprintOnEachSide) {

@@ -227,8 +227,8 @@ TEST(BoardFiles, LargeBoardIsWrittenWhole) {
       "$EndSHEETDESCR\r\n\r\n\r\n\r\n$TRACK\r\n";
   const std::string tail = "$EndTRACK\r\n\r\n$ZONE\r\n$EndZONE\r\n\r\n$EndBOARD\r\n";
   ASSERT_GT(tracks.size(), std::size_t{2} << 20);
-  EXPECT_TRUE(text == head + tracks + tail) << "sizes " << text.size() << " and "
-                                           << (head + tracks + tail).size();
+  EXPECT_TRUE(text == head + tracks + tail)
+      << "sizes " << text.size() << " and " << (head + tracks + tail).size();
 }
 
 TEST(BoardFiles, SaveFailureNamesTheFileAndLeavesNothing) {

@@ -31,7 +31,12 @@ TEST(BoardModel, NewBoardDefaults) {
   EXPECT_EQ(board.SheetWidth, 0);
   EXPECT_EQ(board.SheetHeight, 0);
   for (std::size_t i = 0; i < board.LayerMap.size(); ++i) {
-    const std::int32_t expected = i == 1 ? 15 : i == 2 ? 0 : i == 3 ? 27 : i == 6 ? 21 : i == 7 ? 20 : 23;
+    const std::int32_t expected = i == 1   ? 15
+                                  : i == 2 ? 0
+                                  : i == 3 ? 27
+                                  : i == 6 ? 21
+                                  : i == 7 ? 20
+                                           : 23;
     EXPECT_EQ(board.LayerMap[i], expected) << "P-CAD layer " << i;
   }
   EXPECT_EQ(board.NewTimeStamp(), 268435456);
@@ -205,7 +210,8 @@ TEST(BoardModel, FlipModuleIgnoresFootprintsNotFlaggedExactlyOne) {
   }
 }
 
-std::unique_ptr<THPCBLine> Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+std::unique_ptr<THPCBLine> Line(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                std::int32_t y2) {
   auto line = std::make_unique<THPCBLine>();
   line->PositionX = x1;
   line->PositionY = y1;

@@ -102,7 +102,8 @@ TEST(BoardRecords, WriteToFileOnAPadIsAProgrammingError) {
   EXPECT_THROW(pad.WriteToFile(out, 'L'), std::logic_error);
 }
 
-std::unique_ptr<THPCBText> MakeText(std::int32_t rotation, std::int32_t mirror, std::int32_t visible) {
+std::unique_ptr<THPCBText> MakeText(std::int32_t rotation, std::int32_t mirror,
+                                    std::int32_t visible) {
   auto text = std::make_unique<THPCBText>();
   text->PositionX = text->Name.PositionX = 1000;
   text->PositionY = text->Name.PositionY = 2000;
@@ -141,7 +142,8 @@ TEST(BoardRecords, TextSizesRoundHalfToEven) {
   const struct {
     std::int32_t height;
     const char* sizes;
-  } cases[] = {{50, " 25 45 "}, {5, " 2 5 "}, {7, " 4 6 "}, {3, " 2 3 "}, {1, " 0 1 "}, {0, " 0 0 "}};
+  } cases[] = {{50, " 25 45 "}, {5, " 2 5 "}, {7, " 4 6 "},
+               {3, " 2 3 "},    {1, " 0 1 "}, {0, " 0 0 "}};
   for (const auto& c : cases) {
     auto text = MakeText(0, 0, 1);
     text->Name.Text = "";
@@ -193,28 +195,51 @@ TEST(BoardRecords, FootprintPadAttributesMasksAndLetters) {
     std::vector<std::string> letters;  // of the records written, in order
     std::vector<std::string> at;       // "At" lines, in order
   } cases[] = {
-      {"through-hole both sides", 32, {{"Ellipse", 60, 60, 15}, {"Ellipse", 60, 60, 0}},
-       {"O", "O"}, {"At STD N 00C08001", "At STD N 00C08001"}},
+      {"through-hole both sides",
+       32,
+       {{"Ellipse", 60, 60, 15}, {"Ellipse", 60, 60, 0}},
+       {"O", "O"},
+       {"At STD N 00C08001", "At STD N 00C08001"}},
       {"smd top", 0, {{"Rect", 50, 80, 15}}, {"R"}, {"At SMD N 00888000"}},
-      {"no hole both sides", 0, {{"Rect", 50, 80, 0}, {"Rect", 50, 80, 15}}, {"R", "R"},
+      {"no hole both sides",
+       0,
+       {{"Rect", 50, 80, 0}, {"Rect", 50, 80, 15}},
+       {"R", "R"},
        {"At STD N 00C08001", "At STD N 00C08001"}},
       {"smd bottom", 0, {{"Rect", 50, 80, 0}}, {"R"}, {"At SMD N 00440001"}},
-      {"through-hole with mask layer", 32,
+      {"through-hole with mask layer",
+       32,
        {{"Ellipse", 60, 60, 15}, {"Ellipse", 60, 60, 0}, {"Ellipse", 60, 60, 23}},
-       {"O", "O", "O"}, {"At STD N 00C08001", "At STD N 00C08001", "At STD N 00C08001"}},
+       {"O", "O", "O"},
+       {"At STD N 00C08001", "At STD N 00C08001", "At STD N 00C08001"}},
       {"through-hole top only", 32, {{"Ellipse", 60, 60, 15}}, {"O"}, {"At STD N 00808000"}},
       {"through-hole bottom only", 32, {{"Ellipse", 60, 60, 0}}, {"O"}, {"At STD N 00400001"}},
-      {"mask carries over", 0, {{"Rect", 50, 80, 15}, {"Rect", 50, 80, 21}}, {"R", "R"},
+      {"mask carries over",
+       0,
+       {{"Rect", 50, 80, 15}, {"Rect", 50, 80, 21}},
+       {"R", "R"},
        {"At SMD N 00888000", "At SMD N 00A88000"}},
-      {"oval letters", 32, {{"Oval", 60, 60, 15}, {"Oval", 60, 90, 15}}, {"C", "O"},
+      {"oval letters",
+       32,
+       {{"Oval", 60, 60, 15}, {"Oval", 60, 90, 15}},
+       {"C", "O"},
        {"At STD N 00808000", "At STD N 00808000"}},
-      {"rect family", 32, {{"RndRect", 60, 60, 15}, {"Polygon", 60, 90, 15}}, {"R", "R"},
+      {"rect family",
+       32,
+       {{"RndRect", 60, 60, 15}, {"Polygon", 60, 90, 15}},
+       {"R", "R"},
        {"At STD N 00808000", "At STD N 00808000"}},
-      {"unknown types are ellipses", 32, {{"Target", 60, 60, 15}, {"Rect", 60, 60, 15}, {"", 60, 60, 15}},
-       {"O", "R", "O"}, {"At STD N 00808000", "At STD N 00808000", "At STD N 00808000"}},
+      {"unknown types are ellipses",
+       32,
+       {{"Target", 60, 60, 15}, {"Rect", 60, 60, 15}, {"", 60, 60, 15}},
+       {"O", "R", "O"},
+       {"At STD N 00808000", "At STD N 00808000", "At STD N 00808000"}},
       // A shape with one side 0 is written but not counted as a side's copper.
       {"flat shape not counted", 0, {{"Rect", 60, 0, 15}}, {"R"}, {"At SMD N 00C08001"}},
-      {"zero shape skipped", 0, {{"Rect", 0, 0, 0}, {"Rect", 50, 80, 15}}, {"R"},
+      {"zero shape skipped",
+       0,
+       {{"Rect", 0, 0, 0}, {"Rect", 50, 80, 15}},
+       {"R"},
        {"At SMD N 00888000"}},
       {"no shapes", 32, {}, {}, {}},
   };
@@ -305,8 +330,9 @@ TEST(BoardRecords, ZoneOutline) {
   plain.Outline.push_back(OutlineLine(5, 6));
   out.clear();
   WriteZoneOutline(plain, out);
-  EXPECT_EQ(out, "$CZONE_OUTLINE\r\nZInfo 00000000 0 \"\"\r\nZLayer 0\r\nZAux 1 E\r\n"
-                 "ZCorner 5 6 1\r\n$endCZONE_OUTLINE\r\n");
+  EXPECT_EQ(out,
+            "$CZONE_OUTLINE\r\nZInfo 00000000 0 \"\"\r\nZLayer 0\r\nZAux 1 E\r\n"
+            "ZCorner 5 6 1\r\n$endCZONE_OUTLINE\r\n");
 }
 
 TEST(BoardRecords, PolygonWritesItsFillLinesOnly) {
@@ -337,7 +363,8 @@ TEST(BoardRecords, QuotedTextsAreEscapedAndLineSafe) {
   pad->NetName = kHostile;
   std::string out;
   WritePadOrVia(*pad, out, 'L', 0);
-  EXPECT_EQ(LinesStarting(out, "Sh "), std::vector<std::string>{"Sh " + kQuoted + " R 10 10 0 0 0"});
+  EXPECT_EQ(LinesStarting(out, "Sh "),
+            std::vector<std::string>{"Sh " + kQuoted + " R 10 10 0 0 0"});
   EXPECT_EQ(LinesStarting(out, "Ne "), std::vector<std::string>{"Ne 0 " + kQuoted});
   EXPECT_EQ(LinesStarting(out, "Po ").size(), 1u);
 
@@ -357,7 +384,9 @@ TEST(BoardRecords, QuotedTextsAreEscapedAndLineSafe) {
   EXPECT_EQ(LinesStarting(out, "$MODULE "), std::vector<std::string>{"$MODULE " + safe});
   EXPECT_EQ(LinesStarting(out, "Li "), std::vector<std::string>{"Li " + safe});
   EXPECT_EQ(LinesStarting(out, "$EndMODULE "), std::vector<std::string>{"$EndMODULE " + safe});
-  EXPECT_EQ(LinesStarting(out, "T0 ").at(0).substr(LinesStarting(out, "T0 ").at(0).size() - kQuoted.size()),
+  EXPECT_EQ(LinesStarting(out, "T0 ")
+                .at(0)
+                .substr(LinesStarting(out, "T0 ").at(0).size() - kQuoted.size()),
             kQuoted);
   EXPECT_EQ(LinesStarting(out, "T1 ").size(), 1u);
   // 12 lines: blank, $MODULE, Po, Li, Sc, Op, At, T0, T1, $EndMODULE.
