@@ -1,0 +1,347 @@
+#include "app/window/TVelmoraPCBForm.h"
+
+#include <clocale>
+#include <exception>
+#include <utility>
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app/window/DisplayText.h"
+#include "app/window/TWarningsList.h"
+#include "app/window/WindowStatusLine.h"
+#include "pcad/Error.h"
+
+namespace velmora::app {
+
+const QString TVelmoraPCBForm::kTitle = QStringLiteral("Velmora - PCad ASCII to KiCad conversion utility");
+const QString TVelmoraPCBForm::kVersionText = QStringLiteral(
+    "Software version 0.9.05 :-) . Please be tollerant in case of any bug... or not perfect conversion...");
+
+namespace {
+
+// The layout was designed at this resolution; everything scales from it.
+constexpr double kDesignDpi = 120.0;
+
+QFont WindowFont(int pixelSize) {
+  const QString family = QFontDatabase::families().contains(QStringLiteral("Tahoma"))
+                             ? QStringLiteral("Tahoma")
+                             : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+  QFont font(family);
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelSize);
+  return font;
+}
+
+// Dropped data that names exactly one local file, or an empty text.
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return {};
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
+  const QString path = urls.front().toLocalFile();
+  return QFileInfo(path).isDir() ? QString() : path;
+}
+
+}  // namespace
+
+TVelmoraPCBForm::TVelmoraPCBForm(QWidget* parent)
+    : QWidget(parent),
+      Button1(new QPushButton(this)),
+      Button2(new QPushButton(this)),
+      Label1(new QLabel(this)),
+      InputFile(new QLabel(this)),
+      StatusBar(new QStatusBar(this)),
+      OpenPCadFile(new QFileDialog(this)),
+      mStatusText(new QLabel(StatusBar)),
+      mWarningsButton(new QToolButton(StatusBar)),
+      mWarningsList(new TWarningsList(this)) {
+  setObjectName(QStringLiteral("VelmoraPCBForm"));
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button2->setObjectName(QStringLiteral("Button2"));
+  Label1->setObjectName(QStringLiteral("Label1"));
+  InputFile->setObjectName(QStringLiteral("InputFile"));
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  OpenPCadFile->setObjectName(QStringLiteral("OpenPCadFile"));
+
+  mScale = logicalDpiY() / kDesignDpi;
+  setWindowTitle(kTitle);
+  setFont(WindowFont(Scaled(14)));
+  QPalette face = palette();
+  face.setColor(QPalette::Window, face.color(QPalette::Button));
+  setPalette(face);
+  setAutoFillBackground(true);
+
+  Button1->setText(QStringLiteral("Load and process PCad ASCII PCB BOARD OR PCB LIBRARY File "));
+  Button1->setGeometry(Scaled(10), Scaled(10), Scaled(901), Scaled(33));
+  Button2->setText(QStringLiteral("Load and process PCad ASCII SCH SCHEMATICS OR SCH LIBRARY File "));
+  Button2->setGeometry(Scaled(10), Scaled(73), Scaled(901), Scaled(33));
+  setTabOrder(Button1, Button2);
+  for (QPushButton* button : {Button1, Button2}) {
+    button->setAcceptDrops(true);
+    button->installEventFilter(this);
+  }
+  connect(Button1, &QPushButton::clicked, this, &TVelmoraPCBForm::ButtonPCBClick);
+  connect(Button2, &QPushButton::clicked, this, &TVelmoraPCBForm::ButtonSCHClick);
+
+  Label1->setText(QStringLiteral("Actual input file :"));
+  // Both labels widen to their text, as the design's fonts may be wider here.
+  Label1->setGeometry(Scaled(10), Scaled(131), Scaled(100), Scaled(17));
+  Label1->setMinimumSize(Label1->size());
+  Label1->adjustSize();
+  InputFile->setText(QStringLiteral("FileName"));
+  InputFile->setGeometry(Scaled(10), Scaled(156), Scaled(53), Scaled(17));
+  InputFile->setMinimumSize(Scaled(53), Scaled(17));
+
+  // One text, no panels; a second widget appears only when there are warnings.
+  mStatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  mStatusText->setTextFormat(Qt::PlainText);
+  StatusBar->addWidget(mStatusText, 1);
+  // Drawn as a link so that it fits the status bar's design height.
+  mWarningsButton->setAutoRaise(true);
+  mWarningsButton->setCursor(Qt::PointingHandCursor);
+  mWarningsButton->setStyleSheet(
+      QStringLiteral("QToolButton { border: none; padding: 0px 4px; margin: 0px; text-decoration: underline; }"));
+  mWarningsButton->setToolTip(tr("Show the warnings of the last conversion"));
+  mWarningsButton->hide();
+  StatusBar->addPermanentWidget(mWarningsButton);
+  connect(mWarningsButton, &QToolButton::clicked, this, [this] {
+    mWarningsList->show();
+    mWarningsList->raise();
+    mWarningsList->activateWindow();
+  });
+
+  // Qt's own dialog: the platform dialogs insist that an opened file exists,
+  // while here a typed name that does not exist ends in the error box.
+  OpenPCadFile->setOption(QFileDialog::DontUseNativeDialog);
+  OpenPCadFile->setFileMode(QFileDialog::AnyFile);
+  OpenPCadFile->setAcceptMode(QFileDialog::AcceptOpen);
+  OpenPCadFile->setSizeGripEnabled(true);
+
+  mChooseFile = [this](Side side) { return ShowOpenPCadFile(side); };
+  mAskQuestion = [this](const QString& caption, const QString& text) { return ShowQuestionBox(caption, text); };
+  mRunConversion = [](Side side, const std::string& chosenPath, FlowCallbacks& callbacks) {
+    RunConversion(side, chosenPath, callbacks);
+  };
+
+  resize(Scaled(931), Scaled(212));
+  move(0, 0);
+  FormCreate();
+}
+
+TVelmoraPCBForm::~TVelmoraPCBForm() {
+  if (!mWorker.joinable()) return;
+  {
+    std::lock_guard lock(mQuestionMutex);
+    mStopAsking = true;
+  }
+  mQuestionAnswered.notify_all();
+  mStatus->Cancel();
+  mWorker.join();
+}
+
+void TVelmoraPCBForm::FormCreate() {
+  // Numbers print and parse with "." whatever the user's locale; Qt has set the
+  // C library's locale from the environment by now.
+  std::setlocale(LC_NUMERIC, "C");
+  SetInputFileText(kVersionText);
+}
+
+QStringList TVelmoraPCBForm::DialogFilters(Side side) {
+  // The patterns also name the upper-case extension: names on this file system
+  // keep their case, and P-CAD files often come as BOARD.PCB.
+  if (side == Side::Board) {
+    return {QStringLiteral("PCad PCB Board ASCII (*.pcb *.PCB)"),
+            QStringLiteral("PCad PCB Library ASCII (*.lia *.LIA)")};
+  }
+  return {QStringLiteral("PCad SCH Schematics ASCII (*.sch *.SCH)"),
+          QStringLiteral("PCad SCH Library ASCII (*.lia *.LIA)")};
+}
+
+void TVelmoraPCBForm::ButtonPCBClick() { ButtonClick(Side::Board); }
+
+void TVelmoraPCBForm::ButtonSCHClick() { ButtonClick(Side::Schematic); }
+
+void TVelmoraPCBForm::ButtonClick(Side side) {
+  if (IsBusy()) return;
+  const QString chosen = mChooseFile(side);
+  if (chosen.isEmpty()) return;
+  StartConversion(side, chosen);
+}
+
+QString TVelmoraPCBForm::ShowOpenPCadFile(Side side) {
+  const QStringList filters = DialogFilters(side);
+  OpenPCadFile->setNameFilters(filters);
+  OpenPCadFile->selectNameFilter(filters.front());
+  if (OpenPCadFile->exec() != QDialog::Accepted) return {};
+  const QStringList files = OpenPCadFile->selectedFiles();
+  return files.isEmpty() ? QString() : files.front();
+}
+
+bool TVelmoraPCBForm::ShowQuestionBox(const QString& caption, const QString& text) {
+  return QMessageBox::question(this, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+         QMessageBox::Yes;
+}
+
+bool TVelmoraPCBForm::StartConversion(Side side, const QString& path) {
+  if (IsBusy() || mCloseRequested) return false;
+  ShowWarnings({});
+  SetBusy(true);
+  mStatus = std::make_unique<WindowStatusLine>(
+      [this](std::string_view text) { PostToWindow([this, shown = ToDisplayText(text)] { SetStatusText(shown); }); });
+  {
+    std::lock_guard lock(mQuestionMutex);
+    mStopAsking = false;
+  }
+  mWorker = std::thread(&TVelmoraPCBForm::RunWorker, this, side, ToFileSystemPath(path));
+  return true;
+}
+
+void TVelmoraPCBForm::RunWorker(Side side, std::string path) {
+  pcad::CollectingDiagnostics diagnostics;
+  FlowCallbacks callbacks{
+      *mStatus, diagnostics,
+      [this](const std::string& caption, const std::string& text) { return AskFromWorker(caption, text); },
+      [this](const std::string& shownPath) {
+        PostToWindow([this, shown = ToDisplayText(shownPath)] { SetInputFileText(shown); });
+      }};
+  Outcome outcome = Outcome::Done;
+  QString message;
+  try {
+    mRunConversion(side, path, callbacks);
+  } catch (const pcad::StatusLine::Cancelled&) {
+    outcome = Outcome::Cancelled;
+  } catch (const std::exception& error) {
+    outcome = Outcome::Failed;
+    message = ToDisplayText(error.what());
+  } catch (...) {
+    outcome = Outcome::Failed;
+    message = ToDisplayText(path) + QStringLiteral(": the conversion failed with an unknown error");
+  }
+  QStringList warnings;
+  for (const std::string& warning : diagnostics.Messages()) warnings.append(ToDisplayText(warning));
+  PostToWindow([this, outcome, message, warnings] { FinishConversion(outcome, message, warnings); });
+}
+
+bool TVelmoraPCBForm::AskFromWorker(const std::string& caption, const std::string& text) {
+  std::unique_lock lock(mQuestionMutex);
+  if (mStopAsking) return false;
+  mAnswer.reset();
+  lock.unlock();
+  PostToWindow([this, caption = ToDisplayText(caption), text = ToDisplayText(text)] {
+    // A window that is closing answers No without showing the box.
+    const bool answer = !mCloseRequested && mAskQuestion(caption, text);
+    {
+      std::lock_guard guard(mQuestionMutex);
+      mAnswer = answer;
+    }
+    mQuestionAnswered.notify_all();
+  });
+  lock.lock();
+  mQuestionAnswered.wait(lock, [this] { return mAnswer.has_value() || mStopAsking; });
+  return mAnswer.value_or(false);
+}
+
+void TVelmoraPCBForm::FinishConversion(Outcome outcome, const QString& message, const QStringList& warnings) {
+  mWorker.join();
+  mStatus.reset();
+  SetBusy(false);
+  ShowWarnings(warnings);
+  if (mCloseRequested) {
+    close();
+  } else if (outcome == Outcome::Failed) {
+    QMessageBox::critical(this, kTitle, message);
+  }
+  Q_EMIT ConversionFinished();
+}
+
+void TVelmoraPCBForm::ShowWarnings(const QStringList& warnings) {
+  mWarningsList->SetWarnings(warnings);
+  if (warnings.isEmpty()) {
+    mWarningsButton->hide();
+    mWarningsList->hide();
+    return;
+  }
+  mWarningsButton->setText(warnings.size() == 1 ? tr("1 warning") : tr("%1 warnings").arg(warnings.size()));
+  mWarningsButton->show();
+}
+
+void TVelmoraPCBForm::SetBusy(bool busy) {
+  Button1->setEnabled(!busy);
+  Button2->setEnabled(!busy);
+}
+
+void TVelmoraPCBForm::PostToWindow(std::function<void()> call) {
+  QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
+
+QString TVelmoraPCBForm::StatusText() const { return mStatusText->text(); }
+
+void TVelmoraPCBForm::SetStatusText(const QString& text) { mStatusText->setText(text); }
+
+void TVelmoraPCBForm::SetInputFileText(const QString& text) {
+  InputFile->setText(text);
+  InputFile->adjustSize();
+}
+
+int TVelmoraPCBForm::Scaled(int designPixels) const { return qRound(designPixels * mScale); }
+
+void TVelmoraPCBForm::closeEvent(QCloseEvent* event) {
+  if (!IsBusy()) {
+    mWarningsList->close();
+    event->accept();
+    return;
+  }
+  // Stop the conversion at its next progress step; the window closes once the
+  // worker has ended, so nothing it still posts reaches a destroyed window.
+  event->ignore();
+  mCloseRequested = true;
+  {
+    std::lock_guard lock(mQuestionMutex);
+    mStopAsking = true;
+  }
+  mQuestionAnswered.notify_all();
+  mStatus->Cancel();
+}
+
+bool TVelmoraPCBForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != Button1 && watched != Button2) return QWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::DragEnter) {
+    auto* drag = static_cast<QDragEnterEvent*>(event);
+    if (!IsBusy() && !DroppedFile(drag->mimeData()).isEmpty()) {
+      drag->acceptProposedAction();
+    } else {
+      drag->ignore();
+    }
+    return true;
+  }
+  if (event->type() == QEvent::Drop) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString path = DroppedFile(drop->mimeData());
+    if (path.isEmpty() || !StartConversion(watched == Button1 ? Side::Board : Side::Schematic, path)) {
+      drop->ignore();
+    } else {
+      drop->acceptProposedAction();
+    }
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TVelmoraPCBForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int barHeight = Scaled(19);
+  StatusBar->setGeometry(0, height() - barHeight, width(), barHeight);
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "app/Flows.h"
+
+class QFileDialog;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+
+namespace velmora::app {
+
+class TWarningsList;
+class WindowStatusLine;
+
+// The program's one window: a button per side, the input path and the status
+// line. A conversion runs on a worker thread so the window keeps repainting;
+// its status texts, the input path and the junction question come back to the
+// user-interface thread. Only one conversion runs at a time: both buttons are
+// disabled while it runs.
+class TVelmoraPCBForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Asks for the input file of a side; an empty text means the user cancelled.
+  using FileChooser = std::function<QString(Side side)>;
+  // A modal yes/no box with a caption; true means Yes.
+  using QuestionAsker = std::function<bool(const QString& caption, const QString& text)>;
+  // Runs one conversion on the worker thread.
+  using ConversionRunner = std::function<void(Side side, const std::string& chosenPath, FlowCallbacks& callbacks)>;
+
+  static const QString kTitle;
+  static const QString kVersionText;
+
+  explicit TVelmoraPCBForm(QWidget* parent = nullptr);
+  ~TVelmoraPCBForm() override;
+
+  // The dialog filter of a side, one description and pattern pair an entry.
+  static QStringList DialogFilters(Side side);
+
+  void SetFileChooser(FileChooser chooser) { mChooseFile = std::move(chooser); }
+  void SetQuestionBox(QuestionAsker asker) { mAskQuestion = std::move(asker); }
+  void SetConversionRunner(ConversionRunner runner) { mRunConversion = std::move(runner); }
+
+  // Starts converting path on side; false (and nothing happens) while busy.
+  bool StartConversion(Side side, const QString& path);
+  bool IsBusy() const { return mWorker.joinable(); }
+
+  QString StatusText() const;
+  // Shown after a conversion that raised warnings; opens their list.
+  QToolButton* WarningsButton() const { return mWarningsButton; }
+  TWarningsList* WarningsList() const { return mWarningsList; }
+
+  QPushButton* Button1;
+  QPushButton* Button2;
+  QLabel* Label1;
+  QLabel* InputFile;
+  QStatusBar* StatusBar;
+  QFileDialog* OpenPCadFile;
+
+ public Q_SLOTS:
+  void ButtonPCBClick();
+  void ButtonSCHClick();
+
+ Q_SIGNALS:
+  // A conversion ended: done, cancelled, or failed once its error box closed.
+  void ConversionFinished();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  enum class Outcome { Done, Failed, Cancelled };
+
+  void FormCreate();
+  void ButtonClick(Side side);
+  QString ShowOpenPCadFile(Side side);
+  bool ShowQuestionBox(const QString& caption, const QString& text);
+  // Worker thread: runs the conversion and posts its outcome.
+  void RunWorker(Side side, std::string path);
+  // Worker thread: asks the question on the user-interface thread and waits.
+  bool AskFromWorker(const std::string& caption, const std::string& text);
+  void FinishConversion(Outcome outcome, const QString& message, const QStringList& warnings);
+  void ShowWarnings(const QStringList& warnings);
+  void SetBusy(bool busy);
+  void PostToWindow(std::function<void()> call);
+  void SetStatusText(const QString& text);
+  void SetInputFileText(const QString& text);
+  int Scaled(int designPixels) const;
+
+  FileChooser mChooseFile;
+  QuestionAsker mAskQuestion;
+  ConversionRunner mRunConversion;
+
+  QLabel* mStatusText;
+  QToolButton* mWarningsButton;
+  TWarningsList* mWarningsList;
+  double mScale = 1.0;
+
+  std::thread mWorker;
+  std::unique_ptr<WindowStatusLine> mStatus;
+  bool mCloseRequested = false;
+
+  // The junction question passed from the worker to the user-interface thread.
+  std::mutex mQuestionMutex;
+  std::condition_variable mQuestionAnswered;
+  std::optional<bool> mAnswer;
+  bool mStopAsking = false;
+};
+
+}  // namespace velmora::app
