@@ -168,6 +168,11 @@ int main(int argc, char** argv) {
     command->add_option("-j,--jobs", jobs, "convert up to N files at once (default: cores)")
         ->check(CLI::PositiveNumber);
     command->add_flag("-q,--quiet", quiet, "show no progress line and no outcome lines");
+    command
+        ->add_option("--junctions", junctions,
+                     "reconstruct junctions on a schematic sheet without any: ask (on the "
+                     "terminal; no terminal means no), yes or no")
+        ->check(CLI::IsMember({"ask", "yes", "no"}));
   };
   CLI::App* board =
       app.add_subcommand("board", "convert boards (.pcb) and footprint libraries (.lia)");
@@ -175,12 +180,6 @@ int main(int argc, char** argv) {
   CLI::App* schematic =
       app.add_subcommand("schematic", "convert schematics (.sch) and symbol libraries (.lia)");
   addCommon(schematic);
-  schematic
-      ->add_option("--junctions", junctions,
-                   "reconstruct junctions on a sheet without any: ask (on the terminal; no "
-                   "terminal means no), yes or no")
-      ->check(CLI::IsMember({"ask", "yes", "no"}));
-
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
