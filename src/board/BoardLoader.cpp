@@ -1,0 +1,261 @@
+#include "board/BoardLoader.h"
+
+#include <cstring>
+
+#include "board/PCBComponents.h"
+#include "board/ReadSupport.h"
+#include "pcad/Document.h"
+#include "pcad/Error.h"
+#include "pcad/Numbers.h"
+
+namespace velmora::board {
+
+namespace {
+
+struct PadKeyHash {
+  std::size_t operator()(const std::pair<std::string_view, std::string_view>& key) const {
+    const std::size_t a = std::hash<std::string_view>{}(key.first);
+    const std::size_t b = std::hash<std::string_view>{}(key.second);
+    return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+  }
+};
+
+}  // namespace
+
+void AssignPadNets(THPCB& board) {
+  // Every pad by (footprint name, pad name), so each node costs one look-up
+  // instead of a scan of every footprint.
+  std::unordered_map<std::pair<std::string_view, std::string_view>,
+                     std::vector<THPCBComponent*>, PadKeyHash>
+      pads;
+  for (auto& object : board.Objects) {
+    if (object->ObjectKind != 'M') continue;
+    auto& module = static_cast<THPCBModule&>(*object);
+    for (auto& child : module.Objects) {
+      if (child->ObjectKind != 'P') continue;
+      pads[{module.Name.Text, child->Name.Text}].push_back(child.get());
+    }
+  }
+  if (pads.empty()) return;
+  for (const auto& net : board.Nets) {
+    for (const auto& node : net->Nodes) {
+      const auto it = pads.find({pcad::Trim(node->RefDes), pcad::Trim(node->PinName)});
+      if (it == pads.end()) continue;
+      for (THPCBComponent* pad : it->second) pad->NetName = net->Name;
+    }
+  }
+}
+
+BoardLoader::BoardLoader(THPCB& board, pugi::xml_node root, pcad::StatusLine& status,
+                         pcad::Diagnostics& diagnostics)
+    : mBoard(board),
+      mRoot(root),
+      mStatus(status),
+      mDiagnostics(diagnostics),
+      mTextStyles(root) {}
+
+void BoardLoader::SetStatus(std::string_view text) {
+  mStatusText.assign(text);
+  mStatus.Set(mStatusText);
+}
+
+void BoardLoader::ShowProgress() {
+  mStatus.Update([this] { return mStatusText; });
+}
+
+std::int32_t BoardLoader::Width(pugi::xml_node element) const {
+  return InElement(element, [&] { return pcad::SetWidth(pcad::ElementText(element), mBoard.Units); });
+}
+
+void BoardLoader::Position(pugi::xml_node element, std::int32_t& x, std::int32_t& y) const {
+  InElement(element,
+            [&] { pcad::SetPosition(pcad::ElementText(element), mBoard.Units, x, y); });
+}
+
+void BoardLoader::Load() {
+  if (pugi::xml_node units = mRoot.child("asciiHeader").child("fileUnits")) {
+    mBoard.Units = std::string(pcad::Trim(pcad::ElementText(units)));
+  }
+  const pugi::xml_node pcbDesign = mRoot.child("pcbDesign");
+  for (pugi::xml_node e = pcbDesign.child("layerDef"); e; e = NextElement(e)) {
+    if (IsNamed(e, "layerDef")) ReadLayerDef(e);
+  }
+
+  SetStatus("Loading NETLIST ");
+  for (pugi::xml_node e = mRoot.child("netlist").child("net"); e; e = NextElement(e)) {
+    ReadNet(e);
+  }
+
+  SetStatus("Loading BOARD DEFINITION ");
+  if (pcbDesign) {
+    LoadBoard(pcbDesign);
+  } else {
+    LoadLibrary();
+  }
+}
+
+void BoardLoader::LoadBoard(pugi::xml_node pcbDesign) {
+  for (pugi::xml_node e = FirstElement(pcbDesign); e; e = NextElement(e)) {
+    if (IsNamed(e, "multiLayer")) {
+      ReadMultiLayer(e);
+    } else if (IsNamed(e, "layerContents")) {
+      ReadLayerContents(e, mBoard.Objects);
+    }
+  }
+
+  SetStatus("Processing NETLIST ");
+  AssignPadNets(mBoard);
+
+  for (auto& object : mBoard.Objects) {
+    if (object->ObjectKind == 'M') FlipModule(static_cast<THPCBModule&>(*object));
+  }
+
+  PlaceBoardOnSheet();
+}
+
+void BoardLoader::LoadLibrary() {
+  SetStatus("Processing LIBRARY FILE ");
+  for (pugi::xml_node e = mRoot.child("library").child("compDef"); e; e = NextElement(e)) {
+    mStatusText.assign("Processing COMPONENTS ");
+    ShowProgress();
+    if (IsNamed(e, "compDef")) mBoard.Objects.push_back(CreateModule(e));
+  }
+  mStatus.Set(mStatusText);
+}
+
+void BoardLoader::ReadLayerDef(pugi::xml_node layerDef) {
+  const std::string name = pcad::AsciiUpper(pcad::NameAttribute(layerDef));
+  std::int32_t kicad = 24;
+  static constexpr std::pair<const char*, std::int32_t> kLayers[] = {
+      {"TOP", 15},        {"BOTTOM", 0},     {"TOP SILK", 21}, {"BOT SILK", 20},
+      {"TOP PASTE", 19},  {"BOT PASTE", 18}, {"TOP MASK", 23}, {"BOT MASK", 22},
+      {"BOARD", 28},      {"TOP ASSY", 24},  {"BOT ASSY", 24},
+  };
+  for (const auto& [layerName, number] : kLayers) {
+    if (name == layerName) {
+      kicad = number;
+      break;
+    }
+  }
+  const pugi::xml_node layerNum = layerDef.child("layerNum");
+  if (!layerNum) return;
+  const std::int32_t n = pcad::ElementInt(layerNum);
+  // The table holds P-CAD layers 0 to 27; other numbers have no entry to change.
+  if (n >= 0 && n < static_cast<std::int32_t>(mBoard.LayerMap.size())) mBoard.LayerMap[n] = kicad;
+}
+
+void BoardLoader::ReadNet(pugi::xml_node net) {
+  auto result = std::make_unique<THNet>(std::string(pcad::Trim(pcad::NameAttribute(net))));
+  for (pugi::xml_node e = net.child("node"); e; e = NextElement(e)) {
+    const std::string_view name = pcad::TrimLeftBlanks(pcad::NameAttribute(e));
+    const std::size_t blank = name.find(' ');
+    auto node = std::make_unique<THNetNode>();
+    if (blank == std::string_view::npos) {
+      node->RefDes = std::string(pcad::Trim(name));
+    } else {
+      node->RefDes = std::string(pcad::Trim(name.substr(0, blank)));
+      node->PinName = std::string(pcad::Trim(name.substr(blank + 1)));
+    }
+    result->Nodes.push_back(std::move(node));
+  }
+  mBoard.Nets.push_back(std::move(result));
+}
+
+void BoardLoader::PlaceBoardOnSheet() {
+  SetStatus("Optimizing BOARD POSITION ");
+  std::int32_t left = 10000000;
+  std::int32_t top = 0;
+  for (const auto& object : mBoard.Objects) {
+    if (object->PositionY < top) top = object->PositionY;
+    if (object->PositionX < left && object->PositionX > 0) left = object->PositionX;
+  }
+  left = pcad::Sub32(left, 10000);
+  top = pcad::Sub32(top, 10000);
+
+  SetStatus(" POSITIONING POSTPROCESS ");
+  const std::int32_t dx = pcad::Neg32(left);
+  const std::int32_t dy = pcad::Neg32(top);
+  for (auto& object : mBoard.Objects) object->Move(dx, dy);
+
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  for (const auto& object : mBoard.Objects) {
+    if (object->PositionX > width) width = object->PositionX;
+    if (object->PositionY > height) height = object->PositionY;
+  }
+  width = pcad::Add32(width, 10000);
+  height = pcad::Add32(height, 10000);
+  if (width < 11700) width = 11700;
+  if (height < 8267) height = 8267;
+  mBoard.SheetWidth = width;
+  mBoard.SheetHeight = height;
+}
+
+const BoardLoader::NameMap<std::string_view>& BoardLoader::StylesOf(std::string_view kind) {
+  auto it = mStyles.find(kind);
+  if (it != mStyles.end()) return it->second;
+  NameMap<std::string_view>& styles = mStyles[std::string(kind)];
+  const std::string name(kind);
+  for (pugi::xml_node e = mRoot.child("library").child(name.c_str()); e; e = NextElement(e)) {
+    styles.emplace(pcad::NameAttribute(e), e);  // the first of equal names stays
+  }
+  return styles;
+}
+
+pugi::xml_node BoardLoader::FindStyle(std::string_view kind, std::string_view name) {
+  const auto& styles = StylesOf(kind);
+  const auto it = styles.find(name);
+  return it == styles.end() ? pugi::xml_node() : it->second;
+}
+
+pugi::xml_node BoardLoader::FindCompInst(std::string_view name) {
+  if (!mCompInstsBuilt) {
+    mCompInstsBuilt = true;
+    for (pugi::xml_node e = mRoot.child("netlist").child("compInst"); e; e = NextElement(e)) {
+      mCompInsts.emplace(pcad::NameAttribute(e), e);
+    }
+  }
+  const auto it = mCompInsts.find(name);
+  return it == mCompInsts.end() ? pugi::xml_node() : it->second;
+}
+
+const BoardLoader::LibraryIndex& BoardLoader::IndexOf(pugi::xml_node library) {
+  auto [it, inserted] = mLibraries.try_emplace(library.internal_object());
+  LibraryIndex& index = it->second;
+  if (!inserted || !library) return index;
+  for (pugi::xml_node e = library.child("patternDef"); e; e = NextElement(e)) {
+    if (!IsNamed(e, "patternDef")) continue;
+    // A definition matches by its own name first, then by its originalName;
+    // either name of an earlier definition wins over a later one.
+    index.patternDefs.emplace(pcad::ValidateName(pcad::NameAttribute(e)), e);
+    if (pugi::xml_node original = e.child("originalName")) {
+      index.patternDefs.emplace(pcad::ValidateName(pcad::NameAttribute(original)), e);
+    }
+  }
+  for (pugi::xml_node e = library.child("patternDefExtended"); e; e = NextElement(e)) {
+    if (IsNamed(e, "patternDefExtended")) {
+      index.patternDefsExtended.emplace(pcad::ValidateName(pcad::NameAttribute(e)), e);
+    }
+  }
+  for (pugi::xml_node e = library.child("compDef"); e; e = NextElement(e)) {
+    if (IsNamed(e, "compDef")) index.compDefs.emplace(pcad::ValidateName(pcad::NameAttribute(e)), e);
+  }
+  return index;
+}
+
+pugi::xml_node BoardLoader::FindPatternDef(pugi::xml_node library, std::string_view name) {
+  const LibraryIndex& index = IndexOf(library);
+  if (auto it = index.patternDefs.find(name); it != index.patternDefs.end()) return it->second;
+  if (auto it = index.patternDefsExtended.find(name); it != index.patternDefsExtended.end()) {
+    return it->second;
+  }
+  return {};
+}
+
+pugi::xml_node BoardLoader::FindCompDef(pugi::xml_node library, std::string_view name) {
+  const LibraryIndex& index = IndexOf(library);
+  const auto it = index.compDefs.find(name);
+  return it == index.compDefs.end() ? pugi::xml_node() : it->second;
+}
+
+}  // namespace velmora::board

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "board/THPCB.h"
+#include "board/THPCBArc.h"
+#include "board/THPCBCopperPour.h"
+#include "board/THPCBCutout.h"
+#include "board/THPCBLine.h"
+#include "board/THPCBModule.h"
+#include "board/THPCBPad.h"
+#include "board/THPCBPadShape.h"
+#include "board/THPCBPolygon.h"
+#include "board/THPCBText.h"
+#include "board/THPCBVia.h"
+#include "board/TVertex.h"
+#include "pcad/Diagnostics.h"
+#include "pcad/HTextValue.h"
+#include "pcad/StatusLine.h"
+#include "pcad/XMLToObjectCommonProcedures.h"
+
+namespace velmora::board {
+
+// Gives every net's name to the pads its nodes name: for each net in order and
+// each node in order, every pad 'P' whose name is the node's trimmed pin inside
+// every footprint 'M' whose name is the node's trimmed reference. A pad named by
+// two nets keeps the one read last; vias are not touched.
+void AssignPadNets(THPCB& board);
+
+// The state of one load of a board or footprint library document into a board,
+// with the readers of its elements. The document must outlive the loader; the
+// look-ups into it are indexed once per load and give the same first match that
+// a walk of the document would.
+class BoardLoader {
+ public:
+  using ObjectList = std::vector<std::unique_ptr<THPCBComponent>>;
+  using LineList = std::vector<std::unique_ptr<THPCBLine>>;
+
+  BoardLoader(THPCB& board, pugi::xml_node root, pcad::StatusLine& status,
+              pcad::Diagnostics& diagnostics);
+
+  // Reads the whole document: units, layers, nets, then the board definition
+  // (with nets on pads, flipped footprints and the placement on the sheet) or
+  // the footprint library.
+  void Load();
+
+  // The status text shown last, also when it was only offered to the throttled
+  // status line (a failed load puts it up for good).
+  const std::string& StatusText() const { return mStatusText; }
+
+  // Layers, nets, placement.
+  void ReadLayerDef(pugi::xml_node layerDef);
+  void ReadNet(pugi::xml_node net);
+  void PlaceBoardOnSheet();
+
+  // Pads and vias, each with its own copies of its style's shapes.
+  std::unique_ptr<THPCBPad> ReadPad(pugi::xml_node pad);
+  std::unique_ptr<THPCBVia> ReadVia(pugi::xml_node via);
+  std::unique_ptr<THPCBPadShape> ReadPadShape(pugi::xml_node padShape);
+  std::unique_ptr<THPCBPadShape> ReadViaShape(pugi::xml_node viaShape);
+
+  // Layer contents; layer is the P-CAD layer number.
+  void ReadLayerContents(pugi::xml_node layerContents, ObjectList& target);
+  std::unique_ptr<THPCBLine> ReadLine(pugi::xml_node line, std::int32_t layer);
+  std::unique_ptr<THPCBText> ReadText(pugi::xml_node text, std::int32_t layer);
+  std::unique_ptr<THPCBArc> ReadArc(pugi::xml_node arc, std::int32_t layer);
+  std::unique_ptr<THPCBPolygon> ReadPolygon(pugi::xml_node pcbPoly, std::int32_t layer);
+  // None for a pour without pcbPoly (its time stamp is used up all the same).
+  std::unique_ptr<THPCBCopperPour> ReadCopperPour(pugi::xml_node copperPour,
+                                                  std::int32_t layer);
+  std::unique_ptr<THPCBCutout> ReadCutout(pugi::xml_node pcbPoly, std::int32_t layer);
+  void ReadOutline(pugi::xml_node element, LineList& target, std::int32_t layer,
+                   std::int32_t width);
+  void ReadThermal(pugi::xml_node thermal, LineList& target, std::int32_t layer,
+                   std::int32_t timeStamp, std::int32_t width);
+  void ReadVertices(pugi::xml_node element, std::vector<TVertex>& target);
+
+  // Patterns and components.
+  void ReadMultiLayer(pugi::xml_node multiLayer);
+  // Builds the footprint of a compDef, patternDef or patternDefExtended and
+  // makes it CurrentModule.
+  std::unique_ptr<THPCBModule> CreateModule(pugi::xml_node definition);
+  pugi::xml_node FindPatternDef(pugi::xml_node library, std::string_view name);
+  pugi::xml_node FindCompDef(pugi::xml_node library, std::string_view name);
+  // The multiLayer that holds a definition's pads, or none; graphicsName gets
+  // the graphics variant chosen (empty for a plain patternDef).
+  pugi::xml_node FindPatternMultiLayer(pugi::xml_node node, std::string& graphicsName);
+  // Gives the pads of module the pin names of a padPinMap (padNum, partner, ...).
+  void ApplyPinMap(pugi::xml_node padPinMap, THPCBModule& module);
+  void ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& target,
+                       std::string_view attributeName);
+
+  // Indexed look-ups. FindStyle: the first element, from the library's first
+  // child named kind ("padStyleDef" or "viaStyleDef") through all its later
+  // siblings, whose "Name" is name. FindCompInst: the first element from the
+  // netlist's first compInst on whose "Name" is name.
+  pugi::xml_node FindStyle(std::string_view kind, std::string_view name);
+  pugi::xml_node FindCompInst(std::string_view name);
+
+  // The footprint created last; not owned.
+  THPCBModule* CurrentModule = nullptr;
+
+ private:
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  template <class Key>
+  using NameMap = std::unordered_map<Key, pugi::xml_node, NameHash, std::equal_to<>>;
+
+  // The definitions of one library element, by validated name.
+  struct LibraryIndex {
+    NameMap<std::string> patternDefs;
+    NameMap<std::string> patternDefsExtended;
+    NameMap<std::string> compDefs;
+  };
+
+  const LibraryIndex& IndexOf(pugi::xml_node library);
+  const NameMap<std::string_view>& StylesOf(std::string_view kind);
+
+  void LoadBoard(pugi::xml_node pcbDesign);
+  void LoadLibrary();
+  void ReadPadStyle(pugi::xml_node style, THPCBPad& pad, const char* shapeName, bool isVia);
+  void SetStatus(std::string_view text);
+  void ShowProgress();
+
+  // Number readers whose errors name the element.
+  std::int32_t Width(pugi::xml_node element) const;
+  void Position(pugi::xml_node element, std::int32_t& x, std::int32_t& y) const;
+
+  THPCB& mBoard;
+  pugi::xml_node mRoot;
+  pcad::StatusLine& mStatus;
+  pcad::Diagnostics& mDiagnostics;
+  pcad::TextStyleIndex mTextStyles;
+  std::string mStatusText;
+
+  std::unordered_map<std::string, NameMap<std::string_view>, NameHash, std::equal_to<>> mStyles;
+  bool mCompInstsBuilt = false;
+  NameMap<std::string_view> mCompInsts;
+  std::unordered_map<const void*, LibraryIndex> mLibraries;
+};
+
+}  // namespace velmora::board

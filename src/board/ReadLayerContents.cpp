@@ -1,0 +1,247 @@
+// Layer contents: lines, texts, arcs, polygons, copper pours and cutouts of one
+// P-CAD layer, for the board itself or for a footprint.
+#include <cmath>
+#include <numbers>
+
+#include "board/BoardLoader.h"
+#include "board/PCBPolygons.h"
+#include "board/ReadSupport.h"
+#include "pcad/Document.h"
+#include "pcad/Numbers.h"
+
+namespace velmora::board {
+
+namespace {
+
+template <class Object>
+std::unique_ptr<Object> OnLayer(const THPCB& board, std::int32_t layer) {
+  auto object = std::make_unique<Object>();
+  object->PCadLayer = layer;
+  object->KiCadLayer = board.KiCadLayerFor(layer);
+  return object;
+}
+
+// The position of a polygon or cutout: the start of its first outline line.
+template <class Shape>
+void TakeFirstCorner(Shape& shape) {
+  if (shape.Outline.empty()) return;
+  shape.PositionX = shape.Outline.front()->PositionX;
+  shape.PositionY = shape.Outline.front()->PositionY;
+}
+
+std::string TrimmedName(pugi::xml_node element) {
+  return std::string(pcad::Trim(pcad::NameAttribute(element)));
+}
+
+}  // namespace
+
+void BoardLoader::ReadLayerContents(pugi::xml_node layerContents, ObjectList& target) {
+  SetStatus("Processing LAYER CONTENT OBJECTS ");
+  const pugi::xml_node layerNumRef = layerContents.child("layerNumRef");
+  if (!layerNumRef) return;
+  const std::int32_t layer = pcad::ElementInt(layerNumRef);
+  std::int64_t count = 0;
+  for (pugi::xml_node e = FirstElement(layerContents); e; e = NextElement(e)) {
+    ++count;
+    mStatusText.assign("Processing LAYER CONTENT OBJECTS :");
+    pcad::AppendInt(mStatusText, count);
+    ShowProgress();
+    if (IsNamed(e, "line")) {
+      target.push_back(ReadLine(e, layer));
+    } else if (IsNamed(e, "text")) {
+      target.push_back(ReadText(e, layer));
+    } else if (IsNamed(e, "attr")) {
+      pugi::xml_node style = e.child("textStyleRef");
+      if (CurrentModule && style && pcad::Trim(pcad::NameAttribute(e)) == "Type") {
+        InElement(style, [&] {
+          pcad::SetFontProperty(style, CurrentModule->Name, mBoard.Units, &mTextStyles);
+        });
+      }
+    } else if (IsNamed(e, "arc") || IsNamed(e, "triplePointArc")) {
+      target.push_back(ReadArc(e, layer));
+    } else if (IsNamed(e, "pcbPoly")) {
+      target.push_back(ReadPolygon(e, layer));
+    } else if (IsNamed(e, "copperPour95")) {
+      if (auto pour = ReadCopperPour(e, layer)) target.push_back(std::move(pour));
+    } else if (IsNamed(e, "polyCutOut")) {
+      if (pugi::xml_node poly = e.child("pcbPoly")) target.push_back(ReadCutout(poly, layer));
+    }
+  }
+}
+
+std::unique_ptr<THPCBLine> BoardLoader::ReadLine(pugi::xml_node line, std::int32_t layer) {
+  auto result = OnLayer<THPCBLine>(mBoard, layer);
+  if (pugi::xml_node pt = line.child("pt")) {
+    Position(pt, result->PositionX, result->PositionY);
+    // The end is whatever element follows the first point.
+    if (pugi::xml_node end = NextElement(pt)) Position(end, result->EndX, result->EndY);
+  }
+  if (pugi::xml_node width = line.child("width")) result->Width = Width(width);
+  if (pugi::xml_node net = line.child("netNameRef")) result->NetName = TrimmedName(net);
+  return result;
+}
+
+std::unique_ptr<THPCBText> BoardLoader::ReadText(pugi::xml_node text, std::int32_t layer) {
+  auto result = OnLayer<THPCBText>(mBoard, layer);
+  result->Name.IsVisible = 1;
+  if (pugi::xml_node pt = text.child("pt")) {
+    Position(pt, result->PositionX, result->PositionY);
+    result->Name.PositionX = result->PositionX;
+    result->Name.PositionY = result->PositionY;
+  }
+  if (pugi::xml_node rotation = text.child("rotation")) {
+    result->Rotation = pcad::ElementTenths(rotation);
+  }
+  result->Name.Text = std::string(pcad::ElementText(text.child("value")));
+  if (pugi::xml_node flipped = text.child("isFlipped")) {
+    if (pcad::Trim(pcad::ElementText(flipped)) == "True") result->Name.Mirror = 1;
+  }
+  if (pugi::xml_node style = text.child("textStyleRef")) {
+    InElement(style,
+              [&] { pcad::SetFontProperty(style, result->Name, mBoard.Units, &mTextStyles); });
+  }
+  return result;
+}
+
+std::unique_ptr<THPCBArc> BoardLoader::ReadArc(pugi::xml_node arc, std::int32_t layer) {
+  auto result = OnLayer<THPCBArc>(mBoard, layer);
+  if (pugi::xml_node width = arc.child("width")) result->Width = Width(width);
+  const pugi::xml_node pt = arc.child("pt");
+  if (pt) Position(pt, result->PositionX, result->PositionY);
+  if (IsNamed(arc, "triplePointArc")) {
+    // A full circle about the first point through the element after it.
+    if (pt) {
+      if (pugi::xml_node start = NextElement(pt)) Position(start, result->StartX, result->StartY);
+    }
+    result->Angle = 3600;
+    return result;
+  }
+  std::int32_t radius = 0;
+  std::int32_t startAngle = 0;
+  if (pugi::xml_node r = arc.child("radius")) radius = Width(r);
+  if (pugi::xml_node a = arc.child("startAngle")) startAngle = pcad::ElementTenths(a);
+  // P-CAD measures the start angle counter-clockwise from +X with Y up; the
+  // board's Y grows downwards.
+  const long double f =
+      (static_cast<long double>(startAngle) - 900.0L) * std::numbers::pi_v<long double> / 1800.0L;
+  const long double r = radius;
+  InElement(arc, [&] {
+    result->StartX = pcad::RoundToInt32(result->PositionX - std::sin(f) * r, "start point X");
+    result->StartY = pcad::RoundToInt32(result->PositionY - r * std::cos(f), "start point Y");
+  });
+  if (pugi::xml_node sweep = arc.child("sweepAngle")) result->Angle = pcad::ElementTenths(sweep);
+  return result;
+}
+
+void BoardLoader::ReadOutline(pugi::xml_node element, LineList& target, std::int32_t layer,
+                              std::int32_t width) {
+  const std::size_t first = target.size();
+  for (pugi::xml_node pt : element.children("pt")) {
+    auto line = OnLayer<THPCBLine>(mBoard, layer);
+    line->Width = width;
+    Position(pt, line->PositionX, line->PositionY);
+    target.push_back(std::move(line));
+  }
+  const std::size_t count = target.size() - first;
+  if (count < 2) return;
+  for (std::size_t i = first; i + 1 < target.size(); ++i) {
+    target[i]->EndX = target[i + 1]->PositionX;
+    target[i]->EndY = target[i + 1]->PositionY;
+  }
+  target.back()->EndX = target[first]->PositionX;
+  target.back()->EndY = target[first]->PositionY;
+}
+
+std::unique_ptr<THPCBPolygon> BoardLoader::ReadPolygon(pugi::xml_node pcbPoly,
+                                                       std::int32_t layer) {
+  mStatusText.append(" Polygon...");
+  ShowProgress();
+  auto result = OnLayer<THPCBPolygon>(mBoard, layer);
+  if (pugi::xml_node net = pcbPoly.child("netNameRef")) result->NetName = TrimmedName(net);
+  ReadOutline(pcbPoly, result->Outline, layer, 50);
+  TakeFirstCorner(*result);
+  return result;
+}
+
+std::unique_ptr<THPCBCutout> BoardLoader::ReadCutout(pugi::xml_node pcbPoly, std::int32_t layer) {
+  auto result = OnLayer<THPCBCutout>(mBoard, layer);
+  ReadOutline(pcbPoly, result->Outline, layer, 0);
+  TakeFirstCorner(*result);
+  return result;
+}
+
+void BoardLoader::ReadThermal(pugi::xml_node thermal, LineList& target, std::int32_t layer,
+                              std::int32_t timeStamp, std::int32_t width) {
+  auto line = OnLayer<THPCBLine>(mBoard, layer);
+  line->Width = width;
+  line->TimeStamp = timeStamp;
+  bool first = true;
+  for (pugi::xml_node pt : thermal.children("pt")) {
+    if (first) {
+      Position(pt, line->PositionX, line->PositionY);
+      first = false;
+    } else {
+      Position(pt, line->EndX, line->EndY);
+    }
+  }
+  target.push_back(std::move(line));
+}
+
+void BoardLoader::ReadVertices(pugi::xml_node element, std::vector<TVertex>& target) {
+  for (pugi::xml_node pt : element.children("pt")) {
+    TVertex vertex;
+    pcad::SetDoublePosition(pcad::ElementText(pt), mBoard.Units, vertex.X, vertex.Y);
+    target.push_back(vertex);
+  }
+}
+
+std::unique_ptr<THPCBCopperPour> BoardLoader::ReadCopperPour(pugi::xml_node copperPour,
+                                                             std::int32_t layer) {
+  mStatusText.append(" CooperPour...");
+  ShowProgress();
+  auto result = OnLayer<THPCBCopperPour>(mBoard, layer);
+  // Drawn before anything is read: a pour that is left out still uses it up.
+  result->TimeStamp = mBoard.NewTimeStamp();
+  const pugi::xml_node pourTypeElement = copperPour.child("pourType");
+  const std::string pourType =
+      pcad::AsciiUpper(pcad::TrimLeftBlanks(pcad::ElementText(pourTypeElement)));
+  if (pugi::xml_node net = copperPour.child("netNameRef")) result->NetName = TrimmedName(net);
+  std::int32_t width = 0;
+  if (pugi::xml_node w = copperPour.child("width")) width = Width(w);
+  std::int32_t spacing = 0;
+  if (pugi::xml_node s = copperPour.child("pourSpacing")) spacing = Width(s);
+  std::int32_t thermalWidth = 0;
+  if (pugi::xml_node t = copperPour.child("thermalWidth")) thermalWidth = Width(t);
+
+  const pugi::xml_node pcbPoly = copperPour.child("pcbPoly");
+  if (!pcbPoly) return nullptr;
+  ReadOutline(pcbPoly, result->Outline, layer, width);
+  TakeFirstCorner(*result);
+
+  for (pugi::xml_node island = copperPour.child("island"); island; island = NextElement(island)) {
+    if (pugi::xml_node islandOutline = island.child("islandOutline")) {
+      std::vector<TVertex> outline;
+      ReadVertices(islandOutline, outline);
+      std::vector<std::vector<TVertex>> cutouts;
+      for (pugi::xml_node cutout = island.child("cutout"); cutout; cutout = NextElement(cutout)) {
+        if (pugi::xml_node cutoutOutline = cutout.child("cutoutOutline")) {
+          ReadVertices(cutoutOutline, cutouts.emplace_back());
+        }
+      }
+      // A pour without a type has nothing to fill; its thermals still come.
+      if (pourTypeElement) {
+        const std::string context = pcad::ElementPath(island);
+        FillCopperPour(outline, cutouts, result->FillLines, static_cast<double>(spacing), width,
+                       pourType, layer, result->KiCadLayer, result->TimeStamp, mDiagnostics,
+                       context);
+      }
+    }
+    for (pugi::xml_node thermal = island.child("thermal"); thermal;
+         thermal = NextElement(thermal)) {
+      ReadThermal(thermal, result->FillLines, layer, result->TimeStamp, thermalWidth);
+    }
+  }
+  return result;
+}
+
+}  // namespace velmora::board

@@ -1,0 +1,103 @@
+// Pads and vias: each names a style of the library, which gives the hole and
+// one shape per layer; every pad or via gets its own copies of the shapes.
+#include <algorithm>
+
+#include "board/BoardLoader.h"
+#include "board/ReadSupport.h"
+#include "pcad/Document.h"
+#include "pcad/Numbers.h"
+
+namespace velmora::board {
+
+void BoardLoader::ReadPadStyle(pugi::xml_node style, THPCBPad& pad, const char* shapeName,
+                               bool isVia) {
+  if (pugi::xml_node hole = style.child("holeDiam")) pad.HoleDiameter = Width(hole);
+  for (pugi::xml_node e = style.child(shapeName); e; e = NextElement(e)) {
+    // Shapes that name their layer by type instead of number are left out.
+    if (!IsNamed(e, shapeName) || !e.child("layerNumRef")) continue;
+    pad.Shapes.push_back(isVia ? ReadViaShape(e) : ReadPadShape(e));
+  }
+}
+
+std::unique_ptr<THPCBPad> BoardLoader::ReadPad(pugi::xml_node pad) {
+  auto result = std::make_unique<THPCBPad>(std::string());
+  if (pugi::xml_node padNum = pad.child("padNum")) result->PadNumber = pcad::ElementInt(padNum);
+  if (pugi::xml_node ref = pad.child("padStyleRef")) {
+    result->Name.Text = std::string(pcad::TrimLeftBlanks(pcad::NameAttribute(ref)));
+  }
+  if (pugi::xml_node pt = pad.child("pt")) Position(pt, result->PositionX, result->PositionY);
+  if (pugi::xml_node rotation = pad.child("rotation")) {
+    result->Rotation = pcad::ElementTenths(rotation);
+  }
+  if (pugi::xml_node style = FindStyle("padStyleDef", result->Name.Text)) {
+    ReadPadStyle(style, *result, "padShape", false);
+  }
+  return result;
+}
+
+std::unique_ptr<THPCBVia> BoardLoader::ReadVia(pugi::xml_node via) {
+  auto result = std::make_unique<THPCBVia>();
+  if (pugi::xml_node ref = via.child("viaStyleRef")) {
+    result->Name.Text = std::string(pcad::Trim(pcad::NameAttribute(ref)));
+  }
+  if (pugi::xml_node pt = via.child("pt")) Position(pt, result->PositionX, result->PositionY);
+  if (pugi::xml_node net = via.child("netNameRef")) {
+    result->NetName = std::string(pcad::Trim(pcad::NameAttribute(net)));
+  }
+  if (pugi::xml_node style = FindStyle("viaStyleDef", result->Name.Text)) {
+    ReadPadStyle(style, *result, "viaShape", true);
+  }
+  return result;
+}
+
+namespace {
+
+void SetShapeLayer(THPCB& board, pugi::xml_node shape, THPCBPadShape& result) {
+  if (pugi::xml_node layer = shape.child("layerNumRef")) {
+    result.PCadLayer = pcad::ElementInt(layer);
+  }
+  result.KiCadLayer = board.KiCadLayerFor(result.PCadLayer);
+}
+
+}  // namespace
+
+std::unique_ptr<THPCBPadShape> BoardLoader::ReadPadShape(pugi::xml_node padShape) {
+  auto result = std::make_unique<THPCBPadShape>();
+  if (pugi::xml_node type = padShape.child("padShapeType")) {
+    result->ShapeType = std::string(pcad::TrimLeftBlanks(pcad::ElementText(type)));
+  }
+  SetShapeLayer(mBoard, padShape, *result);
+  const std::string& type = result->ShapeType;
+  if (type == "Oval" || type == "Rect" || type == "Ellipse" || type == "RndRect") {
+    if (pugi::xml_node width = padShape.child("shapeWidth")) result->Width = Width(width);
+    if (pugi::xml_node height = padShape.child("shapeHeight")) result->Height = Width(height);
+  } else if (type == "Polygon") {
+    // The extent of the outline, measured from the pad origin: the extremes
+    // start at 0.
+    std::int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (pugi::xml_node pt = padShape.child("shapeOutline").child("pt"); pt; pt = NextElement(pt)) {
+      std::int32_t x = 0, y = 0;
+      Position(pt, x, y);
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+    }
+    result->Width = pcad::Sub32(maxX, minX);
+    result->Height = pcad::Sub32(maxY, minY);
+  }
+  return result;
+}
+
+std::unique_ptr<THPCBPadShape> BoardLoader::ReadViaShape(pugi::xml_node viaShape) {
+  auto result = std::make_unique<THPCBPadShape>();
+  if (pugi::xml_node type = viaShape.child("viaShapeType")) {
+    result->ShapeType = std::string(pcad::TrimLeftBlanks(pcad::ElementText(type)));
+  }
+  SetShapeLayer(mBoard, viaShape, *result);
+  if (pugi::xml_node width = viaShape.child("shapeWidth")) result->Width = Width(width);
+  if (pugi::xml_node height = viaShape.child("shapeHeight")) result->Height = Width(height);
+  return result;
+}
+
+}  // namespace velmora::board

@@ -1,0 +1,178 @@
+// Patterns and components: footprints built from the library's pattern
+// definitions, with pin names from the component definitions, placed once per
+// pattern of the board's multiLayer.
+#include <algorithm>
+
+#include "board/BoardLoader.h"
+#include "board/ReadSupport.h"
+#include "pcad/Document.h"
+#include "pcad/Numbers.h"
+
+namespace velmora::board {
+
+pugi::xml_node BoardLoader::FindPatternMultiLayer(pugi::xml_node node, std::string& graphicsName) {
+  pugi::xml_node definition = node;
+  if (IsNamed(node, "compDef")) {
+    std::string patternName = pcad::ValidateName(pcad::TrimLeftBlanks(pcad::NameAttribute(node)));
+    if (pugi::xml_node name = node.child("attachedPattern").child("patternName")) {
+      patternName = pcad::ValidateName(pcad::Trim(pcad::NameAttribute(name)));
+    }
+    definition = FindPatternDef(node.parent(), patternName);
+  }
+  graphicsName.clear();
+  if (pugi::xml_node multiLayer = definition.child("multiLayer")) return multiLayer;
+  if (pugi::xml_node ref = node.child("patternGraphicsNameRef")) {
+    graphicsName = std::string(pcad::NameAttribute(ref));
+  }
+  pugi::xml_node graphics = node.child("patternGraphicsDef");
+  if (!graphics) graphics = definition.child("patternGraphicsDef");
+  if (!graphics) return {};
+  if (graphicsName.empty()) return graphics.child("multiLayer");
+  for (pugi::xml_node e = graphics; e; e = NextElement(e)) {
+    if (IsNamed(e, "patternGraphicsDef") &&
+        e.child("patternGraphicsNameDef") &&
+        pcad::NameAttribute(e.child("patternGraphicsNameDef")) == graphicsName) {
+      return e.child("multiLayer");
+    }
+  }
+  return {};
+}
+
+std::unique_ptr<THPCBModule> BoardLoader::CreateModule(pugi::xml_node definition) {
+  auto module = std::make_unique<THPCBModule>(
+      std::string(pcad::TrimLeftBlanks(pcad::NameAttribute(definition.child("originalName")))));
+  CurrentModule = module.get();
+  mStatusText.assign("Creating Component : ");
+  mStatusText.append(module->Name.Text);
+  ShowProgress();
+
+  const pugi::xml_node multiLayer = FindPatternMultiLayer(definition, module->GraphicsName);
+  if (multiLayer) {
+    for (pugi::xml_node e = FirstElement(multiLayer); e; e = NextElement(e)) {
+      if (IsNamed(e, "pad")) {
+        module->Objects.push_back(ReadPad(e));
+      } else if (IsNamed(e, "via")) {
+        module->Objects.push_back(ReadVia(e));
+      }
+    }
+    for (pugi::xml_node e = multiLayer.parent().child("layerContents"); e; e = NextElement(e)) {
+      if (IsNamed(e, "layerContents")) ReadLayerContents(e, module->Objects);
+    }
+  }
+  const pugi::xml_node pinMap = pcad::FindPinMap(definition);
+  if (FirstElement(pinMap)) ApplyPinMap(pinMap, *module);
+  return module;
+}
+
+void BoardLoader::ApplyPinMap(pugi::xml_node padPinMap, THPCBModule& module) {
+  // The pads by number, so each entry finds its pads without a scan.
+  std::vector<std::pair<std::int32_t, THPCBComponent*>> pads;
+  for (auto& object : module.Objects) {
+    if (object->ObjectKind == 'P') {
+      pads.emplace_back(static_cast<THPCBPad&>(*object).PadNumber, object.get());
+    }
+  }
+  std::sort(pads.begin(), pads.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Children pair up as (padNum, partner); the partner's element name is not
+  // looked at, and a last child without a partner is ignored.
+  for (pugi::xml_node e = FirstElement(padPinMap); e;) {
+    const pugi::xml_node partner = NextElement(e);
+    if (!partner) break;
+    // The number is read only when there is a pad to compare it with.
+    if (IsNamed(e, "padNum") && !pads.empty()) {
+      const std::int32_t number = pcad::ElementInt(e);
+      const std::string_view pin = pcad::NameAttribute(partner);
+      auto [from, to] = std::equal_range(
+          pads.begin(), pads.end(), std::pair<std::int32_t, THPCBComponent*>(number, nullptr),
+          [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (auto it = from; it != to; ++it) it->second->Name.Text.assign(pin);
+    }
+    e = NextElement(partner);
+  }
+}
+
+void BoardLoader::ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& target,
+                                  std::string_view attributeName) {
+  std::string sought(attributeName);
+  pugi::xml_node base = pattern;
+  if (pugi::xml_node nameRef = pattern.child("patternGraphicsNameRef")) {
+    const std::string_view graphics = pcad::Trim(pcad::NameAttribute(nameRef));
+    for (pugi::xml_node e = pattern.child("patternGraphicsRef"); e; e = NextElement(e)) {
+      if (IsNamed(e, "patternGraphicsRef") && e.child("patternGraphicsNameRef") &&
+          pcad::NameAttribute(e.child("patternGraphicsNameRef")) == graphics) {
+        base = e;
+        sought.assign(attributeName);
+        sought += ' ';
+        sought.append(pcad::Trim(target.Text));
+        break;
+      }
+    }
+  }
+  for (pugi::xml_node e = base.child("attr"); e; e = NextElement(e)) {
+    if (pcad::Trim(pcad::NameAttribute(e)) == sought) {
+      InElement(e, [&] { pcad::SetTextParameters(e, target, mBoard.Units, &mTextStyles); });
+      return;
+    }
+  }
+}
+
+void BoardLoader::ReadMultiLayer(pugi::xml_node multiLayer) {
+  const pugi::xml_node library = mRoot.child("library");
+  for (pugi::xml_node e = FirstElement(multiLayer); e; e = NextElement(e)) {
+    if (IsNamed(e, "via")) {
+      mBoard.Objects.push_back(ReadVia(e));
+      continue;
+    }
+    if (!IsNamed(e, "pattern")) continue;
+
+    const std::string patternName = pcad::ValidateName(pcad::NameAttribute(e.child("patternRef")));
+    const pugi::xml_node definition =
+        library && !patternName.empty() ? FindPatternDef(library, patternName) : pugi::xml_node();
+    if (!definition) {
+      std::string message = pcad::ElementPath(e);
+      if (patternName.empty()) {
+        message += ": the pattern names no pattern definition; it is left out";
+      } else if (!library) {
+        message += ": pattern definition \"" + patternName +
+                   "\" not found (the document has no library); the pattern is left out";
+      } else {
+        message += ": pattern definition \"" + patternName + "\" not found; the pattern is left out";
+      }
+      mDiagnostics.Warning(std::move(message));
+      continue;
+    }
+    std::unique_ptr<THPCBModule> module = CreateModule(definition);
+    module->CompType = patternName;
+
+    if (pugi::xml_node refDes = e.child("refDesRef")) {
+      module->Name.Text = std::string(pcad::NameAttribute(refDes));
+      ReadPatternAttr(e, module->Name, "RefDes");
+      ReadPatternAttr(e, module->Value, "Value");
+    }
+    if (pugi::xml_node pt = e.child("pt")) Position(pt, module->PositionX, module->PositionY);
+    if (pugi::xml_node rotation = e.child("rotation")) {
+      module->Rotation = pcad::ElementTenths(rotation);
+    }
+    if (pugi::xml_node flipped = e.child("isFlipped")) {
+      if (pcad::Trim(pcad::ElementText(flipped)) == "True") module->Flipped = 1;
+    }
+
+    if (pugi::xml_node instance = FindCompInst(module->Name.Text)) {
+      if (pugi::xml_node value = instance.child("compValue")) {
+        module->Value.Text = std::string(pcad::Trim(pcad::NameAttribute(value)));
+      }
+      if (pugi::xml_node ref = instance.child("compRef")) {
+        module->CompType = std::string(pcad::Trim(pcad::NameAttribute(ref)));
+      }
+    }
+
+    if (pugi::xml_node compDef = FindCompDef(library, module->CompType)) {
+      const pugi::xml_node pinMap = pcad::FindPinMap(compDef);
+      if (FirstElement(pinMap)) ApplyPinMap(pinMap, *module);
+    }
+    mBoard.Objects.push_back(std::move(module));
+  }
+}
+
+}  // namespace velmora::board
