@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "board/THPCBLine.h"
+#include "board/TVertex.h"
+#include "board/Triangulate.h"
+#include "pcad/Diagnostics.h"
+
+namespace velmora::board {
+
+// Horizontal fill lines scan along Y (u = Y, w = X); vertical ones along X.
+enum class THatchDirection { Horizontal, Vertical };
+
+// Most scan lines one direction of one island may take; an island that would
+// need more for its spacing is not filled (it would take practically forever).
+inline constexpr double kMaxScanLines = 1'000'000;
+
+// Appends the fill segments of one copper pour island to fillLines: the pieces
+// of evenly spaced scan lines inside outline and outside every cutout.
+// pourType is upper case: "SOLIDPOUR" (spacing 25, both directions, horizontal
+// first), "HATCH90POUR" (both), "HORIZPOUR", "VERTPOUR"; any other type gets
+// no segments. An island whose outline or any cutout cannot be triangulated,
+// a spacing that is not positive, or an island too large for its spacing gets
+// no segments and one warning, "context: ...".
+void FillCopperPour(const std::vector<TVertex>& outline,
+                    const std::vector<std::vector<TVertex>>& cutouts,
+                    std::vector<std::unique_ptr<THPCBLine>>& fillLines, double spacing,
+                    std::int32_t width, std::string_view pourType, std::int32_t pcadLayer,
+                    std::int32_t kicadLayer, std::int32_t timeStamp,
+                    pcad::Diagnostics& diagnostics, std::string_view context);
+
+// One direction of hatching over the outline triangles minus the cutout
+// triangles, scan lines from the outline's lowest u, each piece between
+// neighbouring crossings kept when its midpoint is in an outline triangle and
+// in no cutout triangle. Adds nothing when the scan is refused (see
+// HatchScanRefusal).
+void HatchTriangles(const TTriangleArray& outline, const TTriangleArray& cutouts,
+                    std::vector<std::unique_ptr<THPCBLine>>& fillLines,
+                    THatchDirection direction, double spacing, std::int32_t width,
+                    std::int32_t pcadLayer, std::int32_t kicadLayer, std::int32_t timeStamp);
+
+// Why HatchTriangles would refuse this scan (a spacing that is not positive,
+// more than kMaxScanLines scan lines, a spacing too small to advance u, or an
+// outline beyond 32-bit board coordinates); empty when it would not.
+std::string HatchScanRefusal(const TTriangleArray& outline, THatchDirection direction,
+                             double spacing);
+
+// True when (x, y) lies in one of triangles, boundary included.
+bool PointInTriangles(const TTriangleArray& triangles, double x, double y);
+// True when (x, y) lies in t, boundary included.
+bool PointInTriangle(const TTriangle& t, double x, double y);
+// True when (x, y) lies in the axis-parallel box spanned by a and b.
+bool PointInSegmentBox(const TVertex& a, const TVertex& b, double x, double y);
+// Appends c unless a value exactly equal to it is present already.
+void AddUniqueDouble(std::vector<double>& values, double c);
+// Sorts ascending.
+void SortDoubles(std::vector<double>& values);
+
+}  // namespace velmora::board
