@@ -1,0 +1,182 @@
+// Pins, symbol definitions and arcs of library components.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "schematic/LoaderReference.h"
+
+namespace velmora::schematic {
+namespace {
+
+using test::MemoryLoad;
+
+class LibraryModeTest : public testing::Test {
+ protected:
+  void SetUp() override { pcad::ConversionMode = "SCHLIB"; }
+  void TearDown() override { pcad::ConversionMode.clear(); }
+};
+
+std::string Dumped(const THSCHComponent& object) {
+  std::string out;
+  test::DumpObject(out, object, "");
+  return out;
+}
+
+TEST_F(LibraryModeTest, CreatePinReadsItsFields) {
+  const struct {
+    const char* pin;
+    const char* expected;
+  } cases[] = {
+      {"(compPin \" 7 \" (pinName \" A0 \") (partNum 2) (symPinNum  3 ) (pinType Input))",
+       "P 0,0 r0 m0 p2 w0 v0 sym=3 name=A0 number= 7  type=Input edge= length=0\n"},
+      // Without symPinNum the pin's number is "0"; without a name it is "~".
+      {"(compPin \"1\")", "P 0,0 r0 m0 p0 w0 v0 sym=0 name=~ number=1 type= edge= length=0\n"},
+      {"(compPin \"2\" (pinName \"\"))",
+       "P 0,0 r0 m0 p0 w0 v0 sym=0 name=~ number=2 type= edge= length=0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pin);
+    MemoryLoad load(c.pin);
+    EXPECT_EQ(Dumped(*CreatePin(load.loader, load.Top().child("compPin"))), c.expected);
+  }
+}
+
+TEST_F(LibraryModeTest, CreatePinRejectsAPartNumberThatIsNoInteger) {
+  MemoryLoad load("(library (compDef (compPin \"1\" (partNum 1.5))))");
+  try {
+    CreatePin(load.loader, load.Find({"library", "compDef", "compPin"}));
+    FAIL() << "no error";
+  } catch (const pcad::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("library/compDef/compPin/partNum: "), std::string::npos)
+        << e.what();
+  }
+}
+
+// One component drawn from a symbol definition found by its originalName;
+// the second definition of that name and the ones of other names are not read.
+const char* const kDrawnComponent = R"(
+(library "L"
+ (symbolDef "S0" (pin (pinNum 1) (pt 9 9)) (line (pt 9 9) (pt 9 9)))
+ (textStyleDef "T" (font (fontHeight 50.0) (strokeWidth 5.0)))
+ (symbolDef "X" (originalName "S1")
+  (pin (pinNum 1) (pt 100 -200) (rotation 90.0) (pinLength 150.0) (outsideEdgeStyle  Dot ))
+  (pin (pinNum 0) (pt 5 5))
+  (pin (pinNum 9) (pt 6 6))
+  (pin (pt 1 1))
+  (pin (pinNum  2 ) (pt 7 7))
+  (triplePointArc (pt 0 0) (pt 10 0) (pt 0 10))
+  (line (pt 0 0) (pt 10 0) (width 3.0))
+  (arc (pt 0 0) (radius 100.0) (startAngle 0.0) (sweepAngle 90.0))
+  (attr "RefDes" "" (pt 1 2) (textStyleRef "T"))
+  (attr " Type " (pt 3 4) (isVisible False))
+  (attr "Type {Type}" (pt 5 6))
+ )
+ (symbolDef "S1" (line (pt 1 1) (pt 2 2)))
+ (compDef "C" (originalName "C") (compHeader (numParts 2) (refDesPrefix "U"))
+  (compPin "1" (symPinNum 1) (partNum 1))
+  (compPin "1b" (symPinNum 1) (partNum 1))
+  (compPin "2" (partNum 1))
+  (compPin "3" (symPinNum 2) (partNum 1))
+  (compPin "4" (symPinNum 1) (partNum 2))
+  (attachedSymbol (partNum 1) (altType Normal) (symbolName "S1"))
+ )
+)
+)";
+
+TEST_F(LibraryModeTest, LoadSymbolDefinitionPlacesPinsAndCopiesTheDrawing) {
+  MemoryLoad load(kDrawnComponent);
+  const auto module = CreateComponent(load.loader, load.Find({"library", "compDef"}));
+  EXPECT_EQ(Dumped(*module),
+            "M 0,0 r0 m0 p0 w0 v0 type=[C 5,6 r0 h0 w0 v1 m0] ref=[U 1,2 r0 h50 w5 v1 m0] "
+            "parts=2 pattern= descr= aliases=[] symbols=|S1||||||||||\n"
+            // Both pins of symbol pin 1 are placed; pinLength, edge and rotation read.
+            "  P 100,-200 r900 m0 p1 w0 v1 sym=1 name=~ number=1 type= edge=Dot length=150\n"
+            "  P 100,-200 r900 m0 p1 w0 v1 sym=1 name=~ number=1b type= edge=Dot length=150\n"
+            // No symPinNum: placed by pinNum 0.
+            "  P 5,5 r0 m0 p1 w0 v1 sym=0 name=~ number=2 type= edge= length=300\n"
+            // Placed without pinLength: 300.
+            "  P 7,7 r0 m0 p1 w0 v1 sym=2 name=~ number=3 type= edge= length=300\n"
+            // Part 2 has no symbol: unplaced, hidden, at 0, 0.
+            "  P 0,0 r0 m0 p2 w0 v0 sym=1 name=~ number=4 type= edge= length=0\n"
+            // Lines, then arcs, then three-point arcs.
+            "  L 0,0 r0 m0 p1 w3 v0 end=10,0 net= type=W label=[ 0,0 r0 h0 w0 v0 m0]\n"
+            "  A 0,0 r0 m0 p1 w1 v0 start=-100,0 end=0,-100 angles=0+900 radius=100\n"
+            "  A 0,0 r0 m0 p1 w1 v0 start=0,10 end=10,0 angles=0+0 radius=0\n");
+}
+
+TEST_F(LibraryModeTest, EmptySymbolNameMatchesANamelessDefinition) {
+  // Twelve parts without attached symbols: parts 1 to 10 are drawn from the
+  // definition without a name, and the excess is reported.
+  MemoryLoad load(
+      "(library (symbolDef (line (pt 0 0) (pt 1 1)))"
+      " (compDef (originalName \"C\") (compHeader (numParts 12))))");
+  const auto module = CreateComponent(load.loader, load.Find({"library", "compDef"}));
+  ASSERT_EQ(module->Items.size(), 10u);
+  for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(module->Items[i]->PartNum, int(i + 1));
+  ASSERT_EQ(load.diagnostics.Messages().size(), 1u);
+  EXPECT_EQ(load.diagnostics.Messages()[0],
+            "library/compDef: 12 parts; only the symbols of parts 1 to 10 are drawn");
+}
+
+struct ArcCase {
+  const char* name;
+  const char* arc;
+  const char* expected;
+  int warnings;
+};
+
+const ArcCase kArcCases[] = {
+    {"quarter arc", "(arc (pt 0 0) (radius 100.0) (startAngle 0.0) (sweepAngle 90.0))",
+     "A 0,0 r0 m0 p4 w1 v0 start=-100,0 end=0,-100 angles=0+900 radius=100\n", 0},
+    // sin(pi/6) * 3 is 1.5 in extended precision (just below in double): the
+    // tie goes to the even 2.
+    {"extended precision tie", "(arc (pt 0 0) (radius 3.0) (startAngle 120.0) (sweepAngle 0.0))",
+     "A 0,0 r0 m0 p4 w1 v0 start=2,-3 end=2,-3 angles=1200+0 radius=3\n", 0},
+    {"centre and width",
+     "(arc (pt 10 20) (width 7.0) (radius 50.0) (startAngle 90.0) (sweepAngle 270.0))",
+     "A 10,20 r0 m0 p4 w7 v0 start=10,-30 end=-40,20 angles=900+2700 radius=50\n", 0},
+    {"missing parts use 0", "(arc (radius 10.0))",
+     "A 0,0 r0 m0 p4 w1 v0 start=-10,0 end=-10,0 angles=0+0 radius=10\n", 3},
+    {"three points: centre, end, start", "(triplePointArc (pt 1 2) (pt 3 4) (pt 5 6) (width 2.0))",
+     "A 1,2 r0 m0 p4 w2 v0 start=5,6 end=3,4 angles=0+0 radius=0\n", 0},
+    {"three-point arc with one point after the centre", "(triplePointArc (pt 1 2) (pt 3 4))",
+     "A 1,2 r0 m0 p4 w1 v0 start=0,0 end=3,4 angles=0+0 radius=0\n", 0},
+    {"three-point arc with nothing after the centre", "(triplePointArc (width 2.0) (pt 1 2))",
+     "A 1,2 r0 m0 p4 w2 v0 start=0,0 end=0,0 angles=0+0 radius=0\n", 1},
+    {"three-point arc without pt", "(triplePointArc (width 2.0))",
+     "A 0,0 r0 m0 p4 w2 v0 start=0,0 end=0,0 angles=0+0 radius=0\n", 1},
+};
+
+TEST_F(LibraryModeTest, CreateArcCases) {
+  for (const ArcCase& c : kArcCases) {
+    SCOPED_TRACE(c.name);
+    MemoryLoad load(c.arc);
+    EXPECT_EQ(Dumped(*CreateArc(load.loader, load.Top().first_child(), 4)), c.expected);
+    EXPECT_EQ(static_cast<int>(load.diagnostics.Messages().size()), c.warnings);
+  }
+}
+
+TEST_F(LibraryModeTest, ArcErrorsNameTheElement) {
+  const struct {
+    const char* arc;
+    const char* message;
+  } cases[] = {
+      {"(symbolDef (arc (startAngle -90.0)))", "symbolDef/arc/startAngle: \"_-90.0\" is not a number"},
+      {"(symbolDef (arc (radius 2000000000.0) (startAngle 180.0) (sweepAngle 0.0) (pt "
+       "2000000000 0)))",
+       "symbolDef/arc: an end point of the arc lies outside 32-bit coordinates"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arc);
+    MemoryLoad load(c.arc);
+    try {
+      CreateArc(load.loader, load.Find({"symbolDef", "arc"}), 1);
+      ADD_FAILURE() << "no error";
+    } catch (const pcad::Error& e) {
+      EXPECT_EQ(e.Detail(), c.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::schematic
