@@ -34,7 +34,7 @@ inline bool PointInTriangle(const TTriangle& t, double x, double y) {
   double previous = 0;
   for (int i = 0; i < 3; ++i) {
     const double d = (y - p[i].Y) * (p[i + 1].X - p[i].X) - (x - p[i].X) * (p[i + 1].Y - p[i].Y);
-    if (d == 0) return PointInSegmentBox(p[i], p[i + 1], x, y);
+    if (d == 0) return reference::PointInSegmentBox(p[i], p[i + 1], x, y);
     if (i > 0 && d * previous < 0) return false;
     previous = d;
   }
@@ -43,7 +43,7 @@ inline bool PointInTriangle(const TTriangle& t, double x, double y) {
 
 inline bool PointInTriangles(const TTriangleArray& triangles, double x, double y) {
   for (const TTriangle& t : triangles) {
-    if (PointInTriangle(t, x, y)) return true;
+    if (reference::PointInTriangle(t, x, y)) return true;
   }
   return false;
 }
@@ -84,13 +84,13 @@ inline void HatchTriangles(const TTriangleArray& o, const TTriangleArray& c,
                            double spacing, std::int32_t width, std::int32_t pcadLayer,
                            std::int32_t kicadLayer, std::int32_t timeStamp) {
   std::vector<Edge> edges;
-  AppendEdges(o, horizontal, edges);
+  reference::AppendEdges(o, horizontal, edges);
   double uMin = 1.7e308, uMax = -1.7e308;
   for (const Edge& e : edges) {
     uMin = std::fmin(uMin, std::fmin(e.u1, e.u2));
     uMax = std::fmax(uMax, std::fmax(e.u1, e.u2));
   }
-  AppendEdges(c, horizontal, edges);
+  reference::AppendEdges(c, horizontal, edges);
   for (Edge& e : edges) {
     if (e.u1 != e.u2) {
       e.k = (e.w1 - e.w2) / (e.u1 - e.u2);
@@ -103,15 +103,15 @@ inline void HatchTriangles(const TTriangleArray& o, const TTriangleArray& c,
     for (const Edge& e : edges) {
       if (e.u1 != e.u2 && std::fmin(e.u1, e.u2) <= u && u <= std::fmax(e.u1, e.u2)) {
         const double w = e.k * u + e.q;
-        if (std::fmin(e.w1, e.w2) <= w && w <= std::fmax(e.w1, e.w2)) AddUniqueDouble(s, w);
+        if (std::fmin(e.w1, e.w2) <= w && w <= std::fmax(e.w1, e.w2)) reference::AddUniqueDouble(s, w);
       }
     }
-    SortDoubles(s);
+    reference::SortDoubles(s);
     for (std::size_t i = 0; s.size() >= 2 && i <= s.size() - 2; ++i) {
       const double m = (s[i] + s[i + 1]) / 2;
       const double x = horizontal ? m : u;
       const double y = horizontal ? u : m;
-      if (PointInTriangles(o, x, y) && !PointInTriangles(c, x, y)) {
+      if (reference::PointInTriangles(o, x, y) && !reference::PointInTriangles(c, x, y)) {
         auto line = std::make_unique<THPCBLine>();
         line->PCadLayer = pcadLayer;
         line->KiCadLayer = kicadLayer;
@@ -153,10 +153,10 @@ inline void FillCopperPour(const std::vector<TVertex>& outline,
     pourType = "HATCH90POUR";
   }
   if (pourType == "HATCH90POUR" || pourType == "HORIZPOUR") {
-    HatchTriangles(o, c, fillLines, true, spacing, width, pcadLayer, kicadLayer, timeStamp);
+    reference::HatchTriangles(o, c, fillLines, true, spacing, width, pcadLayer, kicadLayer, timeStamp);
   }
   if (pourType == "HATCH90POUR" || pourType == "VERTPOUR") {
-    HatchTriangles(o, c, fillLines, false, spacing, width, pcadLayer, kicadLayer, timeStamp);
+    reference::HatchTriangles(o, c, fillLines, false, spacing, width, pcadLayer, kicadLayer, timeStamp);
   }
 }
 
