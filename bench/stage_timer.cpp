@@ -19,7 +19,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -74,10 +73,12 @@ int Usage() {
 int Floor(const std::string& input, const std::string& xml, long long outputBytes,
           const std::string& scratch) {
   bool ok = Stage("read", [&] {
-    std::ifstream in(input, std::ios::binary);
+    std::ifstream in(input, std::ios::binary | std::ios::ate);
     if (!in) throw std::runtime_error("cannot open " + input);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.empty()) throw std::runtime_error("empty input " + input);
+    std::string text(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!in || text.empty()) throw std::runtime_error("cannot read " + input);
   });
   pugi::xml_document document;
   ok = ok && Stage("xml-load", [&] {
