@@ -1,0 +1,182 @@
+// Bad inputs through velmora-cli: each ends as the conversion rules say or with a
+// clear error naming the file and what is wrong; nothing crashes and nothing is lost.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <functional>
+#include <random>
+
+#include "support/CliRunner.h"
+
+namespace velmora {
+namespace {
+
+using testing::CliResult;
+using testing::ReadFile;
+using testing::RunCli;
+using testing::ScratchFolder;
+using testing::WriteFile;
+namespace fs = std::filesystem;
+
+const std::string kHeader = "ACCEL_ASCII \"x\"\n(asciiHeader (fileUnits Mil))\n";
+
+std::string Board(const std::string& body) { return kHeader + "(pcbDesign \"b\"\n" + body + "\n)\n"; }
+
+std::string Library(const std::string& body) { return kHeader + "(library \"L\"\n" + body + "\n)\n"; }
+
+std::string Nested(int depth) {
+  std::string text = kHeader;
+  for (int i = 0; i < depth; ++i) text += "(a ";
+  for (int i = 0; i < depth; ++i) text += ")";
+  return text;
+}
+
+std::string Binary() {
+  std::mt19937 random(7);
+  std::string text(64 * 1024, '\0');
+  for (char& c : text) c = static_cast<char>(random());
+  return text;
+}
+
+struct BadInput {
+  const char* name;
+  const char* side;
+  const char* fileName;
+  std::function<std::string()> content;
+  int exitCode;            // 0: converts; 1: fails with the message below; -1: either
+  const char* message;     // part of the error, or of nothing when converting
+  const char* output;      // the KiCad file a successful conversion writes
+};
+
+std::vector<BadInput> Cases() {
+  const std::string sample = VELMORA_SAMPLES;
+  return {
+      {"empty file", "board", "e.pcb", [] { return std::string(); }, 0, "", "E.BRD"},
+      {"binary file", "board", "bin.pcb", Binary, -1, "", "BIN.BRD"},
+      {"cut inside a list", "board", "cut.pcb", [] { return kHeader + "(pcbDesign \"b\" (layerDef \"Top\" (layerNum 1"; },
+       0, "", "CUT.BRD"},
+      {"cut inside a quoted string", "board", "q.pcb", [] { return kHeader + "(pcbDesign \"b"; }, 0, "", "Q.BRD"},
+      {"too many closing parentheses", "board", "c.pcb", [] { return Board("))) (x)"); }, 0, "", "C.BRD"},
+      {"too many opening parentheses", "board", "o.pcb", [] { return Board("(((("); }, 0, "", "O.BRD"},
+      {"keyword not an XML name", "board", "k.pcb", [] { return Board("(3dModel 1)"); }, 1,
+       "the keyword \"3dModel\" is not a valid XML element name", ""},
+      {"non-integer layerNum", "board", "l.pcb", [] { return Board("(layerDef \"Top\" (layerNum 1.5))"); }, 1,
+       "pcbDesign/layerDef/layerNum: \" 1.5\" is not an integer", ""},
+      {"non-integer padNum", "board", "p.lia",
+       [] {
+         return Library("(padStyleDef \"S\" (holeDiam 10))"
+                        "(patternDef \"P\" (originalName \"P\") (multiLayer (pad (padNum 1.5) (padStyleRef \"S\") (pt 0 0))))"
+                        "(compDef \"C\" (originalName \"C\") (compHeader (numPins 1) (numParts 1))"
+                        " (attachedPattern (patternNum 1) (patternName \"P\")))");
+       },
+       1, "library/patternDef/multiLayer/pad/padNum: \" 1.5\" is not an integer", ""},
+      {"non-integer numParts", "schematic", "n.lia",
+       [] { return Library("(compDef \"C\" (originalName \"C\") (compHeader (numPins 1) (numParts x)))"); }, 1,
+       "library/compDef/compHeader/numParts: \" x\" is not an integer", ""},
+      {"non-integer partNum", "schematic", "pn.lia",
+       [] {
+         return Library("(compDef \"C\" (originalName \"C\") (compHeader (numPins 1) (numParts 1))"
+                        " (attachedSymbol (partNum 1.0) (altType Normal) (symbolName \"S\")))");
+       },
+       1, "library/compDef/attachedSymbol/partNum: \" 1.0\" is not an integer", ""},
+      {"rotation with a sign", "board", "r.pcb",
+       [] { return Board("(layerContents (layerNumRef 6) (text (pt 0 0) \"T\" (rotation -90.0)))"); }, 1,
+       "pcbDesign/layerContents/text/rotation: \"_-90.0\" is not a number", ""},
+      {"coordinate beyond 32 bits", "board", "big.pcb",
+       [] { return Board("(layerContents (layerNumRef 1) (line (pt 300000000.0 0) (pt 0 0) (width 10)))"); }, 1,
+       "\"300000000.0", ""},
+      {"nested 200,000 levels", "board", "deep.pcb", [] { return Nested(200000); }, 0, "", "DEEP.BRD"},
+      {"line of 100 MB", "board", "long.pcb",
+       [] { return kHeader + "(pcbDesign \"" + std::string(100 * 1024 * 1024, 'x') + "\")\n"; }, 0, "", "LONG.BRD"},
+      {"schematic on the board side", "board", "s.sch",
+       [sample] { return ReadFile(sample + "/rbsc_carnivore2.sch"); }, 0, "", "S.XML"},
+      {"board on the schematic side", "schematic", "b.pcb",
+       [sample] { return ReadFile(sample + "/rbsc_carnivore2.pcb"); }, 0, "", "B.XML"},
+  };
+}
+
+TEST(BadInputs, EndAsTheRulesSayOrWithAClearError) {
+  for (const BadInput& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder dir("bad-input");
+    const fs::path input = dir / c.fileName;
+    const std::string content = c.content();
+    WriteFile(input, content);
+    const CliResult r = RunCli({c.side, "-q", "--junctions=no", input.string()}, dir.Path());
+    if (c.exitCode >= 0) {
+      EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    } else {
+      EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << r.err;
+    }
+    if (r.exitCode == 0) {
+      EXPECT_TRUE(fs::exists(dir / c.output)) << r.err;
+    } else {
+      EXPECT_NE(r.err.find("velmora-cli: " + input.string() + ": "), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(r.err.find("std::"), std::string::npos) << r.err;
+    // Nothing lost: the input is untouched and no half-written file is left.
+    EXPECT_EQ(ReadFile(input), content);
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
+      EXPECT_EQ(entry.path().string().find(".partial-"), std::string::npos) << entry.path();
+    }
+  }
+}
+
+TEST(BadInputs, FileProblems) {
+  ScratchFolder dir("bad-files");
+  const std::string board = Board("(layerDef \"Top\" (layerNum 1))");
+
+  const CliResult missing = RunCli({"board", (dir / "none.pcb").string()}, dir.Path());
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("none.pcb: cannot open the file: No such file or directory"), std::string::npos);
+
+  fs::create_directories(dir / "folder.pcb");
+  const CliResult unreadable = RunCli({"board", (dir / "folder.pcb").string()}, dir.Path());
+  EXPECT_EQ(unreadable.exitCode, 1);
+  EXPECT_NE(unreadable.err.find("folder.pcb: cannot read the file"), std::string::npos) << unreadable.err;
+
+  // The output name exists as a folder: the .XML is written, the .BRD is refused.
+  WriteFile(dir / "out.pcb", board);
+  fs::create_directories(dir / "OUT.BRD");
+  const CliResult asFolder = RunCli({"board", (dir / "out.pcb").string()}, dir.Path());
+  EXPECT_EQ(asFolder.exitCode, 1);
+  EXPECT_NE(asFolder.err.find((dir / "OUT.BRD").string() + ": cannot replace the file: Is a directory"),
+            std::string::npos)
+      << asFolder.err;
+  EXPECT_TRUE(fs::exists(dir / "OUT.XML"));
+
+  // An output folder that does not exist as one (a path through a file).
+  WriteFile(dir / "plain", "");
+  const CliResult notFolder = RunCli({"board", (dir / "plain" / "x.pcb").string()}, dir.Path());
+  EXPECT_EQ(notFolder.exitCode, 1);
+}
+
+TEST(BadInputs, DiskThatFillsUpLeavesNoHalfFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+  ScratchFolder dir("bad-full");
+  const fs::path small = dir / "small";
+  fs::create_directories(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=200k") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  }
+  // Big enough that its .XML does not fit.
+  std::string body;
+  for (int i = 0; i < 4000; ++i) body += "(layerDef \"L" + std::to_string(i) + "\" (layerNum 5))\n";
+  const std::string board = Board(body);
+  WriteFile(small / "full.pcb", board.substr(0, 150 * 1024));
+  const CliResult r = RunCli({"board", (small / "full.pcb").string()}, dir.Path());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("FULL.XML: cannot write the file: No space left on device"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(small / "FULL.XML"));
+  for (const auto& entry : fs::directory_iterator(small)) {
+    EXPECT_EQ(entry.path().string().find(".partial-"), std::string::npos) << entry.path();
+  }
+  ::umount(small.c_str());
+}
+
+}  // namespace
+}  // namespace velmora
