@@ -83,6 +83,9 @@ class GeneratorTest(unittest.TestCase):
                 # or component: a name the generator got wrong would drop it silently.
                 if output.endswith(".BRD"):
                     self.assertEqual(converted.count(b"$MODULE "), text.count(b"(pattern (patternRef"))
+                    # Netlist nodes must name real pins, so most pads end up on a net.
+                    on_net = len(re.findall(rb'\nNe \d+ "[^"]+"', converted))
+                    self.assertGreater(on_net, converted.count(b"$PAD") // 2)
                 elif output.endswith(".MOD"):
                     self.assertEqual(converted.count(b"$MODULE "), text.count(b"(compDef "))
                 elif output.endswith(".SCH"):
