@@ -7,6 +7,7 @@
 #include "board/PCBPolygons.h"
 #include "board/ReadSupport.h"
 #include "pcad/Document.h"
+#include "pcad/Error.h"
 #include "pcad/Numbers.h"
 
 namespace velmora::board {
@@ -27,6 +28,10 @@ void TakeFirstCorner(Shape& shape) {
   if (shape.Outline.empty()) return;
   shape.PositionX = shape.Outline.front()->PositionX;
   shape.PositionY = shape.Outline.front()->PositionY;
+}
+
+bool InInt32Range(long double value) {
+  return value >= -2147483648.0L && value <= 2147483647.0L;
 }
 
 std::string TrimmedName(pugi::xml_node element) {
@@ -125,10 +130,14 @@ std::unique_ptr<THPCBArc> BoardLoader::ReadArc(pugi::xml_node arc, std::int32_t 
   const long double f =
       (static_cast<long double>(startAngle) - 900.0L) * std::numbers::pi_v<long double> / 1800.0L;
   const long double r = radius;
-  InElement(arc, [&] {
-    result->StartX = pcad::RoundToInt32(result->PositionX - std::sin(f) * r, "start point X");
-    result->StartY = pcad::RoundToInt32(result->PositionY - r * std::cos(f), "start point Y");
-  });
+  const long double startX = pcad::RoundHalfEven(result->PositionX - std::sin(f) * r);
+  const long double startY = pcad::RoundHalfEven(result->PositionY - r * std::cos(f));
+  if (!(InInt32Range(startX) && InInt32Range(startY))) {
+    throw pcad::Error(pcad::ElementPath(arc) +
+                      ": the start point lies outside the 32-bit coordinate range");
+  }
+  result->StartX = static_cast<std::int32_t>(startX);
+  result->StartY = static_cast<std::int32_t>(startY);
   if (pugi::xml_node sweep = arc.child("sweepAngle")) result->Angle = pcad::ElementTenths(sweep);
   return result;
 }
