@@ -6,7 +6,6 @@
 #include <string>
 
 #include "pcad/Error.h"
-#include "pcad/Numbers.h"
 
 // The fill must give the same segments for the same triangles on every build:
 // no fused multiply-add may replace k * u + q or the cross products.
@@ -28,10 +27,10 @@ TVertex ToFrame(const TVertex& p, THatchDirection direction) {
   return direction == THatchDirection::Vertical ? TVertex{p.X, p.Y} : TVertex{p.Y, p.X};
 }
 
-// Rounds a kept segment end, ties to even.
+// Rounds a kept segment end, ties to even (the default rounding mode).
 std::int32_t RoundEnd(double value) {
-  const long double r = pcad::RoundHalfEven(value);
-  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) {
+  const double r = std::nearbyint(value);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) {
     throw pcad::Error("a copper pour fill segment ends beyond 32-bit board coordinates");
   }
   return static_cast<std::int32_t>(r);
@@ -267,6 +266,7 @@ void HatchTriangles(const TTriangleArray& outline, const TTriangleArray& cutouts
   std::vector<const TLineExtended*> active;
   std::size_t taken = 0;
   std::vector<double> crossings;
+  const bool horizontal = direction == THatchDirection::Horizontal;
   for (double u = uMin; u < uMax; u = u + spacing) {
     while (taken < pending.size() && std::min(pending[taken]->u1, pending[taken]->u2) <= u) {
       active.push_back(pending[taken++]);
@@ -283,9 +283,10 @@ void HatchTriangles(const TTriangleArray& outline, const TTriangleArray& cutouts
     std::sort(crossings.begin(), crossings.end());
     crossings.erase(std::unique(crossings.begin(), crossings.end()), crossings.end());
 
+    std::int32_t along = 0;
+    bool alongRounded = false;
     for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
       const double m = (crossings[i] + crossings[i + 1]) / 2;
-      const bool horizontal = direction == THatchDirection::Horizontal;
       const double x = horizontal ? m : u;
       const double y = horizontal ? u : m;
       if (!inOutline.Contains(x, y) || inCutouts.Contains(x, y)) continue;
@@ -294,7 +295,10 @@ void HatchTriangles(const TTriangleArray& outline, const TTriangleArray& cutouts
       line->KiCadLayer = kicadLayer;
       line->Width = width;
       line->TimeStamp = timeStamp;
-      const std::int32_t along = RoundEnd(u);
+      if (!alongRounded) {
+        along = RoundEnd(u);
+        alongRounded = true;
+      }
       const std::int32_t from = RoundEnd(crossings[i]);
       const std::int32_t to = RoundEnd(crossings[i + 1]);
       line->PositionX = horizontal ? from : along;
