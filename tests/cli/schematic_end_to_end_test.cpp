@@ -1,0 +1,70 @@
+// The schematic side through velmora-cli, compared byte for byte with golden
+// files in tests/data/cli-schematic. On a mismatch the output is written as
+// <golden>.actual beside the golden file; review it and copy it over the
+// golden file only when the difference is intended.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/CliRunner.h"
+
+namespace velmora {
+namespace {
+
+using testing::CliResult;
+using testing::ReadFile;
+using testing::RunCli;
+using testing::ScratchFolder;
+using testing::WriteFile;
+namespace fs = std::filesystem;
+
+const fs::path kData = fs::path(VELMORA_TEST_DATA) / "cli-schematic";
+
+// The output with the scratch folder's path (it shows in the LIBS: line)
+// replaced by "<dir>".
+std::string Normalised(std::string text, const fs::path& folder) {
+  const std::string path = folder.string();
+  for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at)) {
+    text.replace(at, path.size(), "<dir>");
+  }
+  return text;
+}
+
+void ExpectGolden(const fs::path& output, const fs::path& folder, const std::string& golden) {
+  SCOPED_TRACE(golden);
+  ASSERT_TRUE(fs::exists(output)) << output;
+  const std::string actual = Normalised(ReadFile(output), folder);
+  const fs::path expectedPath = kData / golden;
+  const std::string expected = ReadFile(expectedPath);
+  if (actual != expected) {
+    WriteFile(fs::path(expectedPath.string() + ".actual"), actual);
+    ADD_FAILURE() << "differs from " << expectedPath << "; see the .actual file beside it";
+  }
+}
+
+TEST(CliSchematicEndToEnd, SymbolLibraryGivesLibraryAndDocumentation) {
+  ScratchFolder dir("cli-schematic-lib");
+  fs::copy_file(kData / "gates.lia", dir / "gates.lia");
+  const CliResult r = RunCli({"schematic", (dir / "gates.lia").string()}, dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ExpectGolden(dir / "GATES.LIB", dir.Path(), "gates.LIB.expected");
+  ExpectGolden(dir / "GATES.DCM", dir.Path(), "gates.DCM.expected");
+}
+
+TEST(CliSchematicEndToEnd, SchematicWithAndWithoutReconstructedJunctions) {
+  for (const char* answer : {"yes", "no"}) {
+    SCOPED_TRACE(answer);
+    ScratchFolder dir(std::string("cli-schematic-") + answer);
+    fs::copy_file(kData / "amp.sch", dir / "amp.sch");
+    const CliResult r = RunCli(
+        {"schematic", std::string("--junctions=") + answer, (dir / "amp.sch").string()},
+        dir.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ExpectGolden(dir / "AMP.KiCad.SCH", dir.Path(), std::string("amp-") + answer + ".SCH.expected");
+    ExpectGolden(dir / "AMP.KiCad.LIB", dir.Path(), "amp.LIB.expected");
+    ExpectGolden(dir / "AMP.KiCad.DCM", dir.Path(), "amp.DCM.expected");
+  }
+}
+
+}  // namespace
+}  // namespace velmora
