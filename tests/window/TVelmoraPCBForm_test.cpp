@@ -440,7 +440,9 @@ class TVelmoraPCBFormTest : public QObject {
     form.show();
     Gate gate;
     std::atomic<bool> reached{false};
+    std::atomic<int> runs{0};
     form.SetConversionRunner([&](Side, const std::string&, FlowCallbacks& callbacks) {
+      ++runs;
       callbacks.showInputFile("/TMP/\xc3\x89T\xc3\x89.PCB");
       callbacks.status.Set("Processing input file - actual line : 3/12 (copyright \xa9)");
       reached = true;
@@ -466,7 +468,9 @@ class TVelmoraPCBFormTest : public QObject {
     QCOMPARE(chooserCalls, 1);
     gate.Open();
     QVERIFY(WaitFinished(finished));
+    QTest::qWait(50);
     QCOMPARE(finished.count(), 1);
+    QCOMPARE(runs.load(), 1);
     QCOMPARE(form.StatusText(), QStringLiteral("Done."));
     QVERIFY(form.Button1->isEnabled() && form.Button2->isEnabled());
   }
