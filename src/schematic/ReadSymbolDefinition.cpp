@@ -80,19 +80,9 @@ void LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node, THSCHModule& 
   const pugi::xml_node def = loader.FindSymbolDefinition(component.SymbolNameOf(p));
   if (!def) return;
 
-  // The pins of part p by symbol pin number, in list order, so that each
-  // symbol pin finds all of its pins at once.
-  std::unordered_map<std::string_view, std::vector<THSCHPin*>> pins;
-  for (const auto& item : component.Items) {
-    if (item->ObjectKind != 'P' || item->PartNum != p) continue;
-    if (auto* pin = dynamic_cast<THSCHPin*>(item.get())) pins[pin->SymPinNum.Text].push_back(pin);
-  }
+  const PartPins pins = IndexPartPins(component, p);
   for (pugi::xml_node pin = def.child("pin"); pin; pin = pin.next_sibling("pin")) {
-    const pugi::xml_node pinNum = pin.child("pinNum");
-    if (!pinNum) continue;
-    const auto it = pins.find(TrimmedText(pinNum));
-    if (it == pins.end()) continue;
-    for (THSCHPin* target : it->second) PlacePin(loader, pin, *target);
+    if (pin.child("pinNum")) UpdatePin(loader, pin, pins);
   }
 
   for (pugi::xml_node line = def.child("line"); line; line = line.next_sibling("line")) {
@@ -115,14 +105,19 @@ void LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node, THSCHModule& 
   }
 }
 
-void UpdatePin(SchematicLoader& loader, pugi::xml_node pin, std::int32_t p,
-               THSCHModule& component) {
-  const std::string key = TrimmedText(pin.child("pinNum"));
+PartPins IndexPartPins(THSCHModule& component, std::int32_t p) {
+  PartPins pins;
   for (const auto& item : component.Items) {
     if (item->ObjectKind != 'P' || item->PartNum != p) continue;
-    auto* target = dynamic_cast<THSCHPin*>(item.get());
-    if (target && target->SymPinNum.Text == key) PlacePin(loader, pin, *target);
+    if (auto* pin = dynamic_cast<THSCHPin*>(item.get())) pins[pin->SymPinNum.Text].push_back(pin);
   }
+  return pins;
+}
+
+void UpdatePin(SchematicLoader& loader, pugi::xml_node pin, const PartPins& pins) {
+  const auto it = pins.find(TrimmedText(pin.child("pinNum")));
+  if (it == pins.end()) return;
+  for (THSCHPin* target : it->second) PlacePin(loader, pin, *target);
 }
 
 std::unique_ptr<THSCHArc> CreateArc(SchematicLoader& loader, pugi::xml_node arc, std::int32_t p) {

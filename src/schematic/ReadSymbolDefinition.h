@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -21,10 +24,14 @@ std::unique_ptr<THSCHPin> CreatePin(SchematicLoader& loader, pugi::xml_node comp
 void LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node compDef, THSCHModule& component,
                           std::int32_t p);
 
-// Places every pin of part p whose symbol pin number is the pin element's
-// pinNum.
-void UpdatePin(SchematicLoader& loader, pugi::xml_node pin, std::int32_t p,
-               THSCHModule& component);
+// The pins of part p of a component by their symbol pin number, each list in
+// the order of Items.
+using PartPins = std::unordered_map<std::string_view, std::vector<THSCHPin*>>;
+PartPins IndexPartPins(THSCHModule& component, std::int32_t p);
+
+// Places every pin of the part whose symbol pin number is the pin element's
+// pinNum; a pin element that matches no pin changes nothing.
+void UpdatePin(SchematicLoader& loader, pugi::xml_node pin, const PartPins& pins);
 
 // An arc of part p from an arc element (centre, radius and angles) or a
 // triplePointArc element (centre, end, start; radius and angles 0).
