@@ -1,0 +1,111 @@
+// The real board-side samples load and write without error, with the facts
+// their README states.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "LoaderReference.h"
+#include "board/ProcessXMLToPCB.h"
+#include "board/THPCBPolygon.h"
+
+namespace velmora::board {
+namespace {
+
+struct Loaded {
+  std::unique_ptr<THPCB> board;
+  std::string output;
+  std::vector<std::string> warnings;
+};
+
+Loaded LoadSample(const testing::TempFolder& folder, const std::string& name, char kind) {
+  const std::string input = folder.File(name);
+  std::filesystem::copy_file(std::string(VELMORA_SAMPLES) + "/" + name, input);
+  const std::string xml = testing::MakeIntermediateDocument(input);
+  pcad::SilentStatusLine status;
+  pcad::CollectingDiagnostics diagnostics;
+  pcad::ConversionModeScope mode("PCB");
+  Loaded loaded;
+  loaded.board = ProcessXMLToPCB(status, xml, diagnostics);
+  const std::string output = input + (kind == 'P' ? ".BRD" : ".MOD");
+  loaded.board->SaveToFile(output, kind);
+  loaded.output = testing::ReadFile(output);
+  loaded.warnings = diagnostics.Messages();
+  return loaded;
+}
+
+std::size_t Count(const THPCB& board, char kind) {
+  std::size_t n = 0;
+  for (const auto& object : board.Objects) n += object->ObjectKind == kind;
+  return n;
+}
+
+std::size_t Count(const std::string& text, const std::string& line) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+  return n;
+}
+
+// Objects of the kind on the board and inside its footprints.
+std::size_t CountAll(const THPCB& board, char kind) {
+  std::size_t n = 0;
+  for (const auto& object : board.Objects) {
+    n += object->ObjectKind == kind;
+    if (object->ObjectKind != 'M') continue;
+    for (const auto& child : static_cast<const THPCBModule&>(*object).Objects) {
+      n += child->ObjectKind == kind;
+    }
+  }
+  return n;
+}
+
+// Pours are the 'Z' objects with a time stamp.
+std::vector<const THPCBPolygon*> Pours(const THPCB& board) {
+  std::vector<const THPCBPolygon*> pours;
+  for (const auto& object : board.Objects) {
+    if (object->ObjectKind == 'Z' && object->TimeStamp != 0) {
+      pours.push_back(static_cast<const THPCBPolygon*>(object.get()));
+    }
+  }
+  return pours;
+}
+
+TEST(LoaderSamples, Carnivore2Board) {
+  testing::TempFolder folder;
+  const Loaded loaded = LoadSample(folder, "rbsc_carnivore2.pcb", 'P');
+  EXPECT_EQ(Count(*loaded.board, 'M'), 151u);
+  EXPECT_EQ(loaded.board->Nets.size(), 228u);
+  const auto pours = Pours(*loaded.board);
+  ASSERT_EQ(pours.size(), 1u);
+  EXPECT_GT(pours[0]->FillLines.size(), 100u);  // its island is filled solid
+  EXPECT_GT(Count(loaded.output, "$CZONE_OUTLINE"), 0u);
+  EXPECT_EQ(Count(loaded.output, "$MODULE "), 151u);
+  EXPECT_TRUE(loaded.warnings.empty()) << loaded.warnings.front();
+  EXPECT_GE(loaded.board->SheetWidth, 11700);
+}
+
+TEST(LoaderSamples, MicrobitBoard) {
+  testing::TempFolder folder;
+  const Loaded loaded = LoadSample(folder, "mbit_MB_004.pcb", 'P');
+  EXPECT_EQ(Count(*loaded.board, 'M'), 125u);
+  EXPECT_EQ(CountAll(*loaded.board, 'V'), 468u);
+  // Both pours come without islands, so they have nothing to fill.
+  EXPECT_EQ(Pours(*loaded.board).size(), 2u);
+  EXPECT_EQ(Count(loaded.output, "$MODULE "), 125u);
+  EXPECT_TRUE(loaded.warnings.empty()) << loaded.warnings.front();
+}
+
+TEST(LoaderSamples, DesignSparkFootprintLibrary) {
+  testing::TempFolder folder;
+  const Loaded loaded = LoadSample(folder, "ghzsig_ul_ds.lia", 'L');
+  ASSERT_EQ(Count(*loaded.board, 'M'), 1u);
+  const auto& module = static_cast<const THPCBModule&>(*loaded.board->Objects[0]);
+  EXPECT_EQ(module.Name.Text, "ADCLK905BCPZ-R2");
+  EXPECT_EQ(CountAll(*loaded.board, 'P'), 17u);
+  EXPECT_EQ(loaded.board->SheetWidth, 0);
+  EXPECT_NE(loaded.output.find("$MODULE ADCLK905BCPZ-R2\r\n"), std::string::npos);
+  EXPECT_GT(Count(loaded.output, "\r\nDS "), 4u);
+}
+
+}  // namespace
+}  // namespace velmora::board
