@@ -53,7 +53,8 @@ void PointOnArc(pugi::xml_node arc, long double tenths, std::int32_t r, std::int
   constexpr long double kMin = -2147483648.0L;
   constexpr long double kMax = 2147483647.0L;
   if (!(rx >= kMin && rx <= kMax && ry >= kMin && ry <= kMax)) {
-    throw pcad::Error(pcad::ElementPath(arc) + ": an end point of the arc lies outside 32-bit coordinates");
+    throw pcad::Error(pcad::ElementPath(arc) +
+                      ": an end point of the arc lies outside 32-bit coordinates");
   }
   x = static_cast<std::int32_t>(rx);
   y = static_cast<std::int32_t>(ry);
@@ -169,10 +170,10 @@ std::unique_ptr<THSCHArc> CreateArc(SchematicLoader& loader, pugi::xml_node arc,
   } else {
     loader.Warn(arc, "no sweepAngle; 0 is used");
   }
-  PointOnArc(arc,
-             static_cast<long double>(result->StartAngle) +
-                 static_cast<long double>(result->SweepAngle),
-             result->Radius, result->PositionX, result->PositionY, result->EndX, result->EndY);
+  PointOnArc(
+      arc,
+      static_cast<long double>(result->StartAngle) + static_cast<long double>(result->SweepAngle),
+      result->Radius, result->PositionX, result->PositionY, result->EndX, result->EndY);
   return result;
 }
 

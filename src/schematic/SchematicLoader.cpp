@@ -55,7 +55,8 @@ pugi::xml_node SchematicLoader::FindSymbolDefinitionByName(std::string_view name
 void SchematicLoader::IndexNetlist() {
   mNetlistIndexed = true;
   const pugi::xml_node netlist = mRoot.child("netlist");
-  for (pugi::xml_node inst = netlist.child("compInst"); inst; inst = inst.next_sibling("compInst")) {
+  for (pugi::xml_node inst = netlist.child("compInst"); inst;
+       inst = inst.next_sibling("compInst")) {
     NetlistEntry& entry = mNetlist[pcad::NameAttribute(inst)];
     if (inst.child("compValue") || inst.child("originalName")) entry.valueSource = inst;
     if (inst.child("originalName") || inst.child("compRef")) entry.compNameSource = inst;

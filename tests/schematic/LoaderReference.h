@@ -12,10 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "pcad/ConversionMode.h"
 #include "pcad/Diagnostics.h"
@@ -84,9 +83,9 @@ struct FullRun {
 
 inline std::filesystem::path ScratchFolder() {
   static std::atomic<int> counter{0};
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("velmora-loader-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter++));
+  const auto folder =
+      std::filesystem::temp_directory_path() /
+      ("velmora-loader-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   std::filesystem::create_directories(folder);
   return folder;
 }
@@ -159,17 +158,17 @@ inline void DumpObject(std::string& out, const THSCHComponent& o, const std::str
     DumpText(out, "value", s->Value);
     out += " comp=" + s->CompName;
   } else if (const auto* p = dynamic_cast<const THSCHPin*>(&o)) {
-    out += " sym=" + p->SymPinNum.Text + " name=" + p->PinName.Text + " number=" +
-           p->PinNumber.Text + " type=" + p->PinType + " edge=" + p->EdgeStyle + " length=" +
-           std::to_string(p->PinLength);
+    out += " sym=" + p->SymPinNum.Text + " name=" + p->PinName.Text +
+           " number=" + p->PinNumber.Text + " type=" + p->PinType + " edge=" + p->EdgeStyle +
+           " length=" + std::to_string(p->PinLength);
   } else if (const auto* a = dynamic_cast<const THSCHArc*>(&o)) {
     out += " start=" + std::to_string(a->StartX) + "," + std::to_string(a->StartY) +
-           " end=" + std::to_string(a->EndX) + "," + std::to_string(a->EndY) + " angles=" +
-           std::to_string(a->StartAngle) + "+" + std::to_string(a->SweepAngle) + " radius=" +
-           std::to_string(a->Radius);
+           " end=" + std::to_string(a->EndX) + "," + std::to_string(a->EndY) +
+           " angles=" + std::to_string(a->StartAngle) + "+" + std::to_string(a->SweepAngle) +
+           " radius=" + std::to_string(a->Radius);
   } else if (const auto* l = dynamic_cast<const THSCHLine*>(&o)) {
-    out += " end=" + std::to_string(l->EndX) + "," + std::to_string(l->EndY) + " net=" +
-           l->NetName + " type=" + l->LineType;
+    out += " end=" + std::to_string(l->EndX) + "," + std::to_string(l->EndY) +
+           " net=" + l->NetName + " type=" + l->LineType;
     DumpText(out, "label", l->Label);
   } else if (const auto* j = dynamic_cast<const THSCHJunction*>(&o)) {
     out += " net=" + j->NetName;
@@ -214,7 +213,8 @@ inline void ReferenceUpdatePin(SchematicLoader& loader, pugi::xml_node pin, std:
     if (target.SymPinNum.Text != key || target.PartNum != p) continue;
     target.IsVisible = 1;
     target.PinLength = 300;
-    if (auto e = pin.child("pinLength")) target.PinLength = pcad::SetWidth(pcad::ElementText(e), loader.Units());
+    if (auto e = pin.child("pinLength"))
+      target.PinLength = pcad::SetWidth(pcad::ElementText(e), loader.Units());
     if (auto e = pin.child("outsideEdgeStyle")) target.EdgeStyle = Trimmed(pcad::ElementText(e));
     if (auto e = pin.child("rotation")) target.Rotation = pcad::ElementTenths(e);
     if (auto e = pin.child("pt")) {
@@ -253,7 +253,8 @@ inline void ReferenceLoadSymbolDefinition(SchematicLoader& loader, pugi::xml_nod
 inline std::unique_ptr<THSCHModule> ReferenceCreateComponent(SchematicLoader& loader,
                                                              pugi::xml_node compDef) {
   auto m = std::make_unique<THSCHModule>();
-  m->TypeText.Text = std::string(pcad::TrimLeft(pcad::NameAttribute(compDef.child("originalName"))));
+  m->TypeText.Text =
+      std::string(pcad::TrimLeft(pcad::NameAttribute(compDef.child("originalName"))));
   m->ObjectKind = 'M';
   if (auto header = compDef.child("compHeader")) {
     if (auto e = header.child("refDesPrefix")) m->RefDesPrefix.Text = pcad::NameAttribute(e);
@@ -272,7 +273,8 @@ inline std::unique_ptr<THSCHModule> ReferenceCreateComponent(SchematicLoader& lo
       if (auto name = e.child("patternName")) m->PatternName = pcad::NameAttribute(name);
     } else if (Named(e, "attr")) {
       const std::string name(pcad::NameAttribute(e));
-      if (name.size() > 13 && name.substr(0, 12) == "Description ") m->Description = name.substr(12);
+      if (name.size() > 13 && name.substr(0, 12) == "Description ")
+        m->Description = name.substr(12);
     }
   }
   for (std::int32_t p = 1; p <= m->NumParts && p <= 10; ++p) {
@@ -299,7 +301,8 @@ inline void ReferenceLoadLibrary(SchematicLoader& loader) {
     if (Named(e, "compDef")) loader.Sheet().Objects.push_back(ReferenceCreateComponent(loader, e));
   }
   for (pugi::xml_node e = library.first_child(); e; e = e.next_sibling()) {
-    if (Named(e, "compAlias")) ReferenceAddAlias(loader.Sheet(), std::string(pcad::NameAttribute(e)));
+    if (Named(e, "compAlias"))
+      ReferenceAddAlias(loader.Sheet(), std::string(pcad::NameAttribute(e)));
   }
 }
 
@@ -311,7 +314,8 @@ inline std::unique_ptr<THSCHSymbol> ReferenceCreateSymbol(SchematicLoader& loade
   if (auto e = symbol.child("partNum")) s->PartNum = pcad::ElementInt(e);
   if (auto e = symbol.child("symbolRef")) s->SymbolName.Text = Trimmed(pcad::NameAttribute(e));
   if (auto e = symbol.child("refDesRef")) s->RefDes.Text = Trimmed(pcad::NameAttribute(e));
-  if (auto e = symbol.child("pt")) pcad::SetPosition(pcad::ElementText(e), units, s->PositionX, s->PositionY);
+  if (auto e = symbol.child("pt"))
+    pcad::SetPosition(pcad::ElementText(e), units, s->PositionX, s->PositionY);
   if (auto e = symbol.child("isFlipped")) {
     if (Trimmed(pcad::ElementText(e)) == "True") s->Mirror = 1;
   }

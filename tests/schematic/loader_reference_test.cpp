@@ -63,8 +63,8 @@ class RandomDocument {
   }
   std::string Attr() {
     static const char* const names[] = {"RefDes", "Type", "Type {Type}", "Value", " RefDes "};
-    return "(attr \"" + std::string(names[Pick(0, 4)]) + "\" \"\" (pt " + Coord() + " " +
-           Coord() + "))";
+    return "(attr \"" + std::string(names[Pick(0, 4)]) + "\" \"\" (pt " + Coord() + " " + Coord() +
+           "))";
   }
 
   std::string SymbolDef(int ordinal) {
@@ -73,8 +73,7 @@ class RandomDocument {
     if (Pick(0, 2) == 0) s += " (originalName \"" + Name("S", 5) + "\")";
     const int pins = Pick(0, 4);
     for (int i = 0; i < pins; ++i) {
-      s += " (pin (pinNum " + std::to_string(Pick(0, 3)) + ") (pt " + Coord() + " " + Coord() +
-           ")";
+      s += " (pin (pinNum " + std::to_string(Pick(0, 3)) + ") (pt " + Coord() + " " + Coord() + ")";
       if (Pick(0, 1)) s += " (pinLength " + std::to_string(Pick(1, 400)) + ".0)";
       s += ")";
     }
@@ -87,8 +86,8 @@ class RandomDocument {
   }
 
   std::string CompDef() {
-    std::string s = "(compDef \"D\" (originalName \"" + Name("C", 4) + "\") (compHeader (numParts " +
-                    std::to_string(Pick(0, 3)) + "))";
+    std::string s = "(compDef \"D\" (originalName \"" + Name("C", 4) +
+                    "\") (compHeader (numParts " + std::to_string(Pick(0, 3)) + "))";
     const int pins = Pick(0, 5);
     for (int i = 0; i < pins; ++i) {
       s += " (compPin \"" + std::to_string(i + 1) + "\"";

@@ -161,7 +161,8 @@ TEST_F(LibraryModeTest, ArcErrorsNameTheElement) {
     const char* arc;
     const char* message;
   } cases[] = {
-      {"(symbolDef (arc (startAngle -90.0)))", "symbolDef/arc/startAngle: \"_-90.0\" is not a number"},
+      {"(symbolDef (arc (startAngle -90.0)))",
+       "symbolDef/arc/startAngle: \"_-90.0\" is not a number"},
       {"(symbolDef (arc (radius 2000000000.0) (startAngle 180.0) (sweepAngle 0.0) (pt "
        "2000000000 0)))",
        "symbolDef/arc: an end point of the arc lies outside 32-bit coordinates"},
