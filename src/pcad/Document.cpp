@@ -143,7 +143,10 @@ std::string ElementPath(pugi::xml_node element) {
     }
     if (e.next_sibling(e.name())) shared = true;
     std::string part = e.name();
-    if (shared) part += " " + std::to_string(index);
+    if (shared) {
+      part += ' ';
+      AppendInt(part, index);
+    }
     parts.push_back(std::move(part));
   }
   std::string path;
