@@ -25,8 +25,8 @@ struct PadKeyHash {
 void AssignPadNets(THPCB& board) {
   // Every pad by (footprint name, pad name), so each node costs one look-up
   // instead of a scan of every footprint.
-  std::unordered_map<std::pair<std::string_view, std::string_view>,
-                     std::vector<THPCBComponent*>, PadKeyHash>
+  std::unordered_map<std::pair<std::string_view, std::string_view>, std::vector<THPCBComponent*>,
+                     PadKeyHash>
       pads;
   for (auto& object : board.Objects) {
     if (object->ObjectKind != 'M') continue;
@@ -48,11 +48,7 @@ void AssignPadNets(THPCB& board) {
 
 BoardLoader::BoardLoader(THPCB& board, pugi::xml_node root, pcad::StatusLine& status,
                          pcad::Diagnostics& diagnostics)
-    : mBoard(board),
-      mRoot(root),
-      mStatus(status),
-      mDiagnostics(diagnostics),
-      mTextStyles(root) {}
+    : mBoard(board), mRoot(root), mStatus(status), mDiagnostics(diagnostics), mTextStyles(root) {}
 
 void BoardLoader::SetStatus(std::string_view text) {
   mStatusText.assign(text);
@@ -64,12 +60,12 @@ void BoardLoader::ShowProgress() {
 }
 
 std::int32_t BoardLoader::Width(pugi::xml_node element) const {
-  return InElement(element, [&] { return pcad::SetWidth(pcad::ElementText(element), mBoard.Units); });
+  return InElement(element,
+                   [&] { return pcad::SetWidth(pcad::ElementText(element), mBoard.Units); });
 }
 
 void BoardLoader::Position(pugi::xml_node element, std::int32_t& x, std::int32_t& y) const {
-  InElement(element,
-            [&] { pcad::SetPosition(pcad::ElementText(element), mBoard.Units, x, y); });
+  InElement(element, [&] { pcad::SetPosition(pcad::ElementText(element), mBoard.Units, x, y); });
 }
 
 void BoardLoader::Load() {
@@ -127,9 +123,9 @@ void BoardLoader::ReadLayerDef(pugi::xml_node layerDef) {
   const std::string name = pcad::AsciiUpper(pcad::NameAttribute(layerDef));
   std::int32_t kicad = 24;
   static constexpr std::pair<const char*, std::int32_t> kLayers[] = {
-      {"TOP", 15},        {"BOTTOM", 0},     {"TOP SILK", 21}, {"BOT SILK", 20},
-      {"TOP PASTE", 19},  {"BOT PASTE", 18}, {"TOP MASK", 23}, {"BOT MASK", 22},
-      {"BOARD", 28},      {"TOP ASSY", 24},  {"BOT ASSY", 24},
+      {"TOP", 15},       {"BOTTOM", 0},     {"TOP SILK", 21}, {"BOT SILK", 20},
+      {"TOP PASTE", 19}, {"BOT PASTE", 18}, {"TOP MASK", 23}, {"BOT MASK", 22},
+      {"BOARD", 28},     {"TOP ASSY", 24},  {"BOT ASSY", 24},
   };
   for (const auto& [layerName, number] : kLayers) {
     if (name == layerName) {
@@ -238,7 +234,8 @@ const BoardLoader::LibraryIndex& BoardLoader::IndexOf(pugi::xml_node library) {
     }
   }
   for (pugi::xml_node e = library.child("compDef"); e; e = NextElement(e)) {
-    if (IsNamed(e, "compDef")) index.compDefs.emplace(pcad::ValidateName(pcad::NameAttribute(e)), e);
+    if (IsNamed(e, "compDef"))
+      index.compDefs.emplace(pcad::ValidateName(pcad::NameAttribute(e)), e);
   }
   return index;
 }

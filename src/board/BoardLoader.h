@@ -4,13 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "board/THPCB.h"
 #include "board/THPCBArc.h"
@@ -76,8 +75,7 @@ class BoardLoader {
   std::unique_ptr<THPCBArc> ReadArc(pugi::xml_node arc, std::int32_t layer);
   std::unique_ptr<THPCBPolygon> ReadPolygon(pugi::xml_node pcbPoly, std::int32_t layer);
   // None for a pour without pcbPoly (its time stamp is used up all the same).
-  std::unique_ptr<THPCBCopperPour> ReadCopperPour(pugi::xml_node copperPour,
-                                                  std::int32_t layer);
+  std::unique_ptr<THPCBCopperPour> ReadCopperPour(pugi::xml_node copperPour, std::int32_t layer);
   std::unique_ptr<THPCBCutout> ReadCutout(pugi::xml_node pcbPoly, std::int32_t layer);
   void ReadOutline(pugi::xml_node element, LineList& target, std::int32_t layer,
                    std::int32_t width);

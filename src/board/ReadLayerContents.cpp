@@ -30,9 +30,7 @@ void TakeFirstCorner(Shape& shape) {
   shape.PositionY = shape.Outline.front()->PositionY;
 }
 
-bool InInt32Range(long double value) {
-  return value >= -2147483648.0L && value <= 2147483647.0L;
-}
+bool InInt32Range(long double value) { return value >= -2147483648.0L && value <= 2147483647.0L; }
 
 std::string TrimmedName(pugi::xml_node element) {
   return std::string(pcad::Trim(pcad::NameAttribute(element)));
@@ -161,8 +159,7 @@ void BoardLoader::ReadOutline(pugi::xml_node element, LineList& target, std::int
   target.back()->EndY = target[first]->PositionY;
 }
 
-std::unique_ptr<THPCBPolygon> BoardLoader::ReadPolygon(pugi::xml_node pcbPoly,
-                                                       std::int32_t layer) {
+std::unique_ptr<THPCBPolygon> BoardLoader::ReadPolygon(pugi::xml_node pcbPoly, std::int32_t layer) {
   mStatusText.append(" Polygon...");
   ShowProgress();
   auto result = OnLayer<THPCBPolygon>(mBoard, layer);

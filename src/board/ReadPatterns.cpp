@@ -29,8 +29,7 @@ pugi::xml_node BoardLoader::FindPatternMultiLayer(pugi::xml_node node, std::stri
   if (!graphics) return {};
   if (graphicsName.empty()) return graphics.child("multiLayer");
   for (pugi::xml_node e = graphics; e; e = NextElement(e)) {
-    if (IsNamed(e, "patternGraphicsDef") &&
-        e.child("patternGraphicsNameDef") &&
+    if (IsNamed(e, "patternGraphicsDef") && e.child("patternGraphicsNameDef") &&
         pcad::NameAttribute(e.child("patternGraphicsNameDef")) == graphicsName) {
       return e.child("multiLayer");
     }
@@ -137,7 +136,8 @@ void BoardLoader::ReadMultiLayer(pugi::xml_node multiLayer) {
         message += ": pattern definition \"" + patternName +
                    "\" not found (the document has no library); the pattern is left out";
       } else {
-        message += ": pattern definition \"" + patternName + "\" not found; the pattern is left out";
+        message +=
+            ": pattern definition \"" + patternName + "\" not found; the pattern is left out";
       }
       mDiagnostics.Warning(std::move(message));
       continue;

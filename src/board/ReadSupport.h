@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstring>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 #include "pcad/Document.h"
 #include "pcad/Error.h"

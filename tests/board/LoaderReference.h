@@ -8,11 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "board/BoardLoader.h"
 #include "board/THPCB.h"
@@ -140,7 +139,8 @@ inline pugi::xml_node ReferenceFindPatternDef(pugi::xml_node library, std::strin
 
 inline pugi::xml_node ReferenceFindCompDef(pugi::xml_node library, std::string_view name) {
   for (pugi::xml_node e = library.child("compDef"); e; e = Next(e)) {
-    if (std::strcmp(e.name(), "compDef") == 0 && pcad::ValidateName(pcad::NameAttribute(e)) == name) {
+    if (std::strcmp(e.name(), "compDef") == 0 &&
+        pcad::ValidateName(pcad::NameAttribute(e)) == name) {
       return e;
     }
   }

@@ -92,13 +92,15 @@ TEST(LoaderArcs, RoundedCornersMeetTheirLinesOnBothSidesAndOnTheBoard) {
 (library "l"
   (patternDef "RR" (originalName "RR")
     (multiLayer)
-    (layerContents (layerNumRef 6) )") + kRoundedRectangle + R"()))
+    (layerContents (layerNumRef 6) )") +
+                                kRoundedRectangle + R"()))
 (pcbDesign "b"
   (multiLayer
     (pattern (patternRef "RR") (refDesRef "TOP") (pt 1000 1000) (rotation 30.0))
     (pattern (patternRef "RR") (refDesRef "BOT") (pt 2000 1000) (isFlipped True))
   )
-  (layerContents (layerNumRef 6) )" + kRoundedRectangle + R"()
+  (layerContents (layerNumRef 6) )" +
+                                kRoundedRectangle + R"()
 )
 )");
   const std::string xml = testing::MakeIntermediateDocument(input);

@@ -73,7 +73,8 @@ TEST(LoaderLayers, NamesUpperCasedAndMapped) {
 }
 
 TEST(LoaderLayers, NonIntegerLayerNumNamesTheElement) {
-  LoaderFixture f(R"((pcbDesign "b" (layerDef "Top" (layerNum 1)) (layerDef "Bot" (layerNum 2.0))))");
+  LoaderFixture f(
+      R"((pcbDesign "b" (layerDef "Top" (layerNum 1)) (layerDef "Bot" (layerNum 2.0))))");
   try {
     f.loader->Load();
     FAIL() << "no error";
@@ -186,17 +187,25 @@ TEST_P(LoaderPlacement, MovesOntoTheSheetAndSizesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoaderPlacement,
-    ::testing::Values(
-        PlacementCase{"Empty", {}, {}, 11700, 10000},
-        PlacementCase{"Example", {{5000, -2000}, {45000, 18000}}, {{10000, 10000}, {50000, 30000}},
-                      60000, 40000},
-        // X <= 0 does not take part in the left edge.
-        PlacementCase{"NonPositiveX", {{0, -100}, {-300, 0}, {2000, 0}},
-                      {{8000, 10000}, {7700, 10100}, {10000, 10100}}, 20000, 20100},
-        // Left stays at 10000000 when no X is positive; Y > 0 moves down by 10000.
-        PlacementCase{"NoPositiveX", {{0, 100}, {-500, 200}},
-                      {{-9990000, 10100}, {-9990500, 10200}}, 11700, 20200},
-        PlacementCase{"SmallBoard", {{100, -100}}, {{10000, 10000}}, 20000, 20000}),
+    ::testing::Values(PlacementCase{"Empty", {}, {}, 11700, 10000},
+                      PlacementCase{"Example",
+                                    {{5000, -2000}, {45000, 18000}},
+                                    {{10000, 10000}, {50000, 30000}},
+                                    60000,
+                                    40000},
+                      // X <= 0 does not take part in the left edge.
+                      PlacementCase{"NonPositiveX",
+                                    {{0, -100}, {-300, 0}, {2000, 0}},
+                                    {{8000, 10000}, {7700, 10100}, {10000, 10100}},
+                                    20000,
+                                    20100},
+                      // Left stays at 10000000 when no X is positive; Y > 0 moves down by 10000.
+                      PlacementCase{"NoPositiveX",
+                                    {{0, 100}, {-500, 200}},
+                                    {{-9990000, 10100}, {-9990500, 10200}},
+                                    11700,
+                                    20200},
+                      PlacementCase{"SmallBoard", {{100, -100}}, {{10000, 10000}}, 20000, 20000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 constexpr const char* kLibraryText = R"(

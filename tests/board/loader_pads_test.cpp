@@ -108,11 +108,11 @@ TEST(LoaderPads, StyleNamesAreExactAndTheWalkIgnoresElementNames) {
     std::int32_t hole;
   };
   const Case cases[] = {
-      {1, "p", 50},       // case-sensitive: not the "P" style
-      {2, "T  ", 70},     // trailing blanks kept
-      {4, "V", 20},       // a via style after the pad styles is found as well
-      {5, "LATER", 80},   // and so is any later element of the library
-      {6, "BEFORE", 0},   // but nothing before the first padStyleDef
+      {1, "p", 50},      // case-sensitive: not the "P" style
+      {2, "T  ", 70},    // trailing blanks kept
+      {4, "V", 20},      // a via style after the pad styles is found as well
+      {5, "LATER", 80},  // and so is any later element of the library
+      {6, "BEFORE", 0},  // but nothing before the first padStyleDef
   };
   for (const Case& c : cases) {
     auto pad = f.loader->ReadPad(f.elements[c.element]);

@@ -177,8 +177,8 @@ TEST(LoaderPatterns, GraphicsVariants) {
   };
   for (const Case& c : {Case{"Second", 2}, Case{"Third", 0}}) {
     LoaderFixture g{kBoard};
-    pugi::xml_node def = g.root.child("library").find_child_by_attribute(
-        "patternDefExtended", "Name", "VARIANTS");
+    pugi::xml_node def =
+        g.root.child("library").find_child_by_attribute("patternDefExtended", "Name", "VARIANTS");
     def.prepend_child("patternGraphicsNameRef").append_attribute("Name") = c.nameRef;
     auto module = g.loader->CreateModule(def);
     EXPECT_EQ(module->GraphicsName, c.nameRef);

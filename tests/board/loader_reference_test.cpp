@@ -93,7 +93,7 @@ std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 // A library whose children mix every kind of definition in random order.
 std::string RandomDocument(std::mt19937& random) {
   static const std::vector<std::string> kinds = {
-      "padStyleDef", "viaStyleDef", "patternDef",  "patternDefExtended",
+      "padStyleDef", "viaStyleDef",  "patternDef", "patternDefExtended",
       "compDef",     "textStyleDef", "otherThing"};
   std::string text = "(library \"l\"\n";
   const int children = std::uniform_int_distribution<int>(0, 20)(random);
