@@ -1,7 +1,6 @@
 #include "schematic/JunctionReconstruction.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -33,6 +32,9 @@ struct Segment {
   const THSCHLine* line;
   std::int32_t xMin, xMax, yMin, yMax;
   std::uint32_t net;
+  // Where the entries of its key lie in the row index (flat lines and points)
+  // or in the column index (upright lines).
+  std::uint32_t groupBegin, groupEnd;
   Shape shape;
 };
 
@@ -43,6 +45,8 @@ Segment MakeSegment(const THSCHLine& line, std::uint32_t net) {
             std::min(line.PositionY, line.EndY),
             std::max(line.PositionY, line.EndY),
             net,
+            0,
+            0,
             Shape::Diagonal};
   const bool flat = line.PositionY == line.EndY;
   const bool upright = line.PositionX == line.EndX;
@@ -53,29 +57,52 @@ Segment MakeSegment(const THSCHLine& line, std::uint32_t net) {
   return s;
 }
 
-// Position of the largest of a fixed list of distinct values over any range.
+// A 32-bit signed value mapped to unsigned keeping its order.
+std::uint64_t Biased(std::int32_t value) {
+  return static_cast<std::uint32_t>(value) ^ 0x80000000u;
+}
+
+struct Keyed {
+  std::uint64_t key;
+  std::uint32_t id;
+};
+
+// Sorts by key, keeping the order of equal keys, in linear time: byte by byte
+// from the lowest, skipping bytes that all keys share.
+void StableRadixSort(std::vector<Keyed>& items) {
+  std::vector<Keyed> buffer(items.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    std::uint32_t counts[257] = {};
+    for (const Keyed& item : items) ++counts[((item.key >> shift) & 0xFF) + 1];
+    if (std::find(std::begin(counts), std::end(counts), items.size()) != std::end(counts)) continue;
+    for (int i = 0; i < 256; ++i) counts[i + 1] += counts[i];
+    for (const Keyed& item : items) buffer[counts[(item.key >> shift) & 0xFF]++] = item;
+    items.swap(buffer);
+  }
+}
+
+// Position of the largest of a fixed list of distinct values over any range:
+// a segment tree, built in linear time, whose queries climb only as far as the
+// range is wide.
 class RangeMaximum {
  public:
   void Build(const std::vector<std::uint32_t>& values) {
     mValues = values;
-    mLevels.clear();
-    if (values.empty()) return;
-    mLevels.emplace_back(values.size());
-    for (std::uint32_t i = 0; i < values.size(); ++i) mLevels[0][i] = i;
-    for (std::size_t width = 2; width <= values.size(); width *= 2) {
-      const std::vector<std::uint32_t>& below = mLevels.back();
-      std::vector<std::uint32_t> level(values.size() - width + 1);
-      for (std::size_t i = 0; i < level.size(); ++i) {
-        level[i] = Larger(below[i], below[i + width / 2]);
-      }
-      mLevels.push_back(std::move(level));
-    }
+    const std::size_t n = values.size();
+    mTree.assign(2 * n, 0);
+    for (std::size_t i = 0; i < n; ++i) mTree[n + i] = static_cast<std::uint32_t>(i);
+    for (std::size_t i = n; i-- > 1;) mTree[i] = Larger(mTree[2 * i], mTree[2 * i + 1]);
   }
 
   // lo < hi.
   std::uint32_t ArgMax(std::uint32_t lo, std::uint32_t hi) const {
-    const int j = std::bit_width(hi - lo) - 1;
-    return Larger(mLevels[j][lo], mLevels[j][hi - (1u << j)]);
+    const auto n = static_cast<std::uint32_t>(mValues.size());
+    std::uint32_t best = lo;
+    for (lo += n, hi += n; lo < hi; lo /= 2, hi /= 2) {
+      if (lo % 2 == 1) best = Larger(best, mTree[lo++]);
+      if (hi % 2 == 1) best = Larger(best, mTree[--hi]);
+    }
+    return best;
   }
 
  private:
@@ -84,72 +111,103 @@ class RangeMaximum {
   }
 
   std::vector<std::uint32_t> mValues;
-  std::vector<std::vector<std::uint32_t>> mLevels;
+  std::vector<std::uint32_t> mTree;
 };
 
-// Axis-parallel segments (and single points) keyed by their fixed coordinate:
-// tells whether a segment of a net other than a given one covers a value.
+// Axis-parallel segments (and single points) grouped by their fixed
+// coordinate: tells whether a segment of a net other than a given one covers a
+// value.
 class StabIndex {
  public:
-  void Add(std::int32_t key, std::int32_t lo, std::int32_t hi, std::uint32_t net) {
-    mEntries.push_back({key, lo, hi, net});
+  void Add(std::uint32_t id, const Segment& s, std::int32_t key, std::int32_t lo,
+           std::int32_t hi) {
+    mAdded.push_back({key, lo, hi, s.net, id});
   }
 
-  void Build() {
-    std::sort(mEntries.begin(), mEntries.end(), [](const Entry& a, const Entry& b) {
-      return a.key != b.key ? a.key < b.key : a.lo < b.lo;
-    });
-    mKeys.resize(mEntries.size());
-    mLos.resize(mEntries.size());
-    mReach.resize(mEntries.size());
-    for (std::size_t i = 0; i < mEntries.size(); ++i) {
-      const Entry& e = mEntries[i];
-      mKeys[i] = e.key;
-      mLos[i] = e.lo;
-      Reach r{std::numeric_limits<std::int64_t>::min(), e.net,
-              std::numeric_limits<std::int64_t>::min()};
-      if (i > 0 && mEntries[i - 1].key == e.key) r = mReach[i - 1];
-      if (e.net == r.bestNet) {
-        r.best = std::max<std::int64_t>(r.best, e.hi);
-      } else if (e.hi > r.best) {
-        r.other = r.best;
-        r.best = e.hi;
-        r.bestNet = e.net;
-      } else {
-        r.other = std::max<std::int64_t>(r.other, e.hi);
-      }
-      mReach[i] = r;
+  // Sets the group bounds of every segment added.
+  void Build(std::vector<Segment>& segments) {
+    std::vector<Keyed> order(mAdded.size());
+    for (std::uint32_t i = 0; i < mAdded.size(); ++i) {
+      order[i] = {Biased(mAdded[i].key) << 32 | Biased(mAdded[i].lo), i};
     }
-    mEntries.clear();
-    mEntries.shrink_to_fit();
+    StableRadixSort(order);
+    mEntries.resize(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const Added& a = mAdded[order[i].id];
+      const bool first = i == 0 || mAdded[order[i - 1].id].key != a.key;
+      if (first) {
+        mGroupKeys.push_back(a.key);
+        mGroupBegins.push_back(static_cast<std::uint32_t>(i));
+      }
+      Entry e{a.lo, a.hi, a.hi, a.net};
+      if (!first) {
+        e = mEntries[i - 1];
+        e.lo = a.lo;
+        if (a.net == (e.bestNet & ~kHasOther)) {
+          e.best = std::max(e.best, a.hi);
+        } else if (a.hi > e.best) {
+          e.other = e.best;
+          e.best = a.hi;
+          e.bestNet = a.net | kHasOther;
+        } else {
+          e.other = (e.bestNet & kHasOther) != 0 ? std::max(e.other, a.hi) : a.hi;
+          e.bestNet |= kHasOther;
+        }
+      }
+      mEntries[i] = e;
+    }
+    mGroupBegins.push_back(static_cast<std::uint32_t>(order.size()));
+    for (std::size_t g = 0; g + 1 < mGroupBegins.size(); ++g) {
+      for (std::uint32_t i = mGroupBegins[g]; i < mGroupBegins[g + 1]; ++i) {
+        Segment& s = segments[mAdded[order[i].id].segment];
+        s.groupBegin = mGroupBegins[g];
+        s.groupEnd = mGroupBegins[g + 1];
+      }
+    }
+    mAdded.clear();
+    mAdded.shrink_to_fit();
   }
 
   bool Covers(std::int32_t key, std::int32_t value, std::uint32_t net) const {
-    const auto [first, last] = std::equal_range(mKeys.begin(), mKeys.end(), key);
-    const auto lo = mLos.begin() + (first - mKeys.begin());
-    const auto hi = mLos.begin() + (last - mKeys.begin());
-    const auto past = std::upper_bound(lo, hi, value);
-    if (past == lo) return false;
-    const Reach& r = mReach[past - mLos.begin() - 1];
-    return (r.bestNet != net ? r.best : r.other) >= value;
+    const auto it = std::lower_bound(mGroupKeys.begin(), mGroupKeys.end(), key);
+    if (it == mGroupKeys.end() || *it != key) return false;
+    const auto g = static_cast<std::size_t>(it - mGroupKeys.begin());
+    return CoversInGroup(mGroupBegins[g], mGroupBegins[g + 1], value, net);
+  }
+
+  // The same for the entries [begin, end) of one key.
+  bool CoversInGroup(std::uint32_t begin, std::uint32_t end, std::int32_t value,
+                     std::uint32_t net) const {
+    const auto first = mEntries.begin() + begin;
+    const auto past = std::upper_bound(first, mEntries.begin() + end, value,
+                                       [](std::int32_t v, const Entry& e) { return v < e.lo; });
+    if (past == first) return false;
+    const Entry& e = *(past - 1);
+    if ((e.bestNet & ~kHasOther) != net) return e.best >= value;
+    return (e.bestNet & kHasOther) != 0 && e.other >= value;
   }
 
  private:
-  struct Entry {
+  struct Added {
     std::int32_t key, lo, hi;
-    std::uint32_t net;
+    std::uint32_t net, segment;
   };
-  // Over the entries of one key up to this one (sorted by lo): the largest hi,
-  // the net of a segment reaching it, and the largest hi of any other net.
-  struct Reach {
-    std::int64_t best;
+  // Over the entries of one key up to this one, sorted by lo: the largest hi,
+  // the net of a segment reaching it, and the largest hi of any other net
+  // (valid when bestNet carries kHasOther).
+  struct Entry {
+    std::int32_t lo;
+    std::int32_t best;
+    std::int32_t other;
     std::uint32_t bestNet;
-    std::int64_t other;
   };
+  static constexpr std::uint32_t kHasOther = 0x80000000u;
+
+  std::vector<Added> mAdded;
   std::vector<Entry> mEntries;
-  std::vector<std::int32_t> mKeys;
-  std::vector<std::int32_t> mLos;
-  std::vector<Reach> mReach;
+  // The distinct keys in order; group g covers [mGroupBegins[g], mGroupBegins[g + 1]).
+  std::vector<std::int32_t> mGroupKeys;
+  std::vector<std::uint32_t> mGroupBegins;
 };
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
@@ -236,13 +294,20 @@ class JunctionFinder {
  public:
   explicit JunctionFinder(const THSCH& sheet) {
     std::unordered_map<std::string_view, std::uint32_t> nets;
+    const THSCHLine* previous = nullptr;
     for (const auto& object : sheet.Objects) {
       if (object->ObjectKind != 'L') continue;
       const auto* line = dynamic_cast<const THSCHLine*>(object.get());
       assert(line != nullptr);
-      const auto [it, added] =
-          nets.try_emplace(line->NetName, static_cast<std::uint32_t>(nets.size()));
-      mSegments.push_back(MakeSegment(*line, it->second));
+      // Wires of one net mostly come together.
+      if (previous != nullptr && previous->NetName == line->NetName) {
+        mSegments.push_back(MakeSegment(*line, mSegments.back().net));
+      } else {
+        const auto [it, added] =
+            nets.try_emplace(line->NetName, static_cast<std::uint32_t>(nets.size()));
+        mSegments.push_back(MakeSegment(*line, it->second));
+      }
+      previous = line;
     }
     mNets.resize(nets.size());
 
@@ -251,14 +316,14 @@ class JunctionFinder {
       const Segment& s = mSegments[id];
       switch (s.shape) {
         case Shape::Point:
-          mRows.Add(s.yMin, s.xMin, s.xMax, s.net);
+          mRows.Add(id, s, s.yMin, s.xMin, s.xMax);
           break;
         case Shape::Horizontal:
-          mRows.Add(s.yMin, s.xMin, s.xMax, s.net);
+          mRows.Add(id, s, s.yMin, s.xMin, s.xMax);
           mHorizontals.push_back(id);
           break;
         case Shape::Vertical:
-          mColumns.Add(s.xMin, s.yMin, s.yMax, s.net);
+          mColumns.Add(id, s, s.xMin, s.yMin, s.yMax);
           mVerticals.push_back(id);
           break;
         case Shape::Diagonal:
@@ -266,16 +331,14 @@ class JunctionFinder {
           break;
       }
     }
-    mRows.Build();
-    mColumns.Build();
+    mRows.Build(mSegments);
+    mColumns.Build(mSegments);
     mDiagonalGrid.Build(mSegments, diagonals);
 
-    SortByNet(mHorizontals, [](const Segment& s) { return s.yMin; });
-    SortByNet(mVerticals, [](const Segment& s) { return s.xMin; });
+    SortByNet(mHorizontals, [](const Segment& s) { return Biased(s.yMin); });
+    SortByNet(mVerticals, [](const Segment& s) { return Biased(s.xMin); });
     mDiagonals = diagonals;
-    std::stable_sort(mDiagonals.begin(), mDiagonals.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return mSegments[a].net < mSegments[b].net;
-    });
+    SortByNet(mDiagonals, [](const Segment&) { return std::uint64_t{0}; });
     for (std::uint32_t id : mHorizontals) mHorizontalKeys.push_back(mSegments[id].yMin);
     for (std::uint32_t id : mVerticals) mVerticalKeys.push_back(mSegments[id].xMin);
     MarkNets(mHorizontals, &NetRange::horizontalBegin, &NetRange::horizontalEnd);
@@ -337,15 +400,16 @@ class JunctionFinder {
 
   static bool Earlier(const Pending& a, const Pending& b) { return a.order < b.order; }
 
+  // Sorts ids (ascending) by net, then by keyOf, then by id.
   template <typename KeyOf>
   void SortByNet(std::vector<std::uint32_t>& ids, KeyOf keyOf) {
-    std::sort(ids.begin(), ids.end(), [&](std::uint32_t a, std::uint32_t b) {
-      const Segment& sa = mSegments[a];
-      const Segment& sb = mSegments[b];
-      if (sa.net != sb.net) return sa.net < sb.net;
-      if (keyOf(sa) != keyOf(sb)) return keyOf(sa) < keyOf(sb);
-      return a < b;
-    });
+    std::vector<Keyed> order(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      const Segment& s = mSegments[ids[i]];
+      order[i] = {static_cast<std::uint64_t>(s.net) << 32 | keyOf(s), ids[i]};
+    }
+    StableRadixSort(order);
+    for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = order[i].id;
   }
 
   void MarkNets(const std::vector<std::uint32_t>& ids, std::uint32_t NetRange::*begin,
@@ -389,8 +453,28 @@ class JunctionFinder {
   }
 
   bool Accepted(const Segment& s, const Segment& other, Int128& x, Int128& y) const {
-    if (!LineIntersection(*s.line, *other.line, x, y)) return false;
-    if (!PointOnLine(x, y, *s.line)) return false;
+    // A flat and an upright line cross exactly at (upright X, flat Y); the
+    // rounded quotients give the same integers. Their groups in the indexes
+    // are then known too.
+    if (s.shape == Shape::Horizontal && other.shape == Shape::Vertical) {
+      x = other.xMin;
+      y = s.yMin;
+      return s.xMin <= other.xMin && other.xMin <= s.xMax &&
+             !mRows.CoversInGroup(s.groupBegin, s.groupEnd, other.xMin, s.net) &&
+             !mColumns.CoversInGroup(other.groupBegin, other.groupEnd, s.yMin, s.net) &&
+             !mDiagonalGrid.Covers(mSegments, other.xMin, s.yMin, s.net);
+    }
+    if (s.shape == Shape::Vertical && other.shape == Shape::Horizontal) {
+      x = s.xMin;
+      y = other.yMin;
+      return s.yMin <= other.yMin && other.yMin <= s.yMax &&
+             !mRows.CoversInGroup(other.groupBegin, other.groupEnd, s.xMin, s.net) &&
+             !mColumns.CoversInGroup(s.groupBegin, s.groupEnd, other.yMin, s.net) &&
+             !mDiagonalGrid.Covers(mSegments, s.xMin, other.yMin, s.net);
+    }
+    if (!LineIntersection(*s.line, *other.line, x, y) || !PointOnLine(x, y, *s.line)) {
+      return false;
+    }
     // On the line, so within 32 bits.
     const auto px = static_cast<std::int32_t>(x);
     const auto py = static_cast<std::int32_t>(y);
@@ -439,9 +523,11 @@ bool PointOnLine(Int128 x, Int128 y, const THSCHLine& line) {
 void ReconstructJunctions(THSCH& sheet) {
   JunctionFinder finder(sheet);
   std::vector<std::unique_ptr<THSCHJunction>> found;
+  found.reserve(finder.LineCount());
   for (std::uint32_t id = 0; id < finder.LineCount(); ++id) {
     if (auto junction = finder.Find(id)) found.push_back(std::move(junction));
   }
+  sheet.Objects.reserve(sheet.Objects.size() + found.size());
   for (auto& junction : found) sheet.Objects.push_back(std::move(junction));
 }
 

@@ -4,10 +4,13 @@
 // candidate point against every line of another net. The fast form in
 // schematic/JunctionReconstruction must give exactly the same junctions.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "schematic/THSCH.h"
@@ -56,16 +59,16 @@ inline std::unique_ptr<THSCHJunction> FindJunction(const THSCH& sheet, const THS
     if (o.NetName != l.NetName) continue;
     Wide x = 0;
     Wide y = 0;
-    if (!LineIntersection(l.PositionX, l.PositionY, l.EndX, l.EndY, o.PositionX, o.PositionY,
+    if (!reference::LineIntersection(l.PositionX, l.PositionY, l.EndX, l.EndY, o.PositionX, o.PositionY,
                           o.EndX, o.EndY, x, y)) {
       continue;
     }
-    if (!PointOnLine(x, y, l)) continue;
+    if (!reference::PointOnLine(x, y, l)) continue;
     bool rejected = false;
     for (const auto& object : sheet.Objects) {
       if (object->ObjectKind != 'L') continue;
       const auto& m = static_cast<const THSCHLine&>(*object);
-      if (m.NetName != o.NetName && PointOnLine(x, y, m)) rejected = true;
+      if (m.NetName != o.NetName && reference::PointOnLine(x, y, m)) rejected = true;
     }
     if (!rejected) {
       result = std::make_unique<THSCHJunction>();
@@ -83,8 +86,98 @@ inline void ReconstructJunctions(THSCH& sheet) {
   for (std::size_t i = 0; i < n; ++i) {
     if (sheet.Objects[i]->ObjectKind != 'L') continue;
     const auto& l = static_cast<const THSCHLine&>(*sheet.Objects[i]);
-    if (auto j = FindJunction(sheet, l, i)) sheet.Objects.push_back(std::move(j));
+    if (auto j = reference::FindJunction(sheet, l, i)) sheet.Objects.push_back(std::move(j));
   }
+}
+
+// A sheet wired the way schematics are: nets of a few connected wires (with
+// corners and T's) on a 100 mil grid, a few large nets, some unnamed buses and
+// a few slanted wires, spread at a constant density over a square that grows
+// with the count and that no wire leaves, with no junctions. The same seed
+// gives the same sheet.
+inline THSCH MakeWiringSheet(std::size_t wires, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  const auto pick = [&](std::int32_t lo, std::int32_t hi) {
+    return lo + static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(hi - lo + 1));
+  };
+  const auto cells =
+      std::max(100, static_cast<std::int32_t>(std::sqrt(static_cast<double>(wires)) * 6.0));
+  const std::int32_t side = cells * 100;
+  // A step from v that stays on the sheet, turned back at its edges.
+  const auto within = [&](std::int32_t v, std::int32_t step) {
+    return v + step < 0 || v + step > side ? v - step : v + step;
+  };
+  THSCH sheet;
+  const auto add = [&](std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                       const std::string& net, char type) {
+    auto line = std::make_unique<THSCHLine>();
+    line->ObjectKind = 'L';
+    line->LineType = type;
+    line->PositionX = x1;
+    line->PositionY = y1;
+    line->EndX = x2;
+    line->EndY = y2;
+    line->NetName = net;
+    line->Label.Text = net;
+    sheet.Objects.push_back(std::move(line));
+  };
+  std::size_t netCount = 0;
+  while (sheet.Objects.size() < wires) {
+    const std::int32_t kind = pick(0, 99);
+    if (kind < 2) {
+      const std::int32_t length = pick(20, 80) * 100;
+      const std::int32_t x = pick(0, cells - length / 100) * 100;
+      const std::int32_t y = pick(0, cells - length / 100) * 100;
+      if (pick(0, 1) == 0) {
+        add(x, y, x + length, y, "", 'B');
+      } else {
+        add(x, y, x, y + length, "", 'B');
+      }
+      continue;
+    }
+    const bool large = kind < 3;
+    const std::string net = "NET" + std::to_string(++netCount);
+    const std::int32_t segments = large ? pick(40, 120) : pick(2, 8);
+    const std::int32_t longest = large ? 30 : 10;
+    struct Placed {
+      std::int32_t x1, y1, x2, y2;
+    };
+    std::vector<Placed> placed;
+    std::int32_t x = pick(0, cells) * 100;
+    std::int32_t y = pick(0, cells) * 100;
+    for (std::int32_t s = 0; s < segments && sheet.Objects.size() < wires; ++s) {
+      if (!placed.empty()) {
+        const Placed& from = placed[random() % placed.size()];
+        if (pick(0, 9) < 3 && from.x1 != from.x2 && from.y1 == from.y2) {
+          // A T off the middle of a horizontal wire.
+          const std::int32_t lo = from.x1 < from.x2 ? from.x1 : from.x2;
+          const std::int32_t hi = from.x1 < from.x2 ? from.x2 : from.x1;
+          x = pick(lo / 100, hi / 100) * 100;
+          y = from.y1;
+        } else if (pick(0, 1) == 0) {
+          x = from.x2;
+          y = from.y2;
+        } else {
+          x = from.x1;
+          y = from.y1;
+        }
+      }
+      const std::int32_t length = pick(1, longest) * 100 * (pick(0, 1) == 0 ? 1 : -1);
+      const std::int32_t direction = pick(0, 99);
+      Placed p{x, y, x, y};
+      if (direction < 2) {
+        p.x2 = within(x, length);
+        p.y2 = within(y, length * (pick(0, 1) == 0 ? 1 : -1));
+      } else if (direction < 51) {
+        p.x2 = within(x, length);
+      } else {
+        p.y2 = within(y, length);
+      }
+      placed.push_back(p);
+      add(p.x1, p.y1, p.x2, p.y2, net, 'W');
+    }
+  }
+  return sheet;
 }
 
 }  // namespace velmora::schematic::reference

@@ -1,0 +1,173 @@
+// The indexed reconstruction against the literal one on random sheets: both
+// must append the same junctions in the same order.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "schematic/JunctionReconstruction.h"
+#include "schematic/JunctionReference.h"
+#include "schematic/THSCH.h"
+#include "schematic/THSCHJunction.h"
+#include "schematic/THSCHLine.h"
+#include "schematic/THSCHSymbol.h"
+
+namespace velmora::schematic {
+namespace {
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+// The sheet's objects as text, one per line, so a mismatch shows where.
+std::string Describe(const THSCH& sheet) {
+  std::ostringstream out;
+  for (const auto& object : sheet.Objects) {
+    out << object->ObjectKind << ' ' << object->PositionX << ' ' << object->PositionY;
+    if (const auto* line = dynamic_cast<const THSCHLine*>(object.get())) {
+      out << ' ' << line->EndX << ' ' << line->EndY << " '" << line->NetName << "'";
+    } else if (const auto* junction = dynamic_cast<const THSCHJunction*>(object.get())) {
+      out << " '" << junction->NetName << "'";
+    }
+    out << '\n';
+  }
+  return out.str();
+}
+
+THSCH Copy(const THSCH& sheet) {
+  THSCH copy;
+  for (const auto& object : sheet.Objects) {
+    if (const auto* line = dynamic_cast<const THSCHLine*>(object.get())) {
+      auto c = std::make_unique<THSCHLine>();
+      c->ObjectKind = line->ObjectKind;
+      c->PositionX = line->PositionX;
+      c->PositionY = line->PositionY;
+      c->EndX = line->EndX;
+      c->EndY = line->EndY;
+      c->NetName = line->NetName;
+      c->LineType = line->LineType;
+      copy.Objects.push_back(std::move(c));
+    } else if (const auto* junction = dynamic_cast<const THSCHJunction*>(object.get())) {
+      auto c = std::make_unique<THSCHJunction>();
+      c->ObjectKind = junction->ObjectKind;
+      c->PositionX = junction->PositionX;
+      c->PositionY = junction->PositionY;
+      c->NetName = junction->NetName;
+      copy.Objects.push_back(std::move(c));
+    } else {
+      auto c = std::make_unique<THSCHSymbol>();
+      c->ObjectKind = object->ObjectKind;
+      c->PositionX = object->PositionX;
+      c->PositionY = object->PositionY;
+      copy.Objects.push_back(std::move(c));
+    }
+  }
+  return copy;
+}
+
+// Reconstructs on two copies of sheet, indexed and literal, and compares them;
+// returns the number of junctions found.
+std::size_t ExpectSameJunctions(const THSCH& sheet, const std::string& what) {
+  THSCH fast = Copy(sheet);
+  THSCH literal = Copy(sheet);
+  ReconstructJunctions(fast);
+  reference::ReconstructJunctions(literal);
+  const std::string expected = Describe(literal);
+  EXPECT_EQ(Describe(fast), expected) << what << "\nsheet:\n" << Describe(sheet);
+  return literal.Objects.size() - sheet.Objects.size();
+}
+
+enum class Layout { SmallGrid, ScaledGrid, Slanted, Extreme };
+
+// A random sheet of a few dozen lines packed so tightly that T's, corners,
+// collinear touching wires, crossings of several nets and point-long lines are
+// common. Extreme puts the points near the ends of the 32-bit range.
+THSCH RandomSheet(std::mt19937& random, Layout layout) {
+  const auto pick = [&](std::int32_t lo, std::int32_t hi) {
+    return lo + static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(hi - lo + 1));
+  };
+  const std::int32_t extremes[] = {kMin, kMin + 1, kMin + 2, -1, 0, 1, kMax - 2, kMax - 1, kMax};
+  const auto coordinate = [&]() -> std::int32_t {
+    switch (layout) {
+      case Layout::SmallGrid:
+        return pick(0, 6);
+      case Layout::ScaledGrid:
+        return -500 + 100 * pick(0, 10);
+      case Layout::Slanted:
+        return pick(-20, 20);
+      case Layout::Extreme:
+        return pick(0, 2) == 0 ? extremes[pick(0, 8)] : kMin + pick(0, 4) * 1073741823;
+    }
+    return 0;
+  };
+  const char* const names[] = {"", "A", "B", "C"};
+  const std::int32_t netCount = pick(1, 4);
+  const std::int32_t count = pick(2, 40);
+  THSCH sheet;
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (pick(0, 9) == 0) {
+      auto other = std::make_unique<THSCHJunction>();
+      other->ObjectKind = 'J';
+      other->PositionX = coordinate();
+      other->PositionY = coordinate();
+      sheet.Objects.push_back(std::move(other));
+      continue;
+    }
+    auto line = std::make_unique<THSCHLine>();
+    line->ObjectKind = 'L';
+    line->LineType = 'W';
+    line->PositionX = coordinate();
+    line->PositionY = coordinate();
+    const std::int32_t shape = pick(0, 9);
+    if (layout != Layout::Slanted && shape < 4) {
+      line->EndX = coordinate();
+      line->EndY = line->PositionY;
+    } else if (layout != Layout::Slanted && shape < 8) {
+      line->EndX = line->PositionX;
+      line->EndY = coordinate();
+    } else {
+      line->EndX = coordinate();
+      line->EndY = coordinate();
+    }
+    line->NetName = names[pick(0, netCount - 1)];
+    sheet.Objects.push_back(std::move(line));
+  }
+  return sheet;
+}
+
+TEST(JunctionReference, RandomSheetsGiveTheLiteralJunctions) {
+  struct Run {
+    Layout layout;
+    const char* name;
+    int sheets;
+  };
+  const Run runs[] = {{Layout::SmallGrid, "small grid", 200},
+                      {Layout::ScaledGrid, "scaled grid", 100},
+                      {Layout::Slanted, "slanted", 100},
+                      {Layout::Extreme, "extreme", 100}};
+  std::mt19937 random(20240611);
+  for (const Run& run : runs) {
+    std::size_t junctions = 0;
+    for (int i = 0; i < run.sheets; ++i) {
+      junctions += ExpectSameJunctions(RandomSheet(random, run.layout),
+                                       std::string(run.name) + " sheet " + std::to_string(i));
+    }
+    // A comparison where nothing is found would prove little.
+    EXPECT_GT(junctions, static_cast<std::size_t>(run.sheets)) << run.name;
+  }
+}
+
+TEST(JunctionReference, WiringSheetsGiveTheLiteralJunctions) {
+  for (std::uint32_t seed : {1u, 2u}) {
+    const THSCH sheet = reference::MakeWiringSheet(2000, seed);
+    EXPECT_GT(ExpectSameJunctions(sheet, "wiring sheet " + std::to_string(seed)), 1000u);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::schematic
