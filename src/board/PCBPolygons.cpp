@@ -323,7 +323,7 @@ void FillCopperPour(const std::vector<TVertex>& outline,
   if (solid) spacing = 25;
 
   auto warn = [&](const std::string& what) {
-    diagnostics.Warning(std::string(context) + ": " + what);
+    diagnostics.Warning(context.empty() ? what : std::string(context) + ": " + what);
   };
   if (!(spacing > 0)) {
     warn("the pour's fill spacing is not positive; the island gets no fill");

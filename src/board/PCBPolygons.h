@@ -25,7 +25,7 @@ inline constexpr double kMaxScanLines = 1'000'000;
 // first), "HATCH90POUR" (both), "HORIZPOUR", "VERTPOUR"; any other type gets
 // no segments. An island whose outline or any cutout cannot be triangulated,
 // a spacing that is not positive, or an island too large for its spacing gets
-// no segments and one warning, "context: ...".
+// no segments and one warning, "context: ..." (just "..." for an empty context).
 void FillCopperPour(const std::vector<TVertex>& outline,
                     const std::vector<std::vector<TVertex>>& cutouts,
                     std::vector<std::unique_ptr<THPCBLine>>& fillLines, double spacing,

@@ -14,6 +14,22 @@ namespace velmora::board {
 
 namespace {
 
+// Puts the island's element path before the fill's warnings. The path is only
+// worked out when a warning comes: finding it walks the island's siblings.
+class IslandDiagnostics : public pcad::Diagnostics {
+ public:
+  IslandDiagnostics(pcad::Diagnostics& diagnostics, pugi::xml_node island)
+      : mDiagnostics(diagnostics), mIsland(island) {}
+  void Warning(std::string message) override {
+    mDiagnostics.Warning(pcad::ElementPath(mIsland) + ": " + message);
+  }
+
+ private:
+  pcad::Diagnostics& mDiagnostics;
+  pugi::xml_node mIsland;
+};
+
+
 template <class Object>
 std::unique_ptr<Object> OnLayer(const THPCB& board, std::int32_t layer) {
   auto object = std::make_unique<Object>();
@@ -236,10 +252,9 @@ std::unique_ptr<THPCBCopperPour> BoardLoader::ReadCopperPour(pugi::xml_node copp
       }
       // A pour without a type has nothing to fill; its thermals still come.
       if (pourTypeElement) {
-        const std::string context = pcad::ElementPath(island);
+        IslandDiagnostics diagnostics(mDiagnostics, island);
         FillCopperPour(outline, cutouts, result->FillLines, static_cast<double>(spacing), width,
-                       pourType, layer, result->KiCadLayer, result->TimeStamp, mDiagnostics,
-                       context);
+                       pourType, layer, result->KiCadLayer, result->TimeStamp, diagnostics, {});
       }
     }
     for (pugi::xml_node thermal = island.child("thermal"); thermal;
