@@ -176,6 +176,11 @@ class StabIndex {
   }
 
   // The same for the entries [begin, end) of one key.
+  // Asks the memory for the entries of a group ahead of a look-up.
+  void Prefetch(std::uint32_t begin) const {
+    if (begin < mEntries.size()) __builtin_prefetch(&mEntries[begin]);
+  }
+
   bool CoversInGroup(std::uint32_t begin, std::uint32_t end, std::int32_t value,
                      std::uint32_t net) const {
     const auto first = mEntries.begin() + begin;
@@ -234,12 +239,19 @@ class DiagonalGrid {
         1, static_cast<std::int64_t>(std::ceil(extent / static_cast<long double>(diagonals.size()))));
     for (std::uint32_t id : diagonals) Register(segments[id], id);
     std::sort(mCells.begin(), mCells.end());
+    mOccupied.assign(kOccupiedWords, 0);
+    for (const auto& cell : mCells) {
+      const std::size_t bit = OccupiedBit(cell.first);
+      mOccupied[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
   }
 
   bool Covers(const std::vector<Segment>& segments, std::int32_t x, std::int32_t y,
               std::uint32_t net) const {
     if (mCells.empty()) return false;
     const CellKey key{FloorDiv(x, mCell), FloorDiv(y, mCell)};
+    const std::size_t bit = OccupiedBit(key);
+    if ((mOccupied[bit / 64] >> (bit % 64) & 1) == 0) return false;
     auto it = std::lower_bound(mCells.begin(), mCells.end(), std::make_pair(key, std::uint32_t{0}));
     for (; it != mCells.end() && it->first == key; ++it) {
       const Segment& s = segments[it->second];
@@ -250,6 +262,15 @@ class DiagonalGrid {
 
  private:
   using CellKey = std::pair<std::int64_t, std::int64_t>;
+  // A small bit table of the cells holding a line (hashed, so a set bit may be
+  // shared), which answers most look-ups of empty cells from the cache.
+  static constexpr std::size_t kOccupiedWords = 1024;
+
+  static std::size_t OccupiedBit(const CellKey& key) {
+    const std::uint64_t h = (static_cast<std::uint64_t>(key.first) * 0x9E3779B97F4A7C15ull) ^
+                            (static_cast<std::uint64_t>(key.second) * 0xC2B2AE3D27D4EB4Full);
+    return static_cast<std::size_t>((h >> 32) % (kOccupiedWords * 64));
+  }
 
   void Register(const Segment& s, std::uint32_t id) {
     const THSCHLine& line = *s.line;
@@ -275,6 +296,7 @@ class DiagonalGrid {
 
   std::int64_t mCell = 1;
   std::vector<std::pair<CellKey, std::uint32_t>> mCells;
+  std::vector<std::uint64_t> mOccupied;
 };
 
 // Where the lines of one net sit in the candidate lists.
@@ -354,6 +376,8 @@ class JunctionFinder {
     const Segment& s = mSegments[id];
     // A single point is parallel to every line.
     if (s.shape == Shape::Point) return nullptr;
+    // The index entries of the next line are wanted soon; so are this line's.
+    if (id + 1 < mSegments.size()) PrefetchGroup(mSegments[id + 1]);
     const NetRange& net = mNets[s.net];
     mPending.clear();
     if (s.shape != Shape::Horizontal) {
@@ -421,7 +445,13 @@ class JunctionFinder {
     }
   }
 
+  void PrefetchGroup(const Segment& s) const {
+    if (s.shape == Shape::Horizontal) mRows.Prefetch(s.groupBegin);
+    if (s.shape == Shape::Vertical) mColumns.Prefetch(s.groupBegin);
+  }
+
   void Push(const Pending& p) {
+    PrefetchGroup(mSegments[p.order]);
     mPending.push_back(p);
     std::push_heap(mPending.begin(), mPending.end(), Earlier);
   }

@@ -122,9 +122,12 @@ inline THSCH MakeWiringSheet(std::size_t wires, std::uint32_t seed) {
     sheet.Objects.push_back(std::move(line));
   };
   std::size_t netCount = 0;
+  std::size_t items = 0;
   while (sheet.Objects.size() < wires) {
-    const std::int32_t kind = pick(0, 99);
-    if (kind < 2) {
+    // Every 50th item is a bus and every 100th a large net, so that small
+    // sheets hold the same mix as large ones.
+    const std::size_t kind = items++ % 100;
+    if (kind % 50 == 0) {
       const std::int32_t length = pick(20, 80) * 100;
       const std::int32_t x = pick(0, cells - length / 100) * 100;
       const std::int32_t y = pick(0, cells - length / 100) * 100;
@@ -135,7 +138,7 @@ inline THSCH MakeWiringSheet(std::size_t wires, std::uint32_t seed) {
       }
       continue;
     }
-    const bool large = kind < 3;
+    const bool large = kind == 1;
     const std::string net = "NET" + std::to_string(++netCount);
     const std::int32_t segments = large ? pick(40, 120) : pick(2, 8);
     const std::int32_t longest = large ? 30 : 10;
