@@ -1,6 +1,18 @@
 # velmora_add_tests(<folder> LIBS <libs...>): one test program per *_test.cpp file
 # in <folder>, each registered with ctest through gtest_discover_tests.
 include(GoogleTest)
+
+# The real P-CAD sample files: beside the project, or where this machine keeps
+# them for clones made elsewhere (CI clones into a temporary folder).
+set(VELMORA_SAMPLES_DIR "" CACHE PATH "Folder of the real P-CAD sample files")
+if(NOT VELMORA_SAMPLES_DIR)
+  foreach(candidate "${PROJECT_SOURCE_DIR}/../shared/samples" "/work/shared/samples")
+    if(EXISTS "${candidate}/README.md")
+      get_filename_component(VELMORA_SAMPLES_DIR "${candidate}" ABSOLUTE)
+      break()
+    endif()
+  endforeach()
+endif()
 function(velmora_add_tests folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp")
@@ -12,7 +24,7 @@ function(velmora_add_tests folder)
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
     target_compile_definitions(${target} PRIVATE
       VELMORA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-      VELMORA_SAMPLES="${PROJECT_SOURCE_DIR}/../shared/samples"
+      VELMORA_SAMPLES="${VELMORA_SAMPLES_DIR}"
       VELMORA_CLI="$<TARGET_FILE:velmora-cli>"
       VELMORA_BUILD_DIR="${PROJECT_BINARY_DIR}")
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60

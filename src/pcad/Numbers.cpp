@@ -22,7 +22,9 @@ std::string Quoted(std::string_view text) {
 }  // namespace
 
 long double RoundHalfEven(long double value) {
-  // The default floating-point environment rounds to nearest, ties to even.
+  // The default floating-point environment rounds to nearest, ties to even;
+  // llrint uses it directly and is much cheaper than nearbyint.
+  if (std::fabs(value) < 4.0e18L) return static_cast<long double>(std::llrint(value));
   return std::nearbyintl(value);
 }
 
@@ -34,6 +36,32 @@ std::int32_t RoundToInt32(long double value, std::string_view text) {
   return static_cast<std::int32_t>(r);
 }
 
+namespace {
+
+// Powers of ten that a long double (64-bit significand) holds exactly.
+constexpr int kMaxExactPower = 27;
+const long double kPowersOfTen[kMaxExactPower + 1] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// The correctly rounded long double of a decimal text without sign, "." as the
+// separator (as strtold gives it, locale-free).
+std::optional<long double> ReadNormalised(std::string_view normal) {
+  long double value = 0;
+  const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Underflow reads as 0; overflow fails.
+    const std::string copy(normal);
+    if (std::isinf(std::strtold(copy.c_str(), nullptr))) return std::nullopt;
+    return 0.0L;
+  }
+  if (result.ec != std::errc() || result.ptr != normal.data() + normal.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
 std::optional<long double> ParseDecimal(std::string_view text, char separator) {
   std::size_t i = 0;
   const std::size_t n = text.size();
@@ -42,44 +70,68 @@ std::optional<long double> ParseDecimal(std::string_view text, char separator) {
     negative = text[i] == '-';
     ++i;
   }
-  std::string normal;  // the number as from_chars reads it: '.' and no sign
-  normal.reserve(n);
-  std::size_t intDigits = 0;
-  while (i < n && IsDigit(text[i])) {
-    normal += text[i++];
-    ++intDigits;
-  }
-  std::size_t fracDigits = 0;
-  if (i < n && text[i] == separator) {
-    normal += '.';
-    ++i;
-    while (i < n && IsDigit(text[i])) {
-      normal += text[i++];
-      ++fracDigits;
+  // Check the grammar and gather the significand as an integer on the way.
+  std::uint64_t significand = 0;
+  int significantDigits = 0;  // digits in significand, leading zeros not counted
+  int scale = 0;              // power of ten the significand is to be multiplied by
+  bool exact = true;          // every digit fitted into significand
+  const std::size_t intStart = i;
+  const auto takeDigit = [&](char c, bool fraction) {
+    if (significantDigits == 0 && c == '0') {
+      if (fraction) --scale;
+      return;
     }
+    if (significantDigits < 19) {
+      significand = significand * 10 + static_cast<unsigned>(c - '0');
+      ++significantDigits;
+      if (fraction) --scale;
+    } else {
+      exact = false;
+    }
+  };
+  while (i < n && IsDigit(text[i])) takeDigit(text[i++], false);
+  const std::size_t intDigits = i - intStart;
+  std::size_t fracDigits = 0;
+  std::size_t separatorAt = std::string_view::npos;
+  if (i < n && text[i] == separator) {
+    separatorAt = i++;
+    const std::size_t fracStart = i;
+    while (i < n && IsDigit(text[i])) takeDigit(text[i++], true);
+    fracDigits = i - fracStart;
   }
   if (intDigits + fracDigits == 0) return std::nullopt;
+  int exponent = 0;
   if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-    normal += 'e';
     ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) normal += text[i++];
+    bool expNegative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
     std::size_t expDigits = 0;
     while (i < n && IsDigit(text[i])) {
-      normal += text[i++];
+      if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+      ++i;
       ++expDigits;
     }
     if (expDigits == 0) return std::nullopt;
+    if (expNegative) exponent = -exponent;
   }
   if (i != n) return std::nullopt;
+
   long double value = 0;
-  const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Underflow reads as 0; overflow fails.
-    const bool huge = std::isinf(std::strtold(normal.c_str(), nullptr));
-    if (huge) return std::nullopt;
+  const int power = scale + exponent;
+  if (significand == 0 && exact) {
     value = 0;
-  } else if (result.ec != std::errc() || result.ptr != normal.data() + normal.size()) {
-    return std::nullopt;
+  } else if (exact && power >= -kMaxExactPower && power <= kMaxExactPower) {
+    // Both operands are exact, so the one rounding gives the correctly rounded value.
+    const long double m = static_cast<long double>(significand);
+    value = power >= 0 ? m * kPowersOfTen[power] : m / kPowersOfTen[-power];
+  } else {
+    std::string normal(text.substr(negative || text.front() == '+' ? 1 : 0));
+    if (separatorAt != std::string_view::npos) {
+      normal[separatorAt - (text.size() - normal.size())] = '.';
+    }
+    const auto read = ReadNormalised(normal);
+    if (!read) return std::nullopt;
+    value = *read;
   }
   return negative ? -value : value;
 }

@@ -17,8 +17,6 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 
 bool NegatesY() { return ConversionMode == "PCB" || ConversionMode == "SCH"; }
 
-std::string_view RemoveLeadingControls(std::string_view text) { return TrimLeft(text); }
-
 }  // namespace
 
 double StrToFloatUnits(std::string_view text, char axis) {
@@ -49,22 +47,32 @@ std::int32_t StrToIntUnits(std::string_view text, char axis) {
   return RoundToInt32(StrToFloatUnits(text, axis), Trim(text));
 }
 
-std::string GetNumberWithUnit(std::string& text, std::string_view defaultUnit) {
-  std::string_view rest = RemoveLeadingControls(text);
-  std::string result;
+namespace {
+
+// GetNumberWithUnit on a view: cuts from rest, leaves the number text in out.
+void CutNumberWithUnit(std::string_view& rest, std::string_view defaultUnit, std::string& out) {
+  rest = TrimLeft(rest);
   std::size_t i = 0;
   while (i < rest.size() && rest[i] != ' ') ++i;
-  result.assign(rest.substr(0, i));
-  rest = RemoveLeadingControls(rest.substr(i));
+  out.assign(rest.substr(0, i));
+  rest = TrimLeft(rest.substr(i));
   i = 0;
   while (i < rest.size() && IsLetter(rest[i])) ++i;
-  result.append(rest.substr(0, i));
+  out.append(rest.substr(0, i));
   rest.remove_prefix(i);
-  if (!result.empty()) {
-    const char last = result.back();
-    if (IsDigit(last) || last == ',' || last == '.') result.append(defaultUnit);
+  if (!out.empty()) {
+    const char last = out.back();
+    if (IsDigit(last) || last == ',' || last == '.') out.append(defaultUnit);
   }
-  text = std::string(rest);
+}
+
+}  // namespace
+
+std::string GetNumberWithUnit(std::string& text, std::string_view defaultUnit) {
+  std::string_view rest = text;
+  std::string result;
+  CutNumberWithUnit(rest, defaultUnit, result);
+  text.erase(0, text.size() - rest.size());
   return result;
 }
 
@@ -85,8 +93,9 @@ std::string ValidateName(std::string_view text) {
 }
 
 std::int32_t SetWidth(std::string_view text, std::string_view defaultUnit) {
-  std::string copy(text);
-  return StrToIntUnits(GetNumberWithUnit(copy, defaultUnit), ' ');
+  std::string number;
+  CutNumberWithUnit(text, defaultUnit, number);
+  return StrToIntUnits(number, ' ');
 }
 
 std::int32_t SetHeight(std::string_view text, std::string_view defaultUnit) {
@@ -95,16 +104,20 @@ std::int32_t SetHeight(std::string_view text, std::string_view defaultUnit) {
 
 void SetPosition(std::string_view text, std::string_view defaultUnit, std::int32_t& x,
                  std::int32_t& y) {
-  std::string copy(text);
-  x = StrToIntUnits(GetNumberWithUnit(copy, defaultUnit), 'X');
-  y = StrToIntUnits(GetNumberWithUnit(copy, defaultUnit), 'Y');
+  std::string number;
+  CutNumberWithUnit(text, defaultUnit, number);
+  x = StrToIntUnits(number, 'X');
+  CutNumberWithUnit(text, defaultUnit, number);
+  y = StrToIntUnits(number, 'Y');
 }
 
 void SetDoublePosition(std::string_view text, std::string_view defaultUnit, double& x,
                        double& y) {
-  std::string copy(text);
-  x = StrToFloatUnits(GetNumberWithUnit(copy, defaultUnit), 'X');
-  y = StrToFloatUnits(GetNumberWithUnit(copy, defaultUnit), 'Y');
+  std::string number;
+  CutNumberWithUnit(text, defaultUnit, number);
+  x = StrToFloatUnits(number, 'X');
+  CutNumberWithUnit(text, defaultUnit, number);
+  y = StrToFloatUnits(number, 'Y');
 }
 
 TextStyleIndex::TextStyleIndex(pugi::xml_node root) {

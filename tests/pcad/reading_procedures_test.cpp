@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <string>
 
 #include "pcad/ConversionMode.h"
@@ -211,6 +214,86 @@ TEST(Arithmetic, WrapsAsThirtyTwoBitIntegers) {
   EXPECT_EQ(Sub32(INT32_MIN, 1), INT32_MAX);
   EXPECT_EQ(RoundHalfEven(2.5L), 2.0L);
   EXPECT_EQ(RoundHalfEven(-3.5L), -4.0L);
+}
+
+}  // namespace
+}  // namespace velmora::pcad
+
+namespace velmora::pcad {
+namespace {
+
+// The quick path of ParseDecimal must give what the correctly rounding library
+// reader gives, bit for bit, on every kind of number text.
+TEST(ParseDecimalTest, AgreesWithTheLibraryReaderOnRandomTexts) {
+  std::mt19937_64 random(11);
+  const auto digits = [&](int count) {
+    std::string d;
+    for (int i = 0; i < count; ++i) d += static_cast<char>('0' + random() % 10);
+    return d;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    std::string text;
+    if (random() % 3 == 0) text += random() % 2 ? '-' : '+';
+    text += digits(static_cast<int>(random() % 22));
+    const bool comma = random() % 4 == 0;
+    if (random() % 2) {
+      text += comma ? ',' : '.';
+      text += digits(static_cast<int>(random() % 24));
+    }
+    if (random() % 5 == 0) {
+      text += random() % 2 ? 'e' : 'E';
+      if (random() % 2) text += random() % 2 ? '-' : '+';
+      text += digits(1 + static_cast<int>(random() % 3));
+    }
+    const auto parsed = ParseDecimal(text, comma ? ',' : '.');
+    std::string normal = text;
+    for (char& c : normal) {
+      if (c == ',') c = '.';
+    }
+    const bool hasDigit = normal.find_first_of("0123456789") < normal.find_first_of("eE");
+    if (!hasDigit) {
+      EXPECT_FALSE(parsed) << text;
+      continue;
+    }
+    errno = 0;
+    const long double expected = std::strtold(normal.c_str(), nullptr);
+    if (std::isinf(expected)) {
+      EXPECT_FALSE(parsed) << text;
+      continue;
+    }
+    ASSERT_TRUE(parsed) << text;
+    EXPECT_TRUE(*parsed == expected || (*parsed == 0 && expected == 0)) << text;
+  }
+}
+
+TEST(ParseDecimalTest, Grammar) {
+  EXPECT_EQ(ParseDecimal("1.", '.'), 1.0L);
+  EXPECT_EQ(ParseDecimal(".5", '.'), 0.5L);
+  EXPECT_EQ(ParseDecimal("-0.15", '.'), -0.15L);
+  EXPECT_EQ(ParseDecimal("1,5", ','), 1.5L);
+  for (const char* bad : {".", "", "-", "1e", "1e+", "1.5.", "1,5", "0x1", "1 ", " 1", "1d", "1.5f"}) {
+    EXPECT_FALSE(ParseDecimal(bad, '.')) << bad;
+  }
+  EXPECT_FALSE(ParseDecimal("1e99999", '.'));
+  EXPECT_EQ(ParseDecimal("1e-99999", '.'), 0.0L);
+}
+
+}  // namespace
+}  // namespace velmora::pcad
+
+namespace velmora::pcad {
+namespace {
+
+TEST(RoundHalfEvenTest, AgreesWithNearbyintAcrossTheRange) {
+  std::mt19937_64 random(5);
+  for (int i = 0; i < 100000; ++i) {
+    const long double halves = static_cast<long double>(static_cast<std::int64_t>(random() >> 20)) / 2;
+    const long double scaled = std::ldexp(static_cast<long double>(random() % 1000003) - 500001.5L,
+                                          static_cast<int>(random() % 130) - 60);
+    for (long double v : {halves, -halves, scaled}) {
+      EXPECT_EQ(RoundHalfEven(v), std::nearbyintl(v)) << static_cast<double>(v);
+    }
+  }
 }
 
 }  // namespace
