@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <random>
@@ -11,7 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "pcad/Diagnostics.h"
+#include "pcad/LoadInputFile.h"
+#include "pcad/StatusLine.h"
+#include "pcad/TextToXML.h"
 #include "schematic/JunctionReconstruction.h"
+#include "schematic/ProcessXMLToSCH.h"
 #include "schematic/JunctionReference.h"
 #include "schematic/THSCH.h"
 #include "schematic/THSCHJunction.h"
@@ -168,6 +174,29 @@ TEST(JunctionReference, WiringSheetsGiveTheLiteralJunctions) {
     const THSCH sheet = reference::MakeWiringSheet(2000, seed);
     EXPECT_GT(ExpectSameJunctions(sheet, "wiring sheet " + std::to_string(seed)), 1000u);
   }
+}
+
+TEST(JunctionReference, SampleSheetWithoutItsJunctionsGivesTheLiteralJunctions) {
+  // The sample's wires as the loader places them, its own junctions taken out.
+  const std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / "junction_reference_sample";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path input = dir / "rbsc_carnivore2.sch";
+  std::filesystem::copy_file(std::filesystem::path(VELMORA_SAMPLES) / "rbsc_carnivore2.sch", input,
+                             std::filesystem::copy_options::overwrite_existing);
+  pcad::SilentStatusLine status;
+  pcad::CollectingDiagnostics diagnostics;
+  pcad::TokenList tokens = pcad::LoadInputFile(status, input.string());
+  const std::string xml = (dir / "RBSC_CARNIVORE2.XML").string();
+  pcad::TextToXML(status, xml, tokens);
+  const auto loaded = ProcessXMLToSCH(status, xml, diagnostics, nullptr);
+  THSCH sheet;
+  for (auto& object : loaded->Objects) {
+    if (object->ObjectKind == 'L' || object->ObjectKind == 'S') {
+      sheet.Objects.push_back(std::move(object));
+    }
+  }
+  EXPECT_GT(ExpectSameJunctions(sheet, "rbsc_carnivore2.sch"), 100u);
 }
 
 }  // namespace
