@@ -125,6 +125,22 @@ class BoardLoader {
     NameMap<std::string> compDefs;
   };
 
+  // The converted hole and shapes of one pad or via style. They depend only on
+  // the style element (units and mode are fixed during a load), so each style
+  // is read once and every pad or via of it gets copies.
+  struct ShapeValues {
+    std::string ShapeType;
+    std::int32_t PCadLayer = 0;
+    std::int32_t KiCadLayer = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+  };
+  struct StyleShapes {
+    bool hasHole = false;
+    std::int32_t holeDiameter = 0;
+    std::vector<ShapeValues> shapes;
+  };
+
   const LibraryIndex& IndexOf(pugi::xml_node library);
   const NameMap<std::string_view>& StylesOf(std::string_view kind);
 
@@ -149,6 +165,8 @@ class BoardLoader {
   bool mCompInstsBuilt = false;
   NameMap<std::string_view> mCompInsts;
   std::unordered_map<const void*, LibraryIndex> mLibraries;
+  std::unordered_map<const void*, StyleShapes> mPadStyleShapes;
+  std::unordered_map<const void*, StyleShapes> mViaStyleShapes;
 };
 
 }  // namespace velmora::board

@@ -11,11 +11,34 @@ namespace velmora::board {
 
 void BoardLoader::ReadPadStyle(pugi::xml_node style, THPCBPad& pad, const char* shapeName,
                                bool isVia) {
-  if (pugi::xml_node hole = style.child("holeDiam")) pad.HoleDiameter = Width(hole);
-  for (pugi::xml_node e = style.child(shapeName); e; e = NextElement(e)) {
-    // Shapes that name their layer by type instead of number are left out.
-    if (!IsNamed(e, shapeName) || !e.child("layerNumRef")) continue;
-    pad.Shapes.push_back(isVia ? ReadViaShape(e) : ReadPadShape(e));
+  auto& cache = isVia ? mViaStyleShapes : mPadStyleShapes;
+  auto it = cache.find(style.internal_object());
+  if (it == cache.end()) {
+    StyleShapes read;
+    if (pugi::xml_node hole = style.child("holeDiam")) {
+      read.hasHole = true;
+      read.holeDiameter = Width(hole);
+    }
+    for (pugi::xml_node e = style.child(shapeName); e; e = NextElement(e)) {
+      // Shapes that name their layer by type instead of number are left out.
+      if (!IsNamed(e, shapeName) || !e.child("layerNumRef")) continue;
+      const std::unique_ptr<THPCBPadShape> shape = isVia ? ReadViaShape(e) : ReadPadShape(e);
+      read.shapes.push_back({std::move(shape->ShapeType), shape->PCadLayer, shape->KiCadLayer,
+                             shape->Width, shape->Height});
+    }
+    it = cache.emplace(style.internal_object(), std::move(read)).first;
+  }
+  const StyleShapes& cached = it->second;
+  if (cached.hasHole) pad.HoleDiameter = cached.holeDiameter;
+  pad.Shapes.reserve(pad.Shapes.size() + cached.shapes.size());
+  for (const ShapeValues& values : cached.shapes) {
+    auto shape = std::make_unique<THPCBPadShape>();
+    shape->ShapeType = values.ShapeType;
+    shape->PCadLayer = values.PCadLayer;
+    shape->KiCadLayer = values.KiCadLayer;
+    shape->Width = values.Width;
+    shape->Height = values.Height;
+    pad.Shapes.push_back(std::move(shape));
   }
 }
 
