@@ -24,24 +24,40 @@ struct PadKeyHash {
 
 void AssignPadNets(THPCB& board) {
   // Every pad by (footprint name, pad name), so each node costs one look-up
-  // instead of a scan of every footprint.
-  std::unordered_map<std::pair<std::string_view, std::string_view>, std::vector<THPCBComponent*>,
-                     PadKeyHash>
-      pads;
+  // instead of a scan of every footprint. Pads of one key are chained through
+  // next (an index into pads) rather than kept in a vector per key.
+  constexpr std::uint32_t kNone = ~std::uint32_t{0};
+  std::size_t footprintObjects = 0;
+  for (const auto& object : board.Objects) {
+    if (object->ObjectKind == 'M') {
+      footprintObjects += static_cast<THPCBModule&>(*object).Objects.size();
+    }
+  }
+  std::vector<THPCBComponent*> pads;
+  std::vector<std::uint32_t> next;
+  pads.reserve(footprintObjects);
+  next.reserve(footprintObjects);
+  std::unordered_map<std::pair<std::string_view, std::string_view>, std::uint32_t, PadKeyHash>
+      first;
+  first.reserve(footprintObjects);
   for (auto& object : board.Objects) {
     if (object->ObjectKind != 'M') continue;
     auto& module = static_cast<THPCBModule&>(*object);
     for (auto& child : module.Objects) {
       if (child->ObjectKind != 'P') continue;
-      pads[{module.Name.Text, child->Name.Text}].push_back(child.get());
+      const auto index = static_cast<std::uint32_t>(pads.size());
+      pads.push_back(child.get());
+      auto [it, inserted] = first.try_emplace({module.Name.Text, child->Name.Text}, index);
+      next.push_back(inserted ? kNone : it->second);
+      it->second = index;
     }
   }
   if (pads.empty()) return;
   for (const auto& net : board.Nets) {
     for (const auto& node : net->Nodes) {
-      const auto it = pads.find({pcad::Trim(node->RefDes), pcad::Trim(node->PinName)});
-      if (it == pads.end()) continue;
-      for (THPCBComponent* pad : it->second) pad->NetName = net->Name;
+      const auto it = first.find({pcad::Trim(node->RefDes), pcad::Trim(node->PinName)});
+      if (it == first.end()) continue;
+      for (std::uint32_t i = it->second; i != kNone; i = next[i]) pads[i]->NetName = net->Name;
     }
   }
 }
