@@ -53,7 +53,7 @@ std::string Token::Text() const {
 }
 
 void Token::AppendTo(std::string& out) const {
-  switch (Kind) {
+  switch (Kind()) {
     case TokenKind::Open:
       out += "GoDOWN";
       return;
@@ -61,8 +61,8 @@ void Token::AppendTo(std::string& out) const {
       out += "GoUP";
       return;
     default:
-      if (Underscore) out += '_';
-      out.append(Data, Size);
+      if (Underscore()) out += '_';
+      out.append(mData, Size());
   }
 }
 
@@ -156,6 +156,9 @@ TokenList TokenizeText(StatusLine& status, std::string text) {
   TokenList list;
   list.mText = std::move(text);
   std::vector<Token>& tokens = list.mTokens;
+  // Real files hold a token per 4 to 8 bytes; reserving avoids regrowing (pages
+  // of the reserve that are never used are never touched).
+  tokens.reserve(list.mText.size() / 3 + 16);
   LineReader reader(list.mText);
   std::uint32_t lineCount = 0;
   const auto lineText = [&](std::string_view line) {
@@ -174,23 +177,41 @@ TokenList TokenizeText(StatusLine& status, std::string text) {
     lastLine = line;
     tokensBeforeLast = tokens.size();
     status.Update([&] { return lineText(line); });
-    std::string_view rest = TrimLeft(line);
-    while (!rest.empty()) {
-      const int paren = CutParenthesis(rest);
-      if (paren != 0) {
-        tokens.push_back({rest.data() - 1, 1, lineCount,
-                          paren > 0 ? TokenKind::Open : TokenKind::Close, false});
+    // CutParenthesis and GetWord, inlined: this loop runs once per token.
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (;;) {
+      while (p < end && static_cast<unsigned char>(*p) <= 32) ++p;
+      if (p == end) break;
+      const char c = *p;
+      if (c == '(' || c == ')') {
+        tokens.emplace_back(p, 1, lineCount, c == '(' ? TokenKind::Open : TokenKind::Close, false);
+        ++p;
         continue;
       }
-      std::string_view word;
-      GetWord(rest, word);
-      if (word.empty()) continue;
-      TokenKind kind = word.front() == '"' ? TokenKind::Quoted : TokenKind::Word;
-      if (word == "GoUP") kind = TokenKind::Close;
-      if (word == "GoDOWN") kind = TokenKind::Open;
-      const bool underscore = word.front() == '-' || word.front() == '+';
-      tokens.push_back({word.data(), static_cast<std::uint32_t>(word.size()), lineCount, kind,
-                        underscore});
+      const char* wordEnd = p + 1;
+      TokenKind kind = TokenKind::Word;
+      if (c == '"') {
+        kind = TokenKind::Quoted;
+        const void* quote = std::memchr(wordEnd, '"', static_cast<std::size_t>(end - wordEnd));
+        wordEnd = quote ? static_cast<const char*>(quote) + 1 : end;
+      } else {
+        while (wordEnd < end && *wordEnd != ' ' && *wordEnd != '(' && *wordEnd != ')') ++wordEnd;
+      }
+      const char* next = wordEnd;
+      // Trim the token's end (its start is not a blank or control).
+      while (static_cast<unsigned char>(wordEnd[-1]) <= 32) --wordEnd;
+      const std::size_t size = static_cast<std::size_t>(wordEnd - p);
+      if (size > Token::kMaxSize) {
+        throw Error("line " + std::to_string(lineCount) + ": a word or string longer than 512 MB");
+      }
+      const std::string_view word(p, size);
+      if (kind == TokenKind::Word) {
+        if (word == "GoUP") kind = TokenKind::Close;
+        if (word == "GoDOWN") kind = TokenKind::Open;
+      }
+      tokens.emplace_back(p, static_cast<std::uint32_t>(size), lineCount, kind, c == '-' || c == '+');
+      p = next;
     }
     line = reader.ReadNextLine();
   }

@@ -16,20 +16,34 @@ enum class TokenKind : std::uint8_t {
   Word,    // a bare word
 };
 
-// One token: a view into the file's text. A bare word that begins with "-" or
-// "+" reads as that word with "_" put in front (Underscore).
-struct Token {
-  const char* Data;
-  std::uint32_t Size;
-  std::uint32_t Line;  // accepted line it came from, counted from 1
-  TokenKind Kind;
-  bool Underscore;
+// One token: a view into the file's text, 16 bytes. A bare word that begins
+// with "-" or "+" reads as that word with "_" put in front (Underscore).
+class Token {
+ public:
+  // Longest token text (the kind and flag share the size's word).
+  static constexpr std::uint32_t kMaxSize = (1u << 29) - 1;
 
-  std::string_view View() const { return {Data, Size}; }
+  Token(const char* data, std::uint32_t size, std::uint32_t line, TokenKind kind, bool underscore)
+      : mData(data),
+        mLine(line),
+        mSizeKind(size | (static_cast<std::uint32_t>(kind) << 29) | (underscore ? 1u << 31 : 0)) {}
+
+  const char* Data() const { return mData; }
+  std::uint32_t Size() const { return mSizeKind & kMaxSize; }
+  std::uint32_t Line() const { return mLine; }  // accepted line it came from, counted from 1
+  TokenKind Kind() const { return static_cast<TokenKind>((mSizeKind >> 29) & 3); }
+  bool Underscore() const { return (mSizeKind >> 31) != 0; }
+
+  std::string_view View() const { return {mData, Size()}; }
   // The token's text as the document builder sees it ("GoDOWN", "GoUP",
   // "_-100.0", "\"name\"").
   std::string Text() const;
   void AppendTo(std::string& out) const;
+
+ private:
+  const char* mData;
+  std::uint32_t mLine;
+  std::uint32_t mSizeKind;
 };
 
 // The tokens of one input file, in file order, with the text they point into.

@@ -38,7 +38,7 @@ std::string CreatingText(std::size_t left) {
 
 // The quoted token without its first and last character.
 std::string_view Unquoted(const Token& t) {
-  return t.Size < 2 ? std::string_view() : std::string_view(t.Data + 1, t.Size - 2);
+  return t.Size() < 2 ? std::string_view() : std::string_view(t.Data() + 1, t.Size() - 2);
 }
 
 }  // namespace
@@ -63,17 +63,15 @@ void BuildDocument(StatusLine& status, const TokenList& list, pugi::xml_document
 
   // Ends the collecting state: the gathered words become the element's text and
   // the gathered quoted strings its "Name" attribute.
+  // Sets a text or attribute value in the document's character set.
+  const auto setValue = [&](auto target, std::string_view bytes) {
+    encoded.clear();
+    AppendDocumentText(encoded, bytes);
+    target.set_value(encoded.data(), encoded.size());
+  };
   const auto finishCollecting = [&] {
-    if (!text.empty()) {
-      encoded.clear();
-      AppendDocumentText(encoded, text);
-      current.append_child(pugi::node_pcdata).set_value(encoded.c_str());
-    }
-    if (hasName) {
-      encoded.clear();
-      AppendDocumentText(encoded, name);
-      current.append_attribute("Name").set_value(encoded.c_str());
-    }
+    if (!text.empty()) setValue(current.append_child(pugi::node_pcdata), text);
+    if (hasName) setValue(current.append_attribute("Name"), name);
     collecting = false;
   };
 
@@ -84,16 +82,16 @@ void BuildDocument(StatusLine& status, const TokenList& list, pugi::xml_document
         lastLeft = n - i;
         status.Update([&] { return CreatingText(lastLeft); });
         const Token& t = tokens[i++];
-        if (t.Kind == TokenKind::Close) {
+        if (t.Kind() == TokenKind::Close) {
           // A surplus close marker at the root is ignored.
           if (current != root) current = current.parent();
-        } else if (t.Kind == TokenKind::Open) {
+        } else if (t.Kind() == TokenKind::Open) {
           if (i == n) break;  // an open marker as the very last token is ignored
           const Token& keyword = tokens[i++];
           tokenText.clear();
           keyword.AppendTo(tokenText);
           if (!IsValidElementName(tokenText)) {
-            throw Error("line " + std::to_string(keyword.Line) + ": the keyword \"" + tokenText +
+            throw Error("line " + std::to_string(keyword.Line()) + ": the keyword \"" + tokenText +
                         "\" is not a valid XML element name");
           }
           encoded.clear();
@@ -104,25 +102,25 @@ void BuildDocument(StatusLine& status, const TokenList& list, pugi::xml_document
           name.clear();
           hasName = false;
         } else {
-          encoded.clear();
-          if (t.Kind == TokenKind::Quoted) {
-            AppendDocumentText(encoded, Unquoted(t));
+          std::string_view bytes;
+          if (t.Kind() == TokenKind::Quoted) {
+            bytes = Unquoted(t);
           } else {
             tokenText.clear();
             t.AppendTo(tokenText);
-            AppendDocumentText(encoded, tokenText);
+            bytes = tokenText;
           }
           pugi::xml_node value = current.append_child("value");
-          if (!encoded.empty()) value.append_child(pugi::node_pcdata).set_value(encoded.c_str());
+          if (!bytes.empty()) setValue(value.append_child(pugi::node_pcdata), bytes);
         }
       } else {
         const Token& t = tokens[i];
-        if (t.Kind == TokenKind::Open || t.Kind == TokenKind::Close) {
+        if (t.Kind() == TokenKind::Open || t.Kind() == TokenKind::Close) {
           finishCollecting();
           continue;
         }
         ++i;
-        if (t.Kind == TokenKind::Quoted) {
+        if (t.Kind() == TokenKind::Quoted) {
           if (hasName) name += ' ';
           name.append(Unquoted(t));
           hasName = true;
