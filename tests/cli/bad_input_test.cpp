@@ -88,6 +88,13 @@ std::vector<BadInput> Cases() {
        [] { return Board("(layerContents (layerNumRef 1) (line (pt 300000000.0 0) (pt 0 0) (width 10)))"); }, 1,
        "\"300000000.0", ""},
       {"nested 200,000 levels", "board", "deep.pcb", [] { return Nested(200000); }, 0, "", "DEEP.BRD"},
+      {"nested 200,000 levels in a schematic", "schematic", "deep.sch",
+       [] {
+         std::string text = kHeader + "(schematicDesign \"s\" (sheet \"1\" ";
+         for (int i = 0; i < 200000; ++i) text += "(wire ";
+         return text;
+       },
+       0, "", "DEEP.KiCad.SCH"},
       {"line of 100 MB", "board", "long.pcb",
        [] { return kHeader + "(pcbDesign \"" + std::string(100 * 1024 * 1024, 'x') + "\")\n"; }, 0, "", "LONG.BRD"},
       {"schematic on the board side", "board", "s.sch",
