@@ -2,6 +2,7 @@
 // P-CAD layer, for the board itself or for a footprint.
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "board/BoardLoader.h"
 #include "board/PCBPolygons.h"
@@ -60,9 +61,13 @@ void BoardLoader::ReadLayerContents(pugi::xml_node layerContents, ObjectList& ta
   if (!layerNumRef) return;
   const std::int32_t layer = pcad::ElementInt(layerNumRef);
   std::int64_t count = 0;
+  // The readers below only append to the text, so cutting it back to the
+  // prefix gives the same text as writing it anew.
+  static constexpr std::string_view kProgress = "Processing LAYER CONTENT OBJECTS :";
+  mStatusText.assign(kProgress);
   for (pugi::xml_node e = FirstElement(layerContents); e; e = NextElement(e)) {
     ++count;
-    mStatusText.assign("Processing LAYER CONTENT OBJECTS :");
+    mStatusText.resize(kProgress.size());
     pcad::AppendInt(mStatusText, count);
     ShowProgress();
     if (IsNamed(e, "line")) {
@@ -90,13 +95,26 @@ void BoardLoader::ReadLayerContents(pugi::xml_node layerContents, ObjectList& ta
 
 std::unique_ptr<THPCBLine> BoardLoader::ReadLine(pugi::xml_node line, std::int32_t layer) {
   auto result = OnLayer<THPCBLine>(mBoard, layer);
-  if (pugi::xml_node pt = line.child("pt")) {
+  // One walk finds the first pt, width and netNameRef; they are read in that
+  // order, so an error names the same element as separate look-ups would.
+  pugi::xml_node pt, width, net;
+  for (pugi::xml_node e = line.first_child(); e; e = e.next_sibling()) {
+    if (e.type() != pugi::node_element) continue;
+    if (!pt && IsNamed(e, "pt")) {
+      pt = e;
+    } else if (!width && IsNamed(e, "width")) {
+      width = e;
+    } else if (!net && IsNamed(e, "netNameRef")) {
+      net = e;
+    }
+  }
+  if (pt) {
     Position(pt, result->PositionX, result->PositionY);
     // The end is whatever element follows the first point.
     if (pugi::xml_node end = NextElement(pt)) Position(end, result->EndX, result->EndY);
   }
-  if (pugi::xml_node width = line.child("width")) result->Width = Width(width);
-  if (pugi::xml_node net = line.child("netNameRef")) result->NetName = TrimmedName(net);
+  if (width) result->Width = Width(width);
+  if (net) result->NetName = TrimmedName(net);
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <vector>
 
 #include "board/BoardRecordText.h"
 #include "board/PCBComponents.h"
@@ -58,21 +59,44 @@ void WriteLibrary(std::vector<std::unique_ptr<THPCBComponent>>& objects, Chunked
 }
 
 void WriteBoard(THPCB& board, ChunkedWriter& writer) {
+  // The objects of each section in board order, sorted out in one walk: the
+  // sections take the objects in turn, and walking every object once per
+  // section costs a cache miss per object each time on a big board.
+  std::vector<THPCBComponent*> modules, texts, drawings, tracks, zones;
+  for (auto& object : board.Objects) {
+    const char kind = object->ObjectKind;
+    const bool onCopper = object->KiCadLayer == 0 || object->KiCadLayer == 15;
+    if (kind == 'M') {
+      modules.push_back(object.get());
+    } else if (kind == 'T') {
+      texts.push_back(object.get());
+    } else if (kind == 'L' || kind == 'A') {
+      // Lines and arcs off the copper layers; arcs on copper have no place in the file.
+      if (!onCopper) {
+        drawings.push_back(object.get());
+      } else if (kind == 'L') {
+        tracks.push_back(object.get());
+      }
+    } else if (kind == 'V') {
+      tracks.push_back(object.get());
+    } else if (kind == 'Z') {
+      zones.push_back(object.get());
+    }
+  }
+
   std::string& out = writer.Text();
   out += "PCBNEW-BOARD Version 1 date 01/1/2000-01:01:01\r\n$SHEETDESCR\r\n$Sheet User";
   AppendField(out, board.SheetWidth);
   AppendField(out, board.SheetHeight);
   out += "\r\n$EndSHEETDESCR\r\n";
 
-  for (auto& object : board.Objects) {
-    if (object->ObjectKind != 'M') continue;
+  for (THPCBComponent* object : modules) {
     object->WriteToFile(out, 'L');
     writer.Step();
   }
   EndLine(out);
 
-  for (auto& object : board.Objects) {
-    if (object->ObjectKind != 'T') continue;
+  for (THPCBComponent* object : texts) {
     out += "$TEXTPCB\r\n";
     object->WriteToFile(out, 'P');
     out += "$EndTEXTPCB\r\n";
@@ -80,11 +104,7 @@ void WriteBoard(THPCB& board, ChunkedWriter& writer) {
   }
   EndLine(out);
 
-  // Lines and arcs off the copper layers; arcs on copper have no place in the file.
-  for (auto& object : board.Objects) {
-    const char kind = object->ObjectKind;
-    if (kind != 'L' && kind != 'A') continue;
-    if (object->KiCadLayer == 0 || object->KiCadLayer == 15) continue;
+  for (THPCBComponent* object : drawings) {
     out += "$DRAWSEGMENT\r\n";
     object->WriteToFile(out, 'P');
     out += "$EndDRAWSEGMENT\r\n";
@@ -93,26 +113,24 @@ void WriteBoard(THPCB& board, ChunkedWriter& writer) {
   EndLine(out);
 
   out += "$TRACK\r\n";
-  for (auto& object : board.Objects) {
-    if (object->ObjectKind == 'L' && (object->KiCadLayer == 0 || object->KiCadLayer == 15)) {
-      object->WriteToFile(out, 'P');
-    } else if (object->ObjectKind == 'V') {
-      assert(dynamic_cast<const THPCBPad*>(object.get()) != nullptr);
+  for (THPCBComponent* object : tracks) {
+    if (object->ObjectKind == 'V') {
+      assert(dynamic_cast<const THPCBPad*>(object) != nullptr);
       WritePadOrVia(static_cast<const THPCBPad&>(*object), out, 'P', 0);
+    } else {
+      object->WriteToFile(out, 'P');
     }
     writer.Step();
   }
   out += "$EndTRACK\r\n\r\n$ZONE\r\n";
 
-  for (auto& object : board.Objects) {
-    if (object->ObjectKind != 'Z') continue;
+  for (THPCBComponent* object : zones) {
     object->WriteToFile(out, 'P');
     writer.Step();
   }
   out += "$EndZONE\r\n";
-  for (auto& object : board.Objects) {
-    if (object->ObjectKind != 'Z') continue;
-    assert(dynamic_cast<const THPCBPolygon*>(object.get()) != nullptr);
+  for (THPCBComponent* object : zones) {
+    assert(dynamic_cast<const THPCBPolygon*>(object) != nullptr);
     WriteZoneOutline(static_cast<const THPCBPolygon&>(*object), out);
     writer.Step();
   }
