@@ -88,6 +88,11 @@ class BoardLoader {
   // Builds the footprint of a compDef, patternDef or patternDefExtended and
   // makes it CurrentModule.
   std::unique_ptr<THPCBModule> CreateModule(pugi::xml_node definition);
+  // CreateModule for a placed pattern: the first placement of a definition is
+  // built from the document, later ones are copies of it. A definition whose
+  // footprint holds a copper pour (each placement draws its own time stamp) or
+  // an object the copy does not know is built anew every time.
+  std::unique_ptr<THPCBModule> PlacedModule(pugi::xml_node definition);
   pugi::xml_node FindPatternDef(pugi::xml_node library, std::string_view name);
   pugi::xml_node FindCompDef(pugi::xml_node library, std::string_view name);
   // The multiLayer that holds a definition's pads, or none; graphicsName gets
@@ -141,6 +146,13 @@ class BoardLoader {
     std::vector<ShapeValues> shapes;
   };
 
+  // The footprint of a definition as CreateModule left it, with the status
+  // text it ended on; no footprint when it cannot be copied.
+  struct ModuleTemplate {
+    std::unique_ptr<THPCBModule> module;
+    std::string statusText;
+  };
+
   const LibraryIndex& IndexOf(pugi::xml_node library);
   const NameMap<std::string_view>& StylesOf(std::string_view kind);
 
@@ -167,6 +179,7 @@ class BoardLoader {
   std::unordered_map<const void*, LibraryIndex> mLibraries;
   std::unordered_map<const void*, StyleShapes> mPadStyleShapes;
   std::unordered_map<const void*, StyleShapes> mViaStyleShapes;
+  std::unordered_map<const void*, ModuleTemplate> mModuleTemplates;
 };
 
 }  // namespace velmora::board

@@ -2,6 +2,9 @@
 // definitions, with pin names from the component definitions, placed once per
 // pattern of the board's multiLayer.
 #include <algorithm>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "board/BoardLoader.h"
 #include "board/ReadSupport.h"
@@ -9,6 +12,139 @@
 #include "pcad/Numbers.h"
 
 namespace velmora::board {
+
+namespace {
+
+// Copies of footprint contents, field by field (the model objects are not
+// copyable). A field added to a model class must be added here as well; the
+// loader tests compare copied footprints with freshly read ones.
+void CopyBase(const THPCBComponent& from, THPCBComponent& to) {
+  to.TextNumber = from.TextNumber;
+  to.ObjectKind = from.ObjectKind;
+  to.PCadLayer = from.PCadLayer;
+  to.KiCadLayer = from.KiCadLayer;
+  to.TimeStamp = from.TimeStamp;
+  to.PositionX = from.PositionX;
+  to.PositionY = from.PositionY;
+  to.Rotation = from.Rotation;
+  to.Name = from.Name;
+  to.NetName = from.NetName;
+  to.CompType = from.CompType;
+  to.GraphicsName = from.GraphicsName;
+}
+
+std::unique_ptr<THPCBLine> CopyLine(const THPCBLine& from) {
+  auto to = std::make_unique<THPCBLine>();
+  CopyBase(from, *to);
+  to->Width = from.Width;
+  to->EndX = from.EndX;
+  to->EndY = from.EndY;
+  return to;
+}
+
+void CopyLines(const std::vector<std::unique_ptr<THPCBLine>>& from,
+               std::vector<std::unique_ptr<THPCBLine>>& to) {
+  to.reserve(from.size());
+  for (const auto& line : from) to.push_back(CopyLine(*line));
+}
+
+template <class Pad>
+std::unique_ptr<Pad> CopyPad(const THPCBPad& from, std::unique_ptr<Pad> to) {
+  CopyBase(from, *to);
+  to->PadNumber = from.PadNumber;
+  to->HoleDiameter = from.HoleDiameter;
+  to->Shapes.reserve(from.Shapes.size());
+  for (const auto& shape : from.Shapes) {
+    auto copy = std::make_unique<THPCBPadShape>();
+    CopyBase(*shape, *copy);
+    copy->ShapeType = shape->ShapeType;
+    copy->Width = shape->Width;
+    copy->Height = shape->Height;
+    to->Shapes.push_back(std::move(copy));
+  }
+  return to;
+}
+
+// A copy of object, or none when its class is not one a footprint copy knows.
+std::unique_ptr<THPCBComponent> CopyObject(const THPCBComponent& object) {
+  const std::type_info& type = typeid(object);
+  if (type == typeid(THPCBLine)) return CopyLine(static_cast<const THPCBLine&>(object));
+  if (type == typeid(THPCBArc)) {
+    const auto& from = static_cast<const THPCBArc&>(object);
+    auto to = std::make_unique<THPCBArc>();
+    CopyBase(from, *to);
+    to->StartX = from.StartX;
+    to->StartY = from.StartY;
+    to->Angle = from.Angle;
+    to->Width = from.Width;
+    return to;
+  }
+  if (type == typeid(THPCBText)) {
+    auto to = std::make_unique<THPCBText>();
+    CopyBase(object, *to);
+    return to;
+  }
+  if (type == typeid(THPCBPad)) {
+    return CopyPad(static_cast<const THPCBPad&>(object), std::make_unique<THPCBPad>(std::string()));
+  }
+  if (type == typeid(THPCBVia)) {
+    return CopyPad(static_cast<const THPCBPad&>(object), std::make_unique<THPCBVia>());
+  }
+  if (type == typeid(THPCBPolygon)) {
+    const auto& from = static_cast<const THPCBPolygon&>(object);
+    auto to = std::make_unique<THPCBPolygon>();
+    CopyBase(from, *to);
+    CopyLines(from.Outline, to->Outline);
+    CopyLines(from.FillLines, to->FillLines);
+    return to;
+  }
+  if (type == typeid(THPCBCutout)) {
+    const auto& from = static_cast<const THPCBCutout&>(object);
+    auto to = std::make_unique<THPCBCutout>();
+    CopyBase(from, *to);
+    CopyLines(from.Outline, to->Outline);
+    return to;
+  }
+  return nullptr;
+}
+
+// A copy of module, or none when it holds an object that cannot be copied.
+std::unique_ptr<THPCBModule> CopyModule(const THPCBModule& module) {
+  auto to = std::make_unique<THPCBModule>(std::string());
+  CopyBase(module, *to);
+  to->Value = module.Value;
+  to->Flipped = module.Flipped;
+  to->Objects.reserve(module.Objects.size());
+  for (const auto& object : module.Objects) {
+    std::unique_ptr<THPCBComponent> copy = CopyObject(*object);
+    if (!copy) return nullptr;
+    to->Objects.push_back(std::move(copy));
+  }
+  return to;
+}
+
+}  // namespace
+
+std::unique_ptr<THPCBModule> BoardLoader::PlacedModule(pugi::xml_node definition) {
+  if (auto it = mModuleTemplates.find(definition.internal_object());
+      it != mModuleTemplates.end()) {
+    const ModuleTemplate& cached = it->second;
+    if (!cached.module) return CreateModule(definition);
+    std::unique_ptr<THPCBModule> module = CopyModule(*cached.module);
+    CurrentModule = module.get();
+    mStatusText = cached.statusText;
+    ShowProgress();
+    return module;
+  }
+  const std::int32_t stamp = mBoard.NextTimeStamp;
+  std::unique_ptr<THPCBModule> module = CreateModule(definition);
+  ModuleTemplate cached;
+  // A pour drew a time stamp: later placements must draw their own.
+  if (mBoard.NextTimeStamp == stamp) cached.module = CopyModule(*module);
+  cached.statusText = mStatusText;
+  mModuleTemplates.emplace(definition.internal_object(), std::move(cached));
+  return module;
+}
 
 pugi::xml_node BoardLoader::FindPatternMultiLayer(pugi::xml_node node, std::string& graphicsName) {
   pugi::xml_node definition = node;
@@ -142,7 +278,7 @@ void BoardLoader::ReadMultiLayer(pugi::xml_node multiLayer) {
       mDiagnostics.Warning(std::move(message));
       continue;
     }
-    std::unique_ptr<THPCBModule> module = CreateModule(definition);
+    std::unique_ptr<THPCBModule> module = PlacedModule(definition);
     module->CompType = patternName;
 
     if (pugi::xml_node refDes = e.child("refDesRef")) {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "LoaderReference.h"
 #include "board/THPCBLine.h"
 #include "board/THPCBModule.h"
+#include "board/PCBComponents.h"
+#include "board/THPCBCutout.h"
 #include "board/THPCBPad.h"
+#include "board/THPCBPolygon.h"
 #include "pcad/Error.h"
 
 namespace velmora::board {
@@ -245,6 +249,114 @@ TEST(LoaderPatterns, PinMapNumbersAreReadOnlyForFootprintsWithPads) {
     EXPECT_EQ(std::string(e.what()),
               "library/compDef 1/attachedPattern/padPinMap/padNum: \" x\" is not an integer");
   }
+}
+
+// Later placements of a definition are copies of the first: they must equal a
+// footprint read afresh from the document, object by object, and own their
+// objects. A footprint with a copper pour is read anew for each placement, so
+// each placement's pour draws its own time stamp.
+constexpr const char* kRepeated = R"(
+(library "lib"
+  (padStyleDef "P" (holeDiam 1.5)
+    (padShape (layerNumRef 1) (padShapeType Rect) (shapeWidth 5) (shapeHeight 6))
+    (padShape (layerNumRef 2) (padShapeType Ellipse) (shapeWidth 7) (shapeHeight 7)))
+  (viaStyleDef "V" (holeDiam 1) (viaShape (layerNumRef 1) (shapeWidth 3) (shapeHeight 3)))
+  (textStyleDef "S" (font (fontHeight 50) (strokeWidth 5)))
+  (patternDef "ALL" (originalName "ALL")
+    (multiLayer
+      (pad (padNum 7) (padStyleRef "P") (pt 10 -20) (rotation 90.0))
+      (via (viaStyleRef "V") (pt 3 4) (netNameRef "GND")))
+    (layerContents (layerNumRef 6)
+      (line (pt 0 0) (pt 10 5) (width 2) (netNameRef "N"))
+      (arc (pt 5 5) (radius 4) (startAngle 30.0) (sweepAngle 90.0) (width 1))
+      (triplePointArc (pt 1 1) (pt 3 1) (width 1))
+      (text (pt 2 2) "T" (textStyleRef "S") (rotation 90.0) (value "hello"))
+      (attr "Type" "" (textStyleRef "S"))
+      (pcbPoly (pt 0 0) (pt 10 0) (pt 10 10))
+      (polyCutOut (pcbPoly (pt 1 1) (pt 2 1) (pt 2 2)))))
+  (patternDef "POUR" (originalName "POUR")
+    (multiLayer (pad (padNum 1) (padStyleRef "P")))
+    (layerContents (layerNumRef 1)
+      (copperPour95 (pourType SolidPour) (netNameRef "GND") (width 1) (pourSpacing 2)
+        (pcbPoly (pt 0 0) (pt 40 0) (pt 40 40) (pt 0 40))
+        (island (islandOutline (pt 0 0) (pt 40 0) (pt 40 40) (pt 0 40))))))
+)
+(pcbDesign "b"
+  (multiLayer
+    (pattern (patternRef "ALL") (pt 100 100))
+    (pattern (patternRef "POUR") (pt 0 0))
+    (pattern (patternRef "ALL") (pt 200 100))
+    (pattern (patternRef "POUR") (pt 0 0))
+    (pattern (patternRef "ALL") (pt 300 100) (isFlipped True))
+  )
+)
+)";
+
+// The module's records and the fields its records leave out.
+std::string Describe(THPCBModule& module) {
+  std::string text;
+  module.WriteToFile(text, 'L');
+  for (const auto& object : module.Objects) {
+    text += std::string(typeid(*object).name()) + ' ' + std::to_string(object->PCadLayer) + ' ' +
+            std::to_string(object->TimeStamp) + ' ' + object->NetName + '\n';
+    if (auto* pad = dynamic_cast<THPCBPad*>(object.get())) {
+      text += std::to_string(pad->PadNumber) + ' ' + std::to_string(pad->HoleDiameter) + '\n';
+      for (const auto& shape : pad->Shapes) {
+        text += shape->ShapeType + ' ' + std::to_string(shape->PCadLayer) + ' ' +
+                std::to_string(shape->KiCadLayer) + ' ' + std::to_string(shape->Width) + '\n';
+      }
+    }
+    if (auto* polygon = dynamic_cast<THPCBPolygon*>(object.get())) {
+      text += std::to_string(polygon->Outline.size()) + ' ' +
+              std::to_string(polygon->FillLines.size()) + '\n';
+    }
+    if (auto* cutout = dynamic_cast<THPCBCutout*>(object.get())) {
+      text += std::to_string(cutout->Outline.size()) + ' ' +
+              std::to_string(cutout->Outline.at(1)->EndX) + '\n';
+    }
+  }
+  return text;
+}
+
+TEST(LoaderPatterns, RepeatedPlacementsEqualAFreshRead) {
+  LoaderFixture placed(kRepeated);
+  placed.loader->ReadMultiLayer(placed.At("pcbDesign/multiLayer"));
+  ASSERT_EQ(placed.board.Objects.size(), 5u);
+  const auto module = [&](std::size_t i) -> THPCBModule& {
+    return static_cast<THPCBModule&>(*placed.board.Objects.at(i));
+  };
+
+  LoaderFixture fresh(kRepeated);
+  auto read = fresh.loader->CreateModule(fresh.At("library").find_child_by_attribute(
+      "patternDef", "Name", "ALL"));
+  const auto readAt = [&](const THPCBModule& at) {
+    read->PositionX = at.PositionX;
+    read->PositionY = at.PositionY;
+    return Describe(*read);
+  };
+  EXPECT_EQ(module(0).Objects.size(), 8u);  // pad, via, line, 2 arcs, text, polygon, cutout
+  for (std::size_t i : {0u, 2u}) EXPECT_EQ(Describe(module(i)), readAt(module(i))) << i;
+  EXPECT_EQ(module(2).PositionX, 2000);
+  EXPECT_EQ(module(2).Name.Height, read->Name.Height);  // from the "Type" attribute
+
+  // The copies own their objects: flipping the last leaves the others alone.
+  FlipModule(module(4));
+  EXPECT_EQ(Describe(module(2)), readAt(module(2)));
+  EXPECT_NE(Describe(module(4)), readAt(module(4)));
+
+  // Each placement of the pour footprint has its own stamp on its pour and fill.
+  std::vector<std::int32_t> stamps;
+  for (std::size_t i : {1u, 3u}) {
+    for (const auto& object : module(i).Objects) {
+      if (object->ObjectKind != 'Z') continue;
+      auto& pour = static_cast<THPCBPolygon&>(*object);
+      ASSERT_FALSE(pour.FillLines.empty());
+      EXPECT_EQ(pour.FillLines.front()->TimeStamp, pour.TimeStamp);
+      stamps.push_back(pour.TimeStamp);
+    }
+  }
+  ASSERT_EQ(stamps.size(), 2u);
+  EXPECT_NE(stamps[0], stamps[1]);
 }
 
 }  // namespace
