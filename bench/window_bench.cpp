@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "app/window/AllocatorSetup.h"
 #include "app/window/TVelmoraPCBForm.h"
 
 namespace {
@@ -125,6 +126,8 @@ double TimedConversion(TVelmoraPCBForm& form, Side side, const QString& path, QS
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the window program starts.
+  velmora::app::ConfigureAllocator();
   QApplication app(argc, argv);
   Options options;
   if (!ParseOptions(argc, argv, options)) return Usage();

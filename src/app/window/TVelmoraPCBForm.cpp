@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -65,7 +66,8 @@ TVelmoraPCBForm::TVelmoraPCBForm(QWidget* parent)
       OpenPCadFile(new QFileDialog(this)),
       mStatusText(new QLabel(StatusBar)),
       mWarningsButton(new QToolButton(StatusBar)),
-      mWarningsList(new TWarningsList(this)) {
+      mWarningsList(new TWarningsList(this)),
+      mStatusTimer(new QTimer(this)) {
   setObjectName(QStringLiteral("VelmoraPCBForm"));
   Button1->setObjectName(QStringLiteral("Button1"));
   Button2->setObjectName(QStringLiteral("Button2"));
@@ -120,6 +122,11 @@ TVelmoraPCBForm::TVelmoraPCBForm(QWidget* parent)
     mWarningsList->raise();
     mWarningsList->activateWindow();
   });
+
+  // The pace of status texts from the worker, as the status line's own throttle.
+  mStatusTimer->setSingleShot(true);
+  mStatusTimer->setInterval(33);
+  connect(mStatusTimer, &QTimer::timeout, this, &TVelmoraPCBForm::OnStatusTimer);
 
   // Qt's own dialog: the platform dialogs insist that an opened file exists,
   // while here a typed name that does not exist ends in the error box.
@@ -197,8 +204,7 @@ bool TVelmoraPCBForm::StartConversion(Side side, const QString& path) {
   if (IsBusy() || mCloseRequested) return false;
   ShowWarnings({});
   SetBusy(true);
-  mStatus = std::make_unique<WindowStatusLine>(
-      [this](std::string_view text) { PostToWindow([this, shown = ToDisplayText(text)] { SetStatusText(shown); }); });
+  mStatus = std::make_unique<WindowStatusLine>([this](std::string_view text) { PostStatusText(text); });
   {
     std::lock_guard lock(mQuestionMutex);
     mStopAsking = false;
@@ -239,6 +245,7 @@ bool TVelmoraPCBForm::AskFromWorker(const std::string& caption, const std::strin
   mAnswer.reset();
   lock.unlock();
   PostToWindow([this, caption = ToDisplayText(caption), text = ToDisplayText(text)] {
+    FlushStatusText();
     // A window that is closing answers No without showing the box.
     const bool answer = !mCloseRequested && mAskQuestion(caption, text);
     {
@@ -255,6 +262,7 @@ bool TVelmoraPCBForm::AskFromWorker(const std::string& caption, const std::strin
 void TVelmoraPCBForm::FinishConversion(Outcome outcome, const QString& message, const QStringList& warnings) {
   mWorker.join();
   mStatus.reset();
+  FlushStatusText();
   SetBusy(false);
   ShowWarnings(warnings);
   if (mCloseRequested) {
@@ -283,6 +291,58 @@ void TVelmoraPCBForm::SetBusy(bool busy) {
 
 void TVelmoraPCBForm::PostToWindow(std::function<void()> call) {
   QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
+
+void TVelmoraPCBForm::PostStatusText(std::string_view text) {
+  // Stages set some fixed texts once per element; a queued call per text would
+  // keep the window repainting and slow the conversion down.
+  {
+    std::lock_guard lock(mStatusMutex);
+    mPendingStatus.assign(text);
+    mStatusChanged = true;
+    if (mStatusPosted) return;
+    mStatusPosted = true;
+  }
+  // Queued before any later call of the worker, so the texts and the end of a
+  // conversion keep their order.
+  PostToWindow([this] {
+    ShowPendingStatusText();
+    mStatusTimer->start();
+  });
+}
+
+bool TVelmoraPCBForm::ShowPendingStatusText() {
+  QString shown;
+  {
+    std::lock_guard lock(mStatusMutex);
+    if (!mStatusChanged) return false;
+    shown = ToDisplayText(mPendingStatus);
+    mStatusChanged = false;
+  }
+  SetStatusText(shown);
+  return true;
+}
+
+void TVelmoraPCBForm::OnStatusTimer() {
+  if (ShowPendingStatusText()) {
+    mStatusTimer->start();
+    return;
+  }
+  std::lock_guard lock(mStatusMutex);
+  if (mStatusChanged) {
+    // A text came between the look and the lock: show it at the next tick.
+    mStatusTimer->start();
+  } else {
+    mStatusPosted = false;
+  }
+}
+
+void TVelmoraPCBForm::FlushStatusText() {
+  // Only while the worker waits or has ended: nothing it posted is still queued.
+  mStatusTimer->stop();
+  ShowPendingStatusText();
+  std::lock_guard lock(mStatusMutex);
+  mStatusPosted = false;
 }
 
 QString TVelmoraPCBForm::StatusText() const { return mStatusText->text(); }

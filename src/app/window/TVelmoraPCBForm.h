@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <QString>
@@ -18,6 +19,7 @@ class QFileDialog;
 class QLabel;
 class QPushButton;
 class QStatusBar;
+class QTimer;
 class QToolButton;
 
 namespace velmora::app {
@@ -98,6 +100,14 @@ class TVelmoraPCBForm : public QWidget {
   void ShowWarnings(const QStringList& warnings);
   void SetBusy(bool busy);
   void PostToWindow(std::function<void()> call);
+  // Worker thread: keeps text as the latest status; the window shows the latest
+  // at most about 30 times a second, however many texts come.
+  void PostStatusText(std::string_view text);
+  // Shows the latest status text if it changed; false when there was none.
+  bool ShowPendingStatusText();
+  void OnStatusTimer();
+  // Shows the latest status text now, as a conversion ends or asks a question.
+  void FlushStatusText();
   void SetStatusText(const QString& text);
   void SetInputFileText(const QString& text);
   int Scaled(int designPixels) const;
@@ -114,6 +124,14 @@ class TVelmoraPCBForm : public QWidget {
   std::thread mWorker;
   std::unique_ptr<WindowStatusLine> mStatus;
   bool mCloseRequested = false;
+
+  // The latest status text of the worker and whether it is shown yet; while
+  // mStatusPosted, a call or the timer will show it and the worker posts nothing.
+  std::mutex mStatusMutex;
+  std::string mPendingStatus;
+  bool mStatusChanged = false;
+  bool mStatusPosted = false;
+  QTimer* mStatusTimer;
 
   // The junction question passed from the worker to the user-interface thread.
   std::mutex mQuestionMutex;

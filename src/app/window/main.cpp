@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "app/window/AllocatorSetup.h"
 #include "app/window/TVelmoraPCBForm.h"
 
 namespace {
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
         stderr);
     return 1;
   }
+  velmora::app::ConfigureAllocator();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velmora"));
   QApplication::setApplicationDisplayName(velmora::app::TVelmoraPCBForm::kTitle);
