@@ -41,14 +41,14 @@ void ReadAttachedSymbol(SchematicLoader& loader, pugi::xml_node attached, THSCHM
                               " is outside 1 to 10; the attached symbol is skipped");
     return;
   }
-  module.SymbolNames[static_cast<std::size_t>(part)] = std::string(pcad::NameAttribute(symbolName));
+  module.SymbolNames[static_cast<std::size_t>(part)] = pcad::NameAttribute(symbolName);
 }
 
 // Applies one text placement of a symbol's attribute to RefDes or Value.
 // Returns 'R' or 'V' for the field set, 0 for neither.
 char ReadFieldPlacement(SchematicLoader& loader, pugi::xml_node attr, THSCHSymbol& symbol,
                         bool typeNames) {
-  const std::string name = TrimmedName(attr);
+  const std::string_view name = TrimmedName(attr);
   if (name == "RefDes") {
     pcad::SetTextParameters(attr, symbol.RefDes, loader.Units(), loader.Styles());
     return 'R';
@@ -66,7 +66,7 @@ char ReadFieldPlacement(SchematicLoader& loader, pugi::xml_node attr, THSCHSymbo
 std::unique_ptr<THSCHModule> CreateComponent(SchematicLoader& loader, pugi::xml_node compDef) {
   auto module = std::make_unique<THSCHModule>();
   if (pugi::xml_node original = compDef.child("originalName")) {
-    module->TypeText.Text = std::string(pcad::TrimLeft(pcad::NameAttribute(original)));
+    module->TypeText.Text = pcad::TrimLeft(pcad::NameAttribute(original));
   } else {
     loader.Warn(compDef, "no originalName; the component gets an empty name");
   }
@@ -75,7 +75,7 @@ std::unique_ptr<THSCHModule> CreateComponent(SchematicLoader& loader, pugi::xml_
 
   if (pugi::xml_node header = compDef.child("compHeader")) {
     if (pugi::xml_node prefix = header.child("refDesPrefix")) {
-      module->RefDesPrefix.Text = std::string(pcad::NameAttribute(prefix));
+      module->RefDesPrefix.Text = pcad::NameAttribute(prefix);
     }
     if (pugi::xml_node numParts = header.child("numParts")) {
       module->NumParts = pcad::ElementInt(numParts);
@@ -91,7 +91,7 @@ std::unique_ptr<THSCHModule> CreateComponent(SchematicLoader& loader, pugi::xml_
       ReadAttachedSymbol(loader, child, *module);
     } else if (std::strcmp(name, "attachedPattern") == 0) {
       if (pugi::xml_node pattern = child.child("patternName")) {
-        module->PatternName = std::string(pcad::NameAttribute(pattern));
+        module->PatternName = pcad::NameAttribute(pattern);
       } else {
         loader.Warn(child, "no patternName; the pattern name is left as it was");
       }
@@ -99,7 +99,7 @@ std::unique_ptr<THSCHModule> CreateComponent(SchematicLoader& loader, pugi::xml_
       const std::string_view attrName = pcad::NameAttribute(child);
       if (attrName.size() > kDescriptionPrefix.size() + 1 &&
           attrName.substr(0, kDescriptionPrefix.size()) == kDescriptionPrefix) {
-        module->Description = std::string(attrName.substr(kDescriptionPrefix.size()));
+        module->Description = attrName.substr(kDescriptionPrefix.size());
       }
     }
   }
@@ -191,14 +191,14 @@ std::unique_ptr<THSCHSymbol> CreateSymbol(SchematicLoader& loader, pugi::xml_nod
       if (pugi::xml_node value = inst.child("compValue")) {
         result->Value.Text = TrimmedName(value);
       } else {
-        result->Value.Text = std::string(pcad::NameAttribute(inst.child("originalName")));
+        result->Value.Text = pcad::NameAttribute(inst.child("originalName"));
       }
     }
     if (pugi::xml_node inst = entry->compNameSource) {
       if (pugi::xml_node original = inst.child("originalName")) {
-        result->CompName = std::string(pcad::NameAttribute(original));
+        result->CompName = pcad::NameAttribute(original);
       } else {
-        result->CompName = std::string(pcad::NameAttribute(inst.child("compRef")));
+        result->CompName = pcad::NameAttribute(inst.child("compRef"));
       }
     }
   }

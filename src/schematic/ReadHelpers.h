@@ -13,13 +13,14 @@
 
 namespace velmora::schematic {
 
-// The trimmed "Name" attribute of element (empty when absent).
-inline std::string TrimmedName(pugi::xml_node element) {
-  return std::string(pcad::Trim(pcad::NameAttribute(element)));
+// The trimmed "Name" attribute of element (empty when absent), as a view into
+// the document.
+inline std::string_view TrimmedName(pugi::xml_node element) {
+  return pcad::Trim(pcad::NameAttribute(element));
 }
-// The trimmed text of element (empty when absent).
-inline std::string TrimmedText(pugi::xml_node element) {
-  return std::string(pcad::Trim(pcad::ElementText(element)));
+// The trimmed text of element (empty when absent), as a view into the document.
+inline std::string_view TrimmedText(pugi::xml_node element) {
+  return pcad::Trim(pcad::ElementText(element));
 }
 
 // The element right after element among its siblings, whatever its name.

@@ -116,6 +116,7 @@ void PlaceOnSheet(THSCH& sheet) {
   width = Sub32(width, 1000);
   const std::int32_t dy = height;
   const std::int32_t dx = width;
+  // The widest moved position is taken in the same walk that moves it.
   for (const auto& object : sheet.Objects) {
     object->PositionY = Sub32(object->PositionY, dy);
     object->PositionX = Sub32(object->PositionX, dx);
@@ -127,8 +128,6 @@ void PlaceOnSheet(THSCH& sheet) {
         line->Label.PositionX = Sub32(line->Label.PositionX, dx);
       }
     }
-  }
-  for (const auto& object : sheet.Objects) {
     if (object->PositionX > width) width = object->PositionX;
   }
   height = pcad::Neg32(height);

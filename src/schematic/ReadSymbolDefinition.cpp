@@ -1,10 +1,10 @@
 #include "schematic/ReadSymbolDefinition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "pcad/Document.h"
@@ -65,7 +65,7 @@ void PointOnArc(pugi::xml_node arc, long double tenths, std::int32_t r, std::int
 std::unique_ptr<THSCHPin> CreatePin(SchematicLoader&, pugi::xml_node compPin) {
   auto pin = std::make_unique<THSCHPin>();
   pin->ObjectKind = 'P';
-  pin->PinNumber.Text = std::string(pcad::NameAttribute(compPin));
+  pin->PinNumber.Text = pcad::NameAttribute(compPin);
   pin->SymPinNum.Text = "0";
   pin->IsVisible = 0;
   if (pugi::xml_node num = compPin.child("symPinNum")) pin->SymPinNum.Text = TrimmedText(num);
@@ -81,7 +81,8 @@ void LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node, THSCHModule& 
   const pugi::xml_node def = loader.FindSymbolDefinition(component.SymbolNameOf(p));
   if (!def) return;
 
-  const PartPins pins = IndexPartPins(component, p);
+  PartPins& pins = loader.PinScratch();
+  IndexPartPins(component, p, pins);
   for (pugi::xml_node pin = def.child("pin"); pin; pin = pin.next_sibling("pin")) {
     if (pin.child("pinNum")) UpdatePin(loader, pin, pins);
   }
@@ -97,7 +98,7 @@ void LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node, THSCHModule& 
     component.Items.push_back(CreateArc(loader, arc, p));
   }
   for (pugi::xml_node attr = def.child("attr"); attr; attr = attr.next_sibling("attr")) {
-    const std::string name = TrimmedName(attr);
+    const std::string_view name = TrimmedName(attr);
     if (name == "RefDes") {
       pcad::SetTextParameters(attr, component.RefDesPrefix, loader.Units(), loader.Styles());
     } else if (name == "Type {Type}" || name == "Type") {
@@ -106,19 +107,23 @@ void LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node, THSCHModule& 
   }
 }
 
-PartPins IndexPartPins(THSCHModule& component, std::int32_t p) {
-  PartPins pins;
+void IndexPartPins(THSCHModule& component, std::int32_t p, PartPins& pins) {
+  pins.clear();
   for (const auto& item : component.Items) {
     if (item->ObjectKind != 'P' || item->PartNum != p) continue;
-    if (auto* pin = dynamic_cast<THSCHPin*>(item.get())) pins[pin->SymPinNum.Text].push_back(pin);
+    if (auto* pin = dynamic_cast<THSCHPin*>(item.get()))
+      pins.emplace_back(pin->SymPinNum.Text, pin);
   }
-  return pins;
+  std::stable_sort(pins.begin(), pins.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void UpdatePin(SchematicLoader& loader, pugi::xml_node pin, const PartPins& pins) {
-  const auto it = pins.find(TrimmedText(pin.child("pinNum")));
-  if (it == pins.end()) return;
-  for (THSCHPin* target : it->second) PlacePin(loader, pin, *target);
+  const std::string_view number = TrimmedText(pin.child("pinNum"));
+  auto it =
+      std::lower_bound(pins.begin(), pins.end(), number,
+                       [](const auto& entry, std::string_view key) { return entry.first < key; });
+  for (; it != pins.end() && it->first == number; ++it) PlacePin(loader, pin, *it->second);
 }
 
 std::unique_ptr<THSCHArc> CreateArc(SchematicLoader& loader, pugi::xml_node arc, std::int32_t p) {

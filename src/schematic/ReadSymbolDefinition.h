@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include <pugixml.hpp>
 
@@ -24,10 +22,10 @@ std::unique_ptr<THSCHPin> CreatePin(SchematicLoader& loader, pugi::xml_node comp
 void LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node compDef, THSCHModule& component,
                           std::int32_t p);
 
-// The pins of part p of a component by their symbol pin number, each list in
-// the order of Items.
-using PartPins = std::unordered_map<std::string_view, std::vector<THSCHPin*>>;
-PartPins IndexPartPins(THSCHModule& component, std::int32_t p);
+// Fills pins with the pins of part p of a component, sorted by their symbol
+// pin number; pins of one number stay in the order of Items. pins is cleared
+// first, so one buffer serves every part without new allocations.
+void IndexPartPins(THSCHModule& component, std::int32_t p, PartPins& pins);
 
 // Places every pin of the part whose symbol pin number is the pin element's
 // pinNum; a pin element that matches no pin changes nothing.

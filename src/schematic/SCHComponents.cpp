@@ -5,9 +5,17 @@
 namespace velmora::schematic {
 
 void AppendText(std::string& out, std::string_view text, char blank) {
-  for (const char c : text) {
-    out += (c == '\r' || c == '\n' || c == '\0' || c == ' ') ? blank : c;
+  // Runs of plain characters are appended whole.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n' || c == '\0' || c == ' ') {
+      out.append(text.data() + start, i - start);
+      out += blank;
+      start = i + 1;
+    }
   }
+  out.append(text.data() + start, text.size() - start);
 }
 
 void WriteLabel(std::string& out, const THSCHLine& line) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -14,6 +16,11 @@
 #include "schematic/THSCH.h"
 
 namespace velmora::schematic {
+
+class THSCHPin;
+
+// The pins of one part of a component by symbol pin number, sorted by number.
+using PartPins = std::vector<std::pair<std::string_view, THSCHPin*>>;
 
 // The state of one schematic load: the model being filled, the status line,
 // the warnings sink, the document, the junction flag, and indexes of the
@@ -57,6 +64,9 @@ class SchematicLoader {
   // The netlist entry of refDes, or nullptr when no compInst has that name.
   const NetlistEntry* FindCompInst(std::string_view refDes);
 
+  // A pin index buffer reused for every part of every component.
+  PartPins& PinScratch() { return mPinScratch; }
+
  private:
   void IndexSymbolDefinitions();
   void IndexNetlist();
@@ -76,6 +86,7 @@ class SchematicLoader {
   std::unordered_map<std::string_view, pugi::xml_node> mSymbolDefByName;
   bool mNetlistIndexed = false;
   std::unordered_map<std::string_view, NetlistEntry> mNetlist;
+  PartPins mPinScratch;
 };
 
 }  // namespace velmora::schematic

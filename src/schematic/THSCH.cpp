@@ -1,5 +1,7 @@
 #include "schematic/THSCH.h"
 
+#include <vector>
+
 #include "pcad/Numbers.h"
 #include "pcad/OutputFile.h"
 #include "schematic/SCHComponents.h"
@@ -95,22 +97,41 @@ void SaveSchematic(THSCH& model, const std::string& path) {
   EndLine(out);
   Line(out, "$EndDescr");
 
-  for (const char kind : {'J', 'L'}) {
-    for (const auto& object : model.Objects) {
-      if (object->ObjectKind != kind) continue;
-      object->WriteToFile(out, 'S');
-      file.Flush();
+  // Junctions, wires, labels and symbols are written in four groups; one walk
+  // over the objects sorts them out, so a big sheet is not walked four times.
+  std::vector<THSCHComponent*> junctions;
+  std::vector<THSCHComponent*> lines;
+  std::vector<THSCHComponent*> symbols;
+  for (const auto& object : model.Objects) {
+    switch (object->ObjectKind) {
+      case 'J':
+        junctions.push_back(object.get());
+        break;
+      case 'L':
+        lines.push_back(object.get());
+        break;
+      case 'S':
+        symbols.push_back(object.get());
+        break;
+      default:
+        break;
     }
   }
-  for (const auto& object : model.Objects) {
-    if (object->ObjectKind != 'L') continue;
-    WriteLabel(out, static_cast<const THSCHLine&>(*object));
+  for (THSCHComponent* junction : junctions) {
+    junction->WriteToFile(out, 'S');
     file.Flush();
   }
-  for (const auto& object : model.Objects) {
-    if (object->ObjectKind != 'S') continue;
+  for (THSCHComponent* line : lines) {
+    line->WriteToFile(out, 'S');
+    file.Flush();
+  }
+  for (THSCHComponent* line : lines) {
+    WriteLabel(out, static_cast<const THSCHLine&>(*line));
+    file.Flush();
+  }
+  for (THSCHComponent* symbol : symbols) {
     Line(out, "$Comp");
-    object->WriteToFile(out, 'S');
+    symbol->WriteToFile(out, 'S');
     Line(out, "$EndComp");
     file.Flush();
   }
