@@ -30,7 +30,6 @@ class IslandDiagnostics : public pcad::Diagnostics {
   pugi::xml_node mIsland;
 };
 
-
 template <class Object>
 std::unique_ptr<Object> OnLayer(const THPCB& board, std::int32_t layer) {
   auto object = std::make_unique<Object>();

@@ -126,8 +126,7 @@ std::unique_ptr<THPCBModule> CopyModule(const THPCBModule& module) {
 }  // namespace
 
 std::unique_ptr<THPCBModule> BoardLoader::PlacedModule(pugi::xml_node definition) {
-  if (auto it = mModuleTemplates.find(definition.internal_object());
-      it != mModuleTemplates.end()) {
+  if (auto it = mModuleTemplates.find(definition.internal_object()); it != mModuleTemplates.end()) {
     const ModuleTemplate& cached = it->second;
     if (!cached.module) return CreateModule(definition);
     std::unique_ptr<THPCBModule> module = CopyModule(*cached.module);

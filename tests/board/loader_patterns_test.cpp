@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "LoaderReference.h"
-#include "board/THPCBLine.h"
-#include "board/THPCBModule.h"
 #include "board/PCBComponents.h"
 #include "board/THPCBCutout.h"
+#include "board/THPCBLine.h"
+#include "board/THPCBModule.h"
 #include "board/THPCBPad.h"
 #include "board/THPCBPolygon.h"
 #include "pcad/Error.h"
@@ -327,8 +327,8 @@ TEST(LoaderPatterns, RepeatedPlacementsEqualAFreshRead) {
   };
 
   LoaderFixture fresh(kRepeated);
-  auto read = fresh.loader->CreateModule(fresh.At("library").find_child_by_attribute(
-      "patternDef", "Name", "ALL"));
+  auto read = fresh.loader->CreateModule(
+      fresh.At("library").find_child_by_attribute("patternDef", "Name", "ALL"));
   const auto readAt = [&](const THPCBModule& at) {
     read->PositionX = at.PositionX;
     read->PositionY = at.PositionY;
