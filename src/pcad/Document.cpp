@@ -1,5 +1,7 @@
 #include "pcad/Document.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -94,38 +96,69 @@ std::string DecodeDocumentText(std::string_view utf8) {
   return out;
 }
 
-std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path) {
-  auto document = std::make_unique<pugi::xml_document>();
-  // Raw output and whitespace-only texts kept: a quoted blank stays a blank.
-  const pugi::xml_parse_result result =
-      document->load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata,
-                          pugi::encoding_utf8);
-  if (result.status == pugi::status_file_not_found || result.status == pugi::status_io_error ||
-      result.status == pugi::status_out_of_memory) {
-    throw Error(path, std::string("cannot read the intermediate document: ") +
-                          (result.status == pugi::status_file_not_found ? "file not found"
-                           : result.status == pugi::status_io_error    ? "read error"
-                                                                       : "out of memory"));
-  }
-  if (!result) {
-    throw Error(path, "not a well-formed XML document (" + std::string(result.description()) +
-                          " at byte " + std::to_string(result.offset) + ")");
-  }
-  // Back to bytes, iteratively (the tree can be deeper than the stack allows).
-  std::vector<pugi::xml_node> stack{document->document_element()};
-  while (!stack.empty()) {
-    pugi::xml_node node = stack.back();
-    stack.pop_back();
-    if (!node) continue;
+namespace {
+
+bool HasByteAbove127(const char* data, std::size_t size) {
+  unsigned char any = 0;
+  for (std::size_t i = 0; i < size; ++i) any |= static_cast<unsigned char>(data[i]);
+  return (any & 0x80) != 0;
+}
+
+// Turns every name, text and attribute of the tree back into bytes; walks the
+// tree without recursion (it can be deeper than the stack allows).
+void DecodeTree(pugi::xml_node top) {
+  for (pugi::xml_node node = top; node;) {
     if (NeedsDecoding(node.name())) node.set_name(DecodeDocumentText(node.name()).c_str());
     if (NeedsDecoding(node.value())) node.set_value(DecodeDocumentText(node.value()).c_str());
     for (pugi::xml_attribute a : node.attributes()) {
       if (NeedsDecoding(a.value())) a.set_value(DecodeDocumentText(a.value()).c_str());
     }
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-      stack.push_back(child);
+    if (pugi::xml_node child = node.first_child()) {
+      node = child;
+      continue;
     }
+    while (node && node != top && !node.next_sibling()) node = node.parent();
+    if (!node || node == top) break;
+    node = node.next_sibling();
   }
+}
+
+}  // namespace
+
+std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) {
+    throw Error(path, std::string("cannot read the intermediate document: ") + std::strerror(errno));
+  }
+  std::fseek(file.get(), 0, SEEK_END);
+  const long length = std::ftell(file.get());
+  std::fseek(file.get(), 0, SEEK_SET);
+  if (length < 0) {
+    throw Error(path, std::string("cannot read the intermediate document: ") + std::strerror(errno));
+  }
+  const auto size = static_cast<std::size_t>(length);
+  // pugixml parses the buffer in place and frees it with the document.
+  char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(size + 1));
+  if (!buffer) throw Error(path, "not enough memory to read the intermediate document");
+  if (std::fread(buffer, 1, size, file.get()) != size) {
+    const int error = errno;
+    pugi::get_memory_deallocation_function()(buffer);
+    throw Error(path, std::string("cannot read the intermediate document: ") + std::strerror(error));
+  }
+  const bool needsDecoding = HasByteAbove127(buffer, size);
+  auto document = std::make_unique<pugi::xml_document>();
+  // Raw output and whitespace-only texts kept: a quoted blank stays a blank.
+  const pugi::xml_parse_result result = document->load_buffer_inplace_own(
+      buffer, size, pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+  if (result.status == pugi::status_out_of_memory) {
+    throw Error(path, "not enough memory to read the intermediate document");
+  }
+  if (!result) {
+    throw Error(path, "not a well-formed XML document (" + std::string(result.description()) +
+                          " at byte " + std::to_string(result.offset) + ")");
+  }
+  // Only a file with characters beyond ASCII holds anything to turn back.
+  if (needsDecoding) DecodeTree(document->document_element());
   return document;
 }
 

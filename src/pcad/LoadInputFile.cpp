@@ -74,8 +74,9 @@ std::vector<std::string> TokenList::Texts() const {
 }
 
 void TokenList::Clear() {
-  mTokens = {};
-  mText = {};
+  // Swapping with empty ones gives the memory back ("= {}" would keep it).
+  std::vector<Token>().swap(mTokens);
+  std::string().swap(mText);
 }
 
 bool IsLineAccepted(std::string_view line) {
