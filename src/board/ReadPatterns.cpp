@@ -29,8 +29,6 @@ void CopyBase(const THPCBComponent& from, THPCBComponent& to) {
   to.Rotation = from.Rotation;
   to.Name = from.Name;
   to.NetName = from.NetName;
-  to.CompType = from.CompType;
-  to.GraphicsName = from.GraphicsName;
 }
 
 std::unique_ptr<THPCBLine> CopyLine(const THPCBLine& from) {
@@ -112,6 +110,8 @@ std::unique_ptr<THPCBComponent> CopyObject(const THPCBComponent& object) {
 std::unique_ptr<THPCBModule> CopyModule(const THPCBModule& module) {
   auto to = std::make_unique<THPCBModule>(std::string());
   CopyBase(module, *to);
+  to->CompType = module.CompType;
+  to->GraphicsName = module.GraphicsName;
   to->Value = module.Value;
   to->Flipped = module.Flipped;
   to->Objects.reserve(module.Objects.size());

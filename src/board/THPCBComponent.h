@@ -38,8 +38,8 @@ class THPCBComponent {
   std::int32_t Rotation = 0;
   pcad::HTextValue Name;
   std::string NetName;
-  std::string CompType;
-  std::string GraphicsName;
+  // CompType and GraphicsName, which only footprints carry, live in
+  // THPCBModule: a board holds millions of lines and pad shapes.
 };
 
 }  // namespace velmora::board

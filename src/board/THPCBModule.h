@@ -20,6 +20,9 @@ class THPCBModule : public THPCBComponent {
   // Writes the "$MODULE" ... "$EndMODULE" block; contents get the same kind.
   void WriteToFile(std::string& out, char kind) override;
 
+  // Component type name and pattern graphics name.
+  std::string CompType;
+  std::string GraphicsName;
   pcad::HTextValue Value;
   std::vector<std::unique_ptr<THPCBComponent>> Objects;
   // 1 = placed on the bottom side, else 0.
