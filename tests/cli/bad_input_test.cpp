@@ -155,6 +155,19 @@ TEST(BadInputs, FileProblems) {
       << asFolder.err;
   EXPECT_TRUE(fs::exists(dir / "OUT.XML"));
 
+  // A folder the user may not write in (root writes anywhere, so only checked
+  // for other users; the full-disk test below covers a failing write for root).
+  if (::geteuid() != 0) {
+    fs::create_directories(dir / "locked");
+    WriteFile(dir / "locked" / "l.pcb", board);
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const CliResult locked = RunCli({"board", (dir / "locked" / "l.pcb").string()}, dir.Path());
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+    EXPECT_EQ(locked.exitCode, 1);
+    EXPECT_NE(locked.err.find("L.XML: cannot create the file: Permission denied"), std::string::npos)
+        << locked.err;
+  }
+
   // An output folder that does not exist as one (a path through a file).
   WriteFile(dir / "plain", "");
   const CliResult notFolder = RunCli({"board", (dir / "plain" / "x.pcb").string()}, dir.Path());
