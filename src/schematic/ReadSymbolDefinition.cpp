@@ -23,22 +23,6 @@ bool IsNamed(pugi::xml_node element, const char* name) {
   return std::strcmp(element.name(), name) == 0;
 }
 
-// A point of a symbol pin: what a matching pin takes over.
-void PlacePin(SchematicLoader& loader, pugi::xml_node pin, THSCHPin& target) {
-  target.IsVisible = 1;
-  target.PinLength = 300;
-  if (pugi::xml_node length = pin.child("pinLength")) {
-    target.PinLength = ReadWidth(length, loader.Units());
-  }
-  if (pugi::xml_node edge = pin.child("outsideEdgeStyle")) target.EdgeStyle = TrimmedText(edge);
-  if (pugi::xml_node rotation = pin.child("rotation")) {
-    target.Rotation = pcad::ElementTenths(rotation);
-  }
-  if (pugi::xml_node pt = pin.child("pt")) {
-    ReadPosition(pt, loader.Units(), target.PositionX, target.PositionY);
-  }
-}
-
 // The point on a circle of radius r about (cx, cy) at angle tenths (of a
 // degree, 0 pointing left, growing counter-clockwise), rounded in extended
 // precision with halves to even.
@@ -81,23 +65,32 @@ void LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node, THSCHModule& 
   const pugi::xml_node def = loader.FindSymbolDefinition(component.SymbolNameOf(p));
   if (!def) return;
 
-  PartPins& pins = loader.PinScratch();
-  IndexPartPins(component, p, pins);
-  for (pugi::xml_node pin = def.child("pin"); pin; pin = pin.next_sibling("pin")) {
-    if (pin.child("pinNum")) UpdatePin(loader, pin, pins);
+  // One walk sorts the definition's elements by kind; they are then read kind
+  // by kind (pins, lines, arcs, three-point arcs, attributes), each in order.
+  SchematicLoader::DefinitionParts& parts = loader.DefinitionScratch();
+  for (auto& list : parts) list.clear();
+  for (pugi::xml_node child = def.first_child(); child; child = child.next_sibling()) {
+    const char* name = child.name();
+    if (std::strcmp(name, "pin") == 0) {
+      parts[0].push_back(child);
+    } else if (std::strcmp(name, "line") == 0) {
+      parts[1].push_back(child);
+    } else if (std::strcmp(name, "arc") == 0) {
+      parts[2].push_back(child);
+    } else if (std::strcmp(name, "triplePointArc") == 0) {
+      parts[3].push_back(child);
+    } else if (std::strcmp(name, "attr") == 0) {
+      parts[4].push_back(child);
+    }
   }
 
-  for (pugi::xml_node line = def.child("line"); line; line = line.next_sibling("line")) {
-    component.Items.push_back(CreateLine(loader, line, p));
-  }
-  for (pugi::xml_node arc = def.child("arc"); arc; arc = arc.next_sibling("arc")) {
-    component.Items.push_back(CreateArc(loader, arc, p));
-  }
-  for (pugi::xml_node arc = def.child("triplePointArc"); arc;
-       arc = arc.next_sibling("triplePointArc")) {
-    component.Items.push_back(CreateArc(loader, arc, p));
-  }
-  for (pugi::xml_node attr = def.child("attr"); attr; attr = attr.next_sibling("attr")) {
+  PartPins& pins = loader.PinScratch();
+  IndexPartPins(component, p, pins);
+  for (const pugi::xml_node pin : parts[0]) UpdatePin(loader, pin, pins);
+  for (const pugi::xml_node line : parts[1]) component.Items.push_back(CreateLine(loader, line, p));
+  for (const pugi::xml_node arc : parts[2]) component.Items.push_back(CreateArc(loader, arc, p));
+  for (const pugi::xml_node arc : parts[3]) component.Items.push_back(CreateArc(loader, arc, p));
+  for (const pugi::xml_node attr : parts[4]) {
     const std::string_view name = TrimmedName(attr);
     if (name == "RefDes") {
       pcad::SetTextParameters(attr, component.RefDesPrefix, loader.Units(), loader.Styles());
@@ -119,11 +112,35 @@ void IndexPartPins(THSCHModule& component, std::int32_t p, PartPins& pins) {
 }
 
 void UpdatePin(SchematicLoader& loader, pugi::xml_node pin, const PartPins& pins) {
-  const std::string_view number = TrimmedText(pin.child("pinNum"));
+  const pugi::xml_node pinNum = pin.child("pinNum");
+  if (!pinNum) return;
+  const std::string_view number = TrimmedText(pinNum);
   auto it =
       std::lower_bound(pins.begin(), pins.end(), number,
                        [](const auto& entry, std::string_view key) { return entry.first < key; });
-  for (; it != pins.end() && it->first == number; ++it) PlacePin(loader, pin, *it->second);
+  if (it == pins.end() || it->first != number) return;
+
+  // What every matching pin takes over, read once.
+  const pugi::xml_node length = pin.child("pinLength");
+  const pugi::xml_node edge = pin.child("outsideEdgeStyle");
+  const pugi::xml_node rotation = pin.child("rotation");
+  const pugi::xml_node pt = pin.child("pt");
+  const std::int32_t pinLength = length ? ReadWidth(length, loader.Units()) : 300;
+  const std::string_view edgeStyle = edge ? TrimmedText(edge) : std::string_view();
+  const std::int32_t tenths = rotation ? pcad::ElementTenths(rotation) : 0;
+  std::int32_t x = 0, y = 0;
+  if (pt) ReadPosition(pt, loader.Units(), x, y);
+  for (; it != pins.end() && it->first == number; ++it) {
+    THSCHPin& target = *it->second;
+    target.IsVisible = 1;
+    target.PinLength = pinLength;
+    if (edge) target.EdgeStyle = edgeStyle;
+    if (rotation) target.Rotation = tenths;
+    if (pt) {
+      target.PositionX = x;
+      target.PositionY = y;
+    }
+  }
 }
 
 std::unique_ptr<THSCHArc> CreateArc(SchematicLoader& loader, pugi::xml_node arc, std::int32_t p) {

@@ -28,7 +28,8 @@ void LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node compDef, THSCH
 void IndexPartPins(THSCHModule& component, std::int32_t p, PartPins& pins);
 
 // Places every pin of the part whose symbol pin number is the pin element's
-// pinNum; a pin element that matches no pin changes nothing.
+// pinNum; a pin element without pinNum, or that matches no pin, changes
+// nothing.
 void UpdatePin(SchematicLoader& loader, pugi::xml_node pin, const PartPins& pins);
 
 // An arc of part p from an arc element (centre, radius and angles) or a

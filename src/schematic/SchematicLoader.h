@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,10 @@ class SchematicLoader {
 
   // A pin index buffer reused for every part of every component.
   PartPins& PinScratch() { return mPinScratch; }
+  // The elements of one symbol definition by kind (pin, line, arc,
+  // triplePointArc, attr), a buffer reused for every part of every component.
+  using DefinitionParts = std::array<std::vector<pugi::xml_node>, 5>;
+  DefinitionParts& DefinitionScratch() { return mDefinitionScratch; }
 
  private:
   void IndexSymbolDefinitions();
@@ -87,6 +92,7 @@ class SchematicLoader {
   bool mNetlistIndexed = false;
   std::unordered_map<std::string_view, NetlistEntry> mNetlist;
   PartPins mPinScratch;
+  DefinitionParts mDefinitionScratch;
 };
 
 }  // namespace velmora::schematic
