@@ -25,7 +25,7 @@ std::unique_ptr<THSCH> ProcessXMLToSCH(pcad::StatusLine& status, const std::stri
                                        pcad::Diagnostics& diagnostics,
                                        const pcad::QuestionBox& question) {
   auto sheet = std::make_unique<THSCH>();
-  const std::unique_ptr<pugi::xml_document> document = pcad::LoadDocument(xmlPath);
+  std::unique_ptr<pugi::xml_document> document = pcad::LoadDocument(xmlPath);
   const pugi::xml_node top = document->document_element();
 
   if (pugi::xml_node units = top.child("asciiHeader").child("fileUnits")) {
@@ -46,9 +46,14 @@ std::unique_ptr<THSCH> ProcessXMLToSCH(pcad::StatusLine& status, const std::stri
   } else {
     loader.Warn(design, "no sheet; the schematic is converted as an empty sheet");
   }
+  // The model holds everything read: the document's memory is given back
+  // before the sheet is placed and junctions are worked out, so that they
+  // reuse it.
+  const bool hasJunctions = loader.HasJunctions();
+  document.reset();
   PlaceOnSheet(*sheet);
 
-  if (!loader.HasJunctions() && question && question(kQuestionCaption, kQuestionText)) {
+  if (!hasJunctions && question && question(kQuestionCaption, kQuestionText)) {
     ReconstructJunctions(*sheet);
   }
   return sheet;
