@@ -1,8 +1,8 @@
 #include "schematic/ReadComponent.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "pcad/Document.h"
@@ -82,6 +82,11 @@ std::unique_ptr<THSCHModule> CreateComponent(SchematicLoader& loader, pugi::xml_
     }
   }
 
+  std::size_t pinCount = 0;
+  for (pugi::xml_node pin = compDef.child("compPin"); pin; pin = pin.next_sibling("compPin")) {
+    ++pinCount;
+  }
+  module->Items.reserve(pinCount);
   for (pugi::xml_node child = compDef.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
     const char* name = child.name();
@@ -118,9 +123,11 @@ ComponentsByName IndexComponents(const THSCH& sheet) {
   for (const auto& object : sheet.Objects) {
     if (object->ObjectKind != 'M') continue;
     if (auto* module = dynamic_cast<THSCHModule*>(object.get())) {
-      byName[module->TypeText.Text].push_back(module);
+      byName.emplace_back(module->TypeText.Text, module);
     }
   }
+  std::stable_sort(byName.begin(), byName.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   return byName;
 }
 
@@ -128,11 +135,13 @@ void AddAlias(const ComponentsByName& components, std::string_view aliasText) {
   std::string_view rest = aliasText;
   std::string_view word;
   pcad::GetWord(rest, word);
-  const auto it = components.find(pcad::Trim(rest));
-  if (it == components.end()) return;
-  for (THSCHModule* module : it->second) {
-    module->Aliases += ' ';
-    module->Aliases += word;
+  const std::string_view name = pcad::Trim(rest);
+  auto it =
+      std::lower_bound(components.begin(), components.end(), name,
+                       [](const auto& entry, std::string_view key) { return entry.first < key; });
+  for (; it != components.end() && it->first == name; ++it) {
+    it->second->Aliases += ' ';
+    it->second->Aliases += word;
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -20,9 +20,9 @@ void LoadLibrary(SchematicLoader& loader);
 // A component with its pins and the drawings of its parts from a compDef.
 std::unique_ptr<THSCHModule> CreateComponent(SchematicLoader& loader, pugi::xml_node compDef);
 
-// The components of a model by name (their TypeText text), each list in the
-// order of Objects.
-using ComponentsByName = std::unordered_map<std::string_view, std::vector<THSCHModule*>>;
+// The components of a model by name (their TypeText text), sorted by name;
+// components of one name stay in the order of Objects.
+using ComponentsByName = std::vector<std::pair<std::string_view, THSCHModule*>>;
 ComponentsByName IndexComponents(const THSCH& sheet);
 
 // Adds the alias of a compAlias "Name" (the alias, then the component's name)

@@ -84,6 +84,8 @@ void LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node, THSCHModule& 
     }
   }
 
+  component.Items.reserve(component.Items.size() + parts[1].size() + parts[2].size() +
+                          parts[3].size());
   PartPins& pins = loader.PinScratch();
   IndexPartPins(component, p, pins);
   for (const pugi::xml_node pin : parts[0]) UpdatePin(loader, pin, pins);
