@@ -10,6 +10,7 @@
 #include <string>
 
 #include "board/THPCB.h"
+#include "support/Golden.h"
 
 namespace velmora::board::test {
 
@@ -34,17 +35,11 @@ inline std::string SaveToText(THPCB& board, char kind) {
   return ReadBytes(path);
 }
 
-// Compares actual with tests/data/board/<name>.expected byte for byte. On a
-// mismatch writes <name>.actual beside it; review it and copy it over the
-// .expected file to accept a deliberate change.
+// Compares actual with tests/data/board/<name>.expected byte for byte.
 inline void ExpectGolden(const std::string& name, const std::string& actual) {
-  const std::filesystem::path base = std::filesystem::path(VELMORA_TEST_DATA) / "board" / name;
-  const std::string expected = ReadBytes(base.string() + ".expected");
-  if (actual != expected) {
-    std::ofstream(base.string() + ".actual", std::ios::binary) << actual;
-    ADD_FAILURE() << name << ": output differs from the golden file; see " << base.string()
-                  << ".actual";
-  }
+  SCOPED_TRACE(name);
+  velmora::testsupport::ExpectMatchesGolden(
+      actual, std::filesystem::path(VELMORA_TEST_DATA) / "board" / (name + ".expected"));
 }
 
 }  // namespace velmora::board::test

@@ -13,11 +13,11 @@
 namespace velmora {
 namespace {
 
-using testing::CliResult;
-using testing::ReadFile;
-using testing::RunCli;
-using testing::ScratchFolder;
-using testing::WriteFile;
+using testsupport::CliResult;
+using testsupport::ReadFile;
+using testsupport::RunCli;
+using testsupport::ScratchFolder;
+using testsupport::WriteFile;
 namespace fs = std::filesystem;
 
 const std::string kHeader = "ACCEL_ASCII \"x\"\n(asciiHeader (fileUnits Mil))\n";

@@ -7,15 +7,15 @@
 #include <string>
 
 #include "support/CliRunner.h"
+#include "support/Golden.h"
 
 namespace velmora {
 namespace {
 
-using testing::CliResult;
-using testing::ReadFile;
-using testing::RunCli;
-using testing::ScratchFolder;
-using testing::WriteFile;
+using testsupport::CliResult;
+using testsupport::ReadFile;
+using testsupport::RunCli;
+using testsupport::ScratchFolder;
 namespace fs = std::filesystem;
 
 const fs::path kData = fs::path(VELMORA_TEST_DATA) / "cli-board";
@@ -23,12 +23,7 @@ const fs::path kData = fs::path(VELMORA_TEST_DATA) / "cli-board";
 void ExpectGolden(const fs::path& output, const std::string& golden) {
   SCOPED_TRACE(golden);
   ASSERT_TRUE(fs::exists(output)) << output;
-  const std::string actual = ReadFile(output);
-  const fs::path expectedPath = kData / golden;
-  if (actual != ReadFile(expectedPath)) {
-    WriteFile(fs::path(expectedPath.string() + ".actual"), actual);
-    ADD_FAILURE() << "differs from " << expectedPath << "; see the .actual file beside it";
-  }
+  testsupport::ExpectMatchesGolden(ReadFile(output), kData / golden);
 }
 
 // Two placed footprints (one on the bottom side), nets, a free via, tracks,

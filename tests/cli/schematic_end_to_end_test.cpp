@@ -7,39 +7,24 @@
 #include <string>
 
 #include "support/CliRunner.h"
+#include "support/Golden.h"
 
 namespace velmora {
 namespace {
 
-using testing::CliResult;
-using testing::ReadFile;
-using testing::RunCli;
-using testing::ScratchFolder;
-using testing::WriteFile;
+using testsupport::CliResult;
+using testsupport::ReadFile;
+using testsupport::RunCli;
+using testsupport::ScratchFolder;
 namespace fs = std::filesystem;
 
 const fs::path kData = fs::path(VELMORA_TEST_DATA) / "cli-schematic";
 
-// The output with the scratch folder's path (it shows in the LIBS: line)
-// replaced by "<dir>".
-std::string Normalised(std::string text, const fs::path& folder) {
-  const std::string path = folder.string();
-  for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at)) {
-    text.replace(at, path.size(), "<dir>");
-  }
-  return text;
-}
-
 void ExpectGolden(const fs::path& output, const fs::path& folder, const std::string& golden) {
   SCOPED_TRACE(golden);
   ASSERT_TRUE(fs::exists(output)) << output;
-  const std::string actual = Normalised(ReadFile(output), folder);
-  const fs::path expectedPath = kData / golden;
-  const std::string expected = ReadFile(expectedPath);
-  if (actual != expected) {
-    WriteFile(fs::path(expectedPath.string() + ".actual"), actual);
-    ADD_FAILURE() << "differs from " << expectedPath << "; see the .actual file beside it";
-  }
+  testsupport::ExpectMatchesGolden(testsupport::WithFolderHidden(ReadFile(output), folder),
+                                   kData / golden);
 }
 
 TEST(CliSchematicEndToEnd, SymbolLibraryGivesLibraryAndDocumentation) {
@@ -56,9 +41,9 @@ TEST(CliSchematicEndToEnd, SchematicWithAndWithoutReconstructedJunctions) {
     SCOPED_TRACE(answer);
     ScratchFolder dir(std::string("cli-schematic-") + answer);
     fs::copy_file(kData / "amp.sch", dir / "amp.sch");
-    const CliResult r = RunCli(
-        {"schematic", std::string("--junctions=") + answer, (dir / "amp.sch").string()},
-        dir.Path());
+    const CliResult r =
+        RunCli({"schematic", std::string("--junctions=") + answer, (dir / "amp.sch").string()},
+               dir.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ExpectGolden(dir / "AMP.KiCad.SCH", dir.Path(), std::string("amp-") + answer + ".SCH.expected");
     ExpectGolden(dir / "AMP.KiCad.LIB", dir.Path(), "amp.LIB.expected");

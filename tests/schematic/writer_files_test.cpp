@@ -12,6 +12,7 @@
 #include <string>
 
 #include "pcad/Error.h"
+#include "support/Golden.h"
 #include "schematic/THSCH.h"
 #include "schematic/THSCHArc.h"
 #include "schematic/THSCHJunction.h"
@@ -44,20 +45,10 @@ class WriterFilesTest : public testing::Test {
   // Compares the written file with the golden file of goldenName; the temp
   // folder is written as "<dir>" so the golden files do not depend on it.
   void ExpectGolden(const std::string& name, const std::string& goldenName) const {
-    std::string actual = ReadFile(mDir / name);
-    const std::string dir = mDir.string();
-    for (std::size_t at = actual.find(dir); at != std::string::npos; at = actual.find(dir, at)) {
-      actual.replace(at, dir.size(), "<dir>");
-    }
-    const fs::path golden = fs::path(VELMORA_TEST_DATA) / "schematic" / goldenName;
-    const fs::path expectedPath = fs::path(golden).concat(".expected");
-    const fs::path actualPath = fs::path(golden).concat(".actual");
-    if (fs::exists(expectedPath) && ReadFile(expectedPath) == actual) {
-      fs::remove(actualPath);
-      return;
-    }
-    std::ofstream(actualPath, std::ios::binary) << actual;
-    ADD_FAILURE() << name << " differs from " << expectedPath << "; written to " << actualPath;
+    SCOPED_TRACE(name);
+    velmora::testsupport::ExpectMatchesGolden(
+        velmora::testsupport::WithFolderHidden(ReadFile(mDir / name), mDir),
+        fs::path(VELMORA_TEST_DATA) / "schematic" / (goldenName + ".expected"));
   }
 
   fs::path mDir;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora::testing {
+namespace velmora::testsupport {
 
 struct CliResult {
   int exitCode = -1;
@@ -80,4 +80,4 @@ class ScratchFolder {
   std::filesystem::path mPath;
 };
 
-}  // namespace velmora::testing
+}  // namespace velmora::testsupport
