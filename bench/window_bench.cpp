@@ -34,7 +34,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/window/AllocatorSetup.h"
+#include "app/AllocatorSetup.h"
 #include "app/window/TVelmoraPCBForm.h"
 
 namespace {
@@ -127,7 +127,7 @@ double TimedConversion(TVelmoraPCBForm& form, Side side, const QString& path, QS
 
 int main(int argc, char** argv) {
   // As the window program starts.
-  velmora::app::ConfigureAllocator();
+  velmora::app::ConfigureAllocator(true);
   QApplication app(argc, argv);
   Options options;
   if (!ParseOptions(argc, argv, options)) return Usage();

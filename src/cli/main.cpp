@@ -15,6 +15,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/AllocatorSetup.h"
 #include "app/Flows.h"
 #include "pcad/Error.h"
 
@@ -153,6 +154,7 @@ bool Convert(Side side, const std::string& file, JunctionAnswer junctions, Termi
 }  // namespace
 
 int main(int argc, char** argv) {
+  velmora::app::ConfigureAllocator(false);
   CLI::App app{"Velmora: converts P-CAD ASCII boards, schematics and libraries to KiCad.",
                "velmora-cli"};
   app.set_version_flag("--version", kVersion);

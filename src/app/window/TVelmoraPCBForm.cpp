@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "app/AllocatorSetup.h"
 #include "app/window/DisplayText.h"
 #include "app/window/TWarningsList.h"
 #include "app/window/WindowStatusLine.h"
@@ -271,6 +272,8 @@ void TVelmoraPCBForm::FinishConversion(Outcome outcome, const QString& message, 
     QMessageBox::critical(this, kTitle, message);
   }
   Q_EMIT ConversionFinished();
+  // The window lives on: the memory the conversion freed goes back to the system.
+  ReleaseFreedMemory();
 }
 
 void TVelmoraPCBForm::ShowWarnings(const QStringList& warnings) {

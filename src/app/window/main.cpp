@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "app/window/AllocatorSetup.h"
+#include "app/AllocatorSetup.h"
 #include "app/window/TVelmoraPCBForm.h"
 
 namespace {
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         stderr);
     return 1;
   }
-  velmora::app::ConfigureAllocator();
+  velmora::app::ConfigureAllocator(true);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velmora"));
   QApplication::setApplicationDisplayName(velmora::app::TVelmoraPCBForm::kTitle);
