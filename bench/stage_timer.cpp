@@ -26,6 +26,7 @@
 
 #include <pugixml.hpp>
 
+#include "app/AllocatorSetup.h"
 #include "app/FileNaming.h"
 #include "board/ProcessXMLToPCB.h"
 #include "pcad/ConversionMode.h"
@@ -110,6 +111,8 @@ int Floor(const std::string& input, const std::string& xml, long long outputByte
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As velmora-cli does, so the stages are timed as the product runs them.
+  velmora::app::ConfigureAllocator(false);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();
   const std::string side = args[0];
