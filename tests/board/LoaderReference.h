@@ -23,17 +23,16 @@
 #include "pcad/StatusLine.h"
 #include "pcad/TextToXML.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
+#include "support/DocumentOf.h"
 
 namespace velmora::board::testing {
 
 // A document built in memory from P-CAD text, with a board and a loader on it.
 // Keeps ConversionMode at "PCB" while it lives.
 struct LoaderFixture {
-  explicit LoaderFixture(const std::string& text) : mode("PCB") {
-    pcad::SilentStatusLine silent;
-    pcad::TokenList tokens = pcad::TokenizeText(silent, text);
-    pcad::BuildDocument(silent, tokens, document);
-    root = document.document_element();
+  explicit LoaderFixture(const std::string& text)
+      : mode("PCB"), document(testsupport::DocumentOf(text)) {
+    root = document->document_element();
     loader = std::make_unique<BoardLoader>(board, root, status, diagnostics);
   }
 
@@ -41,7 +40,7 @@ struct LoaderFixture {
   pugi::xml_node At(const char* path) const { return root.first_element_by_path(path); }
 
   pcad::ConversionModeScope mode;
-  pugi::xml_document document;
+  std::unique_ptr<pugi::xml_document> document;
   pugi::xml_node root;
   THPCB board;
   pcad::RecordingStatusLine status;

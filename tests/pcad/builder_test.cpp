@@ -9,6 +9,7 @@
 #include "pcad/Error.h"
 #include "pcad/LoadInputFile.h"
 #include "pcad/TextToXML.h"
+#include "support/DocumentOf.h"
 
 namespace velmora::pcad {
 namespace {
@@ -18,12 +19,10 @@ namespace fs = std::filesystem;
 class BuilderTest : public testing::Test {
  protected:
   pugi::xml_node Build(const std::string& text) {
-    SilentStatusLine status;
-    TokenList tokens = TokenizeText(status, text);
-    BuildDocument(status, tokens, mDocument);
-    return mDocument.document_element();
+    mDocument = testsupport::DocumentOf(text);
+    return mDocument->document_element();
   }
-  pugi::xml_document mDocument;
+  std::unique_ptr<pugi::xml_document> mDocument;
 };
 
 TEST_F(BuilderTest, RootHoldsTopLevelListsAndStrayWords) {
@@ -76,7 +75,7 @@ TEST_F(BuilderTest, SurplusCloseAndTrailingOpenAreIgnored) {
   std::vector<std::string> names;
   for (pugi::xml_node c : root.children()) names.emplace_back(c.name());
   EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
-  EXPECT_FALSE(mDocument.document_element().next_sibling());
+  EXPECT_FALSE(mDocument->document_element().next_sibling());
 }
 
 TEST_F(BuilderTest, UnclosedListsEndWithTheTokens) {

@@ -13,6 +13,7 @@
 #include "pcad/Numbers.h"
 #include "pcad/TextToXML.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
+#include "support/DocumentOf.h"
 
 namespace velmora::pcad {
 namespace {
@@ -147,12 +148,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CorrectTextPositionTest,
 class TextParametersTest : public testing::Test {
  protected:
   pugi::xml_node Build(const std::string& text) {
-    SilentStatusLine status;
-    TokenList tokens = TokenizeText(status, text);
-    BuildDocument(status, tokens, mDocument);
-    return mDocument.document_element();
+    mDocument = testsupport::DocumentOf(text);
+    return mDocument->document_element();
   }
-  pugi::xml_document mDocument;
+  std::unique_ptr<pugi::xml_document> mDocument;
 };
 
 constexpr const char* kStyles =

@@ -37,17 +37,11 @@
 #include "schematic/THSCHModule.h"
 #include "schematic/THSCHPin.h"
 #include "schematic/THSCHSymbol.h"
+#include "support/DocumentOf.h"
 
 namespace velmora::schematic::test {
 
-// The intermediate document of a P-CAD text, built in memory.
-inline std::unique_ptr<pugi::xml_document> DocumentOf(const std::string& text) {
-  pcad::SilentStatusLine status;
-  pcad::TokenList tokens = pcad::TokenizeText(status, text);
-  auto document = std::make_unique<pugi::xml_document>();
-  pcad::BuildDocument(status, tokens, *document);
-  return document;
-}
+using testsupport::DocumentOf;
 
 // A loader over an in-memory document, with its model and sinks.
 struct MemoryLoad {
