@@ -15,32 +15,7 @@ namespace velmora::board {
 
 namespace {
 
-// Collects the file text and hands it to the file in chunks of about 1 MB,
-// so memory stays bounded on big boards.
-class ChunkedWriter {
- public:
-  explicit ChunkedWriter(pcad::OutputFile& file) : mFile(file) {
-    mText.reserve(kChunk + kChunk / 4);
-  }
-
-  std::string& Text() { return mText; }
-  // Called after each record; writes the text once a chunk is full.
-  void Step() {
-    if (mText.size() >= kChunk) Flush();
-  }
-  void Flush() {
-    if (mText.empty()) return;
-    mFile.Write(mText);
-    mText.clear();
-  }
-
- private:
-  static constexpr std::size_t kChunk = std::size_t{1} << 20;
-  pcad::OutputFile& mFile;
-  std::string mText;
-};
-
-void WriteLibrary(std::vector<std::unique_ptr<THPCBComponent>>& objects, ChunkedWriter& writer) {
+void WriteLibrary(std::vector<std::unique_ptr<THPCBComponent>>& objects, pcad::ChunkedTextFile& writer) {
   std::string& out = writer.Text();
   out += "PCBNEW-LibModule-V1  01/01/2001-01:01:01\r\n\r\n$INDEX\r\n";
   for (auto& object : objects) {
@@ -58,7 +33,7 @@ void WriteLibrary(std::vector<std::unique_ptr<THPCBComponent>>& objects, Chunked
   out += "$EndLIBRARY\r\n";
 }
 
-void WriteBoard(THPCB& board, ChunkedWriter& writer) {
+void WriteBoard(THPCB& board, pcad::ChunkedTextFile& writer) {
   // The objects of each section in board order, sorted out in one walk: the
   // sections take the objects in turn, and walking every object once per
   // section costs a cache miss per object each time on a big board.
@@ -160,15 +135,13 @@ std::int32_t THPCB::KiCadLayerFor(std::int32_t pcadLayer) const {
 }
 
 void THPCB::SaveToFile(const std::string& path, char kind) {
-  pcad::OutputFile file(path);
-  ChunkedWriter writer(file);
+  pcad::ChunkedTextFile writer(path);
   if (kind == 'L') {
     WriteLibrary(Objects, writer);
   } else if (kind == 'P') {
     WriteBoard(*this, writer);
   }
-  writer.Flush();
-  file.Commit();
+  writer.Commit();
 }
 
 }  // namespace velmora::board

@@ -57,6 +57,20 @@ void OutputFile::Fail(const char* what, int error) {
   throw Error(mPath, std::string(what) + ": " + std::strerror(error));
 }
 
+ChunkedTextFile::ChunkedTextFile(std::string path) : mFile(std::move(path)) {
+  mText.reserve(kChunkSize + kChunkSize / 4);
+}
+
+void ChunkedTextFile::HandOver() {
+  mFile.Write(mText);
+  mText.clear();
+}
+
+void ChunkedTextFile::Commit() {
+  HandOver();
+  mFile.Commit();
+}
+
 void SaveTextFile(const std::string& path, std::string_view text) {
   OutputFile file(path);
   file.Write(text);

@@ -31,6 +31,29 @@ class OutputFile {
   std::FILE* mFile = nullptr;
 };
 
+// An output file whose text the writers append to a string; the string is
+// handed to the file in pieces of about 1 MB, so memory stays bounded on big
+// outputs. Call Step after each record.
+class ChunkedTextFile {
+ public:
+  explicit ChunkedTextFile(std::string path);
+
+  std::string& Text() { return mText; }
+  // Hands the text over once it has grown to a chunk.
+  void Step() {
+    if (mText.size() >= kChunkSize) HandOver();
+  }
+  // Hands over the rest, then closes and renames the file (OutputFile::Commit).
+  void Commit();
+
+ private:
+  static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+  void HandOver();
+
+  OutputFile mFile;
+  std::string mText;
+};
+
 // Writes text as the whole content of the file at path, through an OutputFile.
 void SaveTextFile(const std::string& path, std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "pcad/FileNames.h"
 #include "pcad/Numbers.h"
 #include "pcad/OutputFile.h"
 #include "schematic/SCHComponents.h"
@@ -12,32 +13,6 @@ namespace velmora::schematic {
 
 namespace {
 
-// Text is built in memory and handed to the file in pieces of about this size.
-constexpr std::size_t kChunkSize = 1 << 20;
-
-class ChunkedFile {
- public:
-  explicit ChunkedFile(const std::string& path) : mFile(path) { mText.reserve(kChunkSize + 4096); }
-
-  std::string& Text() { return mText; }
-  // Hands the text over once it has grown to a chunk.
-  void Flush() {
-    if (mText.size() >= kChunkSize) {
-      mFile.Write(mText);
-      mText.clear();
-    }
-  }
-  void Commit() {
-    mFile.Write(mText);
-    mText.clear();
-    mFile.Commit();
-  }
-
- private:
-  pcad::OutputFile mFile;
-  std::string mText;
-};
-
 void Line(std::string& out, std::string_view text) {
   out += text;
   EndLine(out);
@@ -45,21 +20,21 @@ void Line(std::string& out, std::string_view text) {
 
 void SaveLibrary(THSCH& model, const std::string& path) {
   {
-    ChunkedFile file(path);
+    pcad::ChunkedTextFile file(path);
     std::string& out = file.Text();
     Line(out, "EESchema-LIBRARY Version 2.3  Date: 01/1/2001-01:01:01");
     EndLine(out);
     for (const auto& object : model.Objects) {
       if (object->ObjectKind != 'M') continue;
       object->WriteToFile(out, 'L');
-      file.Flush();
+      file.Step();
     }
     Line(out, "# End Library");
     file.Commit();
   }
 
   // The documentation file is begun only once the library is complete.
-  ChunkedFile file(std::string(WithoutExtension(path)) + ".DCM");
+  pcad::ChunkedTextFile file(std::string(pcad::WithoutExtension(path)) + ".DCM");
   std::string& out = file.Text();
   Line(out, "EESchema-DOCLIB  Version 2.0  Date: 01/01/2000-01:01:01");
   for (const auto& object : model.Objects) {
@@ -74,7 +49,7 @@ void SaveLibrary(THSCH& model, const std::string& path) {
     EndLine(out);
     Line(out, "K ");
     Line(out, "$ENDCMP");
-    file.Flush();
+    file.Step();
   }
   Line(out, "#");
   Line(out, "#End Doc Library");
@@ -82,11 +57,11 @@ void SaveLibrary(THSCH& model, const std::string& path) {
 }
 
 void SaveSchematic(THSCH& model, const std::string& path) {
-  ChunkedFile file(path);
+  pcad::ChunkedTextFile file(path);
   std::string& out = file.Text();
   Line(out, "EESchema Schematic File Version 1");
   out += "LIBS:";
-  AppendText(out, WithoutExtension(path));
+  AppendText(out, pcad::WithoutExtension(path));
   EndLine(out);
   Line(out, "EELAYER 43  0");
   Line(out, "EELAYER END");
@@ -119,21 +94,21 @@ void SaveSchematic(THSCH& model, const std::string& path) {
   }
   for (THSCHComponent* junction : junctions) {
     junction->WriteToFile(out, 'S');
-    file.Flush();
+    file.Step();
   }
   for (THSCHComponent* line : lines) {
     line->WriteToFile(out, 'S');
-    file.Flush();
+    file.Step();
   }
   for (THSCHComponent* line : lines) {
     WriteLabel(out, static_cast<const THSCHLine&>(*line));
-    file.Flush();
+    file.Step();
   }
   for (THSCHComponent* symbol : symbols) {
     Line(out, "$Comp");
     symbol->WriteToFile(out, 'S');
     Line(out, "$EndComp");
-    file.Flush();
+    file.Step();
   }
   Line(out, "$EndSCHEMATC");
   file.Commit();
