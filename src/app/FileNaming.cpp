@@ -4,7 +4,7 @@
 #include <cwctype>
 #include <locale.h>
 
-#include <algorithm>
+#include "pcad/FileNames.h"
 
 namespace velmora::app {
 
@@ -77,20 +77,13 @@ std::string UpperCasePath(std::string_view path) {
   return out;
 }
 
-std::size_t ExtensionStart(std::string_view path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos) return dot;
-  if (path.find_first_of("\\/:", dot + 1) != std::string_view::npos) return std::string_view::npos;
-  return dot;
-}
-
 std::string_view Extension(std::string_view path) {
-  const std::size_t start = ExtensionStart(path);
+  const std::size_t start = pcad::ExtensionStart(path);
   return start == std::string_view::npos ? std::string_view() : path.substr(start);
 }
 
 std::string ReplaceExtension(std::string_view path, std::string_view extension) {
-  std::string out(path.substr(0, std::min(ExtensionStart(path), path.size())));
+  std::string out(pcad::WithoutExtension(path));
   out.append(extension);
   return out;
 }

@@ -9,9 +9,6 @@ namespace velmora::app {
 // included where the path is UTF-8.
 std::string UpperCasePath(std::string_view path);
 
-// Position of the extension: the last "." that no "\", "/" or ":" follows;
-// npos when the path has none.
-std::size_t ExtensionStart(std::string_view path);
 // The extension with its dot, or empty.
 std::string_view Extension(std::string_view path);
 // path with its extension replaced by (or, without one, followed by) extension.

@@ -30,16 +30,4 @@ void WriteLabel(std::string& out, const THSCHLine& line) {
   EndLine(out);
 }
 
-std::size_t ExtensionStart(std::string_view path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos) return dot;
-  if (path.find_first_of("\\/:", dot + 1) != std::string_view::npos) return std::string_view::npos;
-  return dot;
-}
-
-std::string_view WithoutExtension(std::string_view path) {
-  const std::size_t start = ExtensionStart(path);
-  return start == std::string_view::npos ? path : path.substr(0, start);
-}
-
 }  // namespace velmora::schematic

@@ -21,10 +21,4 @@ inline void EndLine(std::string& out) { out += "\r\n"; }
 // nothing otherwise.
 void WriteLabel(std::string& out, const THSCHLine& line);
 
-// Position of the extension of path: the last "." that no "\", "/" or ":"
-// follows; npos when it has none.
-std::size_t ExtensionStart(std::string_view path);
-// path without its extension (unchanged when it has none).
-std::string_view WithoutExtension(std::string_view path);
-
 }  // namespace velmora::schematic

@@ -443,24 +443,5 @@ TEST(OutputIntegrity, LineBreaksAndNulInTextsBecomeBlanks) {
   EXPECT_EQ(label, "Text Label 0 0 0  60 ~\r\nA B C D\r\n");
 }
 
-// --- The extension rule ----------------------------------------------------
-
-TEST(Extension, LastDotThatNoSeparatorFollows) {
-  struct {
-    const char* path;
-    const char* stem;
-  } const cases[] = {
-      {"/data/AMP.KiCad.LIB", "/data/AMP.KiCad"},
-      {"/data/AMP.LIB", "/data/AMP"},
-      {"/data.v2/AMP", "/data.v2/AMP"},
-      {"C:\\data.v2\\AMP", "C:\\data.v2\\AMP"},
-      {"A.B:C", "A.B:C"},
-      {"AMP", "AMP"},
-      {"AMP.", "AMP"},
-      {".LIB", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(WithoutExtension(c.path), c.stem) << c.path;
-}
-
 }  // namespace
 }  // namespace velmora::schematic

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace velmora::pcad {
+
+// Position of a path's extension: its last "." that no "\", "/" or ":"
+// follows; npos when the path has none.
+std::size_t ExtensionStart(std::string_view path);
+// path without its extension (all of it when it has none).
+std::string_view WithoutExtension(std::string_view path);
+
+}  // namespace velmora::pcad
