@@ -20,13 +20,14 @@ function(velmora_add_tests folder)
     get_filename_component(name "${source}" NAME_WE)
     set(target "${folder}_${name}")
     add_executable(${target} "${source}")
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main nlohmann_json::nlohmann_json)
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
     target_compile_definitions(${target} PRIVATE
       VELMORA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
       VELMORA_SAMPLES="${VELMORA_SAMPLES_DIR}"
       VELMORA_CLI="$<TARGET_FILE:velmora-cli>"
-      VELMORA_BUILD_DIR="${PROJECT_BINARY_DIR}")
+      VELMORA_BUILD_DIR="${PROJECT_BINARY_DIR}"
+      VELMORA_KICAD_READERS="${PROJECT_SOURCE_DIR}/build/kicad-readers")
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()

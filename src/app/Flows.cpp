@@ -1,7 +1,8 @@
 #include "app/Flows.h"
 
-#include <new>
 #include <sys/stat.h>
+
+#include <new>
 
 #include "app/FileNaming.h"
 #include "board/ProcessXMLToPCB.h"
@@ -58,7 +59,9 @@ std::string DcmPath(const std::string& libraryPath) {
 
 }  // namespace
 
-ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCallbacks& callbacks) {
+ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCallbacks& callbacks,
+                               const ConversionOptions& options) {
+  (void)options;  // the native writers and the preview take their choices from here
   ConversionResult result;
   result.shownPath = UpperCasePath(chosenPath);
   pcad::ConversionModeScope mode(side == Side::Board ? "PCB" : "SCH");

@@ -24,6 +24,25 @@ struct FlowCallbacks {
   std::function<void(const std::string&)> showInputFile;
 };
 
+// Which file families a conversion writes beside its .XML document: KiCad's
+// legacy files, its native (KiCad 8) files, or both.
+enum class OutputFormat { Legacy, KiCad, Both };
+
+// Choices a user makes for a conversion; the defaults are the window's.
+struct ConversionOptions {
+  OutputFormat format = OutputFormat::Both;
+  // Code page of the P-CAD file's 8-bit texts in the native files: "auto" or
+  // an iconv name (see kicad::TextEncoding).
+  std::string encoding = "auto";
+  // Also write NAME.preview.svg, a drawing of what was converted.
+  bool preview = false;
+  // Folder the outputs go to; empty: the input file's own folder.
+  std::string outputFolder;
+
+  bool WritesLegacy() const { return format != OutputFormat::KiCad; }
+  bool WritesKiCad() const { return format != OutputFormat::Legacy; }
+};
+
 struct ConversionResult {
   std::string shownPath;                  // the upper-cased input path
   std::vector<std::string> writtenFiles;  // in the order written
@@ -34,6 +53,7 @@ struct ConversionResult {
 // KiCad files, "Done.". Throws pcad::Error (naming chosenPath, or the file that
 // could not be written) when a stage fails; files written before stay.
 // Throws pcad::StatusLine::Cancelled when the status line was cancelled.
-ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCallbacks& callbacks);
+ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCallbacks& callbacks,
+                               const ConversionOptions& options = {});
 
 }  // namespace velmora::app

@@ -2,6 +2,7 @@
 // two buttons do, several at a time.
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,8 +13,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <CLI/CLI.hpp>
 
 #include "app/AllocatorSetup.h"
 #include "app/Flows.h"
@@ -110,28 +109,29 @@ class FileStatus : public pcad::StatusLine {
 };
 
 bool Convert(Side side, const std::string& file, JunctionAnswer junctions, Terminal& terminal,
-             bool interactive, bool quiet) {
+             bool interactive, bool quiet, const velmora::app::ConversionOptions& options) {
   FileStatus status(terminal, file);
   pcad::CollectingDiagnostics diagnostics;
-  velmora::app::FlowCallbacks callbacks{
-      status, diagnostics,
-      [&](const std::string& caption, const std::string& text) {
-        switch (junctions) {
-          case JunctionAnswer::Yes:
-            return true;
-          case JunctionAnswer::No:
-            return false;
-          case JunctionAnswer::Ask:
-            return interactive && terminal.Ask(file, caption, text);
-        }
-        return false;
-      },
-      {}};
+  velmora::app::FlowCallbacks callbacks{status,
+                                        diagnostics,
+                                        [&](const std::string& caption, const std::string& text) {
+                                          switch (junctions) {
+                                            case JunctionAnswer::Yes:
+                                              return true;
+                                            case JunctionAnswer::No:
+                                              return false;
+                                            case JunctionAnswer::Ask:
+                                              return interactive &&
+                                                     terminal.Ask(file, caption, text);
+                                          }
+                                          return false;
+                                        },
+                                        {}};
   bool ok = false;
   std::string outcome;
   try {
     if (gInterrupted.load()) throw pcad::StatusLine::Cancelled{};
-    const auto result = velmora::app::RunConversion(side, file, callbacks);
+    const auto result = velmora::app::RunConversion(side, file, callbacks, options);
     ok = true;
     outcome = file + ": done:";
     for (const std::string& written : result.writtenFiles) outcome += " " + written;
@@ -164,6 +164,8 @@ int main(int argc, char** argv) {
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
   bool quiet = false;
   std::string junctions = "ask";
+  std::string format = "both";
+  velmora::app::ConversionOptions options;
 
   const auto addCommon = [&](CLI::App* command) {
     command->add_option("FILE", files, "P-CAD ASCII files to convert")->required();
@@ -175,6 +177,15 @@ int main(int argc, char** argv) {
                      "reconstruct junctions on a schematic sheet without any: ask (on the "
                      "terminal; no terminal means no), yes or no")
         ->check(CLI::IsMember({"ask", "yes", "no"}));
+    command
+        ->add_option("--format", format,
+                     "which KiCad files to write: legacy, kicad (KiCad 8 native) or both")
+        ->check(CLI::IsMember({"legacy", "kicad", "both"}));
+    command->add_option("--encoding", options.encoding,
+                        "code page of the P-CAD texts: auto (UTF-8, else Windows-1252 or, for "
+                        "Cyrillic texts, Windows-1251) or an iconv name such as CP1250");
+    command->add_flag("--preview", options.preview,
+                      "also write NAME.preview.svg, a drawing of what was converted");
   };
   CLI::App* board =
       app.add_subcommand("board", "convert boards (.pcb) and footprint libraries (.lia)");
@@ -196,6 +207,9 @@ int main(int argc, char** argv) {
   }
 
   const Side side = board->parsed() ? Side::Board : Side::Schematic;
+  options.format = format == "legacy"  ? velmora::app::OutputFormat::Legacy
+                   : format == "kicad" ? velmora::app::OutputFormat::KiCad
+                                       : velmora::app::OutputFormat::Both;
   const JunctionAnswer answer = junctions == "yes"  ? JunctionAnswer::Yes
                                 : junctions == "no" ? JunctionAnswer::No
                                                     : JunctionAnswer::Ask;
@@ -209,7 +223,8 @@ int main(int argc, char** argv) {
   std::atomic<bool> allOk{true};
   const auto worker = [&] {
     for (std::size_t i = next++; i < files.size(); i = next++) {
-      if (!Convert(side, files[i], answer, terminal, interactive, quiet)) allOk.store(false);
+      if (!Convert(side, files[i], answer, terminal, interactive, quiet, options))
+        allOk.store(false);
     }
   };
   const unsigned threadCount = static_cast<unsigned>(std::min<std::size_t>(jobs, files.size()));

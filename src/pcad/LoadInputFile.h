@@ -58,6 +58,8 @@ class TokenList {
   bool Empty() const { return mTokens.empty(); }
   const Token& operator[](std::size_t i) const { return mTokens[i]; }
   const std::vector<Token>& Tokens() const { return mTokens; }
+  // The whole text of the file the tokens point into.
+  std::string_view FileText() const { return mText; }
   // Every token's Text, in file order (tests).
   std::vector<std::string> Texts() const;
   void Clear();
