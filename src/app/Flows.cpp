@@ -6,9 +6,12 @@
 
 #include "app/FileNaming.h"
 #include "board/ProcessXMLToPCB.h"
+#include "kicad/modern/ProjectFile.h"
+#include "kicad/modern/TextEncoding.h"
 #include "pcad/ConversionMode.h"
 #include "pcad/Error.h"
 #include "pcad/LoadInputFile.h"
+#include "pcad/OutputFile.h"
 #include "pcad/TextToXML.h"
 #include "schematic/ProcessXMLToSCH.h"
 
@@ -53,6 +56,18 @@ void RefuseToReplaceInput(const std::string& input, const std::vector<std::strin
   }
 }
 
+// Writes NAME.kicad_pro beside the native files unless a file of that name is
+// there already (a user's project is never replaced). Returns whether it wrote.
+[[maybe_unused]] bool WriteProjectFileIfAbsent(const std::string& projectPath) {
+  struct stat existing {};
+  if (::stat(projectPath.c_str(), &existing) == 0) return false;
+  const std::size_t slash = projectPath.find_last_of('/');
+  pcad::SaveTextFile(projectPath, kicad::ProjectFileText(slash == std::string::npos
+                                                             ? projectPath
+                                                             : projectPath.substr(slash + 1)));
+  return true;
+}
+
 std::string DcmPath(const std::string& libraryPath) {
   return ReplaceExtension(libraryPath, ".DCM");
 }
@@ -61,7 +76,6 @@ std::string DcmPath(const std::string& libraryPath) {
 
 ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCallbacks& callbacks,
                                const ConversionOptions& options) {
-  (void)options;  // the native writers and the preview take their choices from here
   ConversionResult result;
   result.shownPath = UpperCasePath(chosenPath);
   pcad::ConversionModeScope mode(side == Side::Board ? "PCB" : "SCH");
@@ -79,6 +93,10 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
   try {
     RefuseToReplaceInput(chosenPath, everyOutput);
     pcad::TokenList tokens = pcad::LoadInputFile(callbacks.status, chosenPath);
+    // The code page of the file's texts in the native files, chosen from the whole file.
+    const kicad::TextEncoding encoding =
+        kicad::TextEncoding::Choose(options.encoding, tokens.FileText());
+    (void)encoding;
     pcad::TextToXML(callbacks.status, xmlPath, tokens);
     result.writtenFiles.push_back(xmlPath);
     if (side == Side::Board) {
