@@ -111,8 +111,7 @@ void SetPosition(std::string_view text, std::string_view defaultUnit, std::int32
   y = StrToIntUnits(number, 'Y');
 }
 
-void SetDoublePosition(std::string_view text, std::string_view defaultUnit, double& x,
-                       double& y) {
+void SetDoublePosition(std::string_view text, std::string_view defaultUnit, double& x, double& y) {
   std::string number;
   CutNumberWithUnit(text, defaultUnit, number);
   x = StrToFloatUnits(number, 'X');
@@ -173,12 +172,16 @@ void SetFontProperty(pugi::xml_node textStyleRef, HTextValue& text, std::string_
   }
 }
 
-void CorrectTextPosition(HTextValue& text, std::int32_t rotation) {
+TTextShift TextAnchorShift(const HTextValue& text) {
   const long double length = static_cast<long double>(text.Text.size());
   const long double h = text.Height;
-  const auto a = static_cast<std::int64_t>(RoundHalfEven(h / 3.0L));
-  const auto w = static_cast<std::int64_t>(RoundHalfEven((length / 1.4L) * (h / 1.8L)));
-  const auto w2 = static_cast<std::int64_t>(RoundHalfEven((length / 3.4L) * (h / 1.8L)));
+  return {static_cast<std::int64_t>(RoundHalfEven(h / 3.0L)),
+          static_cast<std::int64_t>(RoundHalfEven((length / 1.4L) * (h / 1.8L))),
+          static_cast<std::int64_t>(RoundHalfEven((length / 3.4L) * (h / 1.8L)))};
+}
+
+void CorrectTextPosition(HTextValue& text, std::int32_t rotation) {
+  const auto [a, w, w2] = TextAnchorShift(text);
   const std::int64_t x = text.PositionX, y = text.PositionY;
   switch (rotation) {
     case 900:

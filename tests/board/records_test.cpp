@@ -120,6 +120,7 @@ std::unique_ptr<THPCBText> MakeText(std::int32_t rotation, std::int32_t mirror,
 
 TEST(BoardRecords, TextForms) {
   // "AB" at height 50: anchor 40 to the right and 17 up of the position at rotation 0.
+  // In a footprint the whole point turns with the text; on the board only the shift.
   const struct {
     std::int32_t rotation, mirror, visible;
     const char* footprint;
@@ -128,7 +129,7 @@ TEST(BoardRecords, TextForms) {
       {0, 0, 1, "T4 1040 1983 25 45 0 8 N V 21 \"AB\"\r\n",
        "Te \"AB\"\r\nPo 1040 1983 25 45 8 0\r\nDe 21 1 0 0\r\n"},
       {900, 1, 0, "T4 -1983 1040 25 45 900 8 M I 21 \"AB\"\r\n",
-       "Te \"AB\"\r\nPo -1983 1040 25 45 8 900\r\nDe 21 0 0 0\r\n"},
+       "Te \"AB\"\r\nPo 983 1960 25 45 8 900\r\nDe 21 0 0 0\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rotation);
