@@ -275,8 +275,16 @@ void HatchTriangles(const TTriangleArray& outline, const TTriangleArray& cutouts
 
     crossings.clear();
     for (const TLineExtended* e : active) {
-      const double w = e->k * u + e->q;
-      if (std::min(e->w1, e->w2) <= w && w <= std::max(e->w1, e->w2)) crossings.push_back(w);
+      // Through an end the crossing is that end: k u + q could round to just
+      // outside the edge and drop a corner.
+      if (u == e->u1) {
+        crossings.push_back(e->w1);
+      } else if (u == e->u2) {
+        crossings.push_back(e->w2);
+      } else if (const double w = e->k * u + e->q;
+                 std::min(e->w1, e->w2) <= w && w <= std::max(e->w1, e->w2)) {
+        crossings.push_back(w);
+      }
     }
     // Sorting first and dropping exact repeats keeps the same distinct values
     // as adding each unless present.

@@ -102,8 +102,14 @@ inline void HatchTriangles(const TTriangleArray& o, const TTriangleArray& c,
     std::vector<double> s;
     for (const Edge& e : edges) {
       if (e.u1 != e.u2 && std::fmin(e.u1, e.u2) <= u && u <= std::fmax(e.u1, e.u2)) {
-        const double w = e.k * u + e.q;
-        if (std::fmin(e.w1, e.w2) <= w && w <= std::fmax(e.w1, e.w2)) reference::AddUniqueDouble(s, w);
+        if (u == e.u1) {
+          reference::AddUniqueDouble(s, e.w1);
+        } else if (u == e.u2) {
+          reference::AddUniqueDouble(s, e.w2);
+        } else {
+          const double w = e.k * u + e.q;
+          if (std::fmin(e.w1, e.w2) <= w && w <= std::fmax(e.w1, e.w2)) reference::AddUniqueDouble(s, w);
+        }
       }
     }
     reference::SortDoubles(s);

@@ -58,6 +58,35 @@ bool SameLines(const Lines& a, const Lines& b, std::string& why) {
   return a.size() == b.size();
 }
 
+// An island whose bottom edge, on the first scan line, has a notch from
+// X = 1000 to X = 3951.4, triangulated as a fan from the notch's top. For this
+// edge through the notch's right corner k u + q lands just beyond the corner,
+// whichever way round the edge is stored; the crossing must be the corner itself.
+TEST(PourFillCorners, ScanLineThroughACornerCrossesAtTheCorner) {
+  const double y0 = 4921.1;
+  const TVertex p0{0, y0}, p1{1000, y0}, p2{2117.9, y0 + 472.6}, p3{3951.4, y0}, p4{10000, y0},
+      p5{10000, y0 + 3000}, p6{0, y0 + 3000};
+  TTriangleArray fan = {{p0, p1, p2}, {p0, p2, p6}, {p2, p5, p6}, {p2, p3, p4}, {p2, p4, p5}};
+  TTriangleArray reversed;
+  for (const TTriangle& t : fan) reversed.push_back({t.P3, t.P2, t.P1});
+  const TTriangleArray* islands[] = {&fan, &reversed};
+  for (const TTriangleArray* island : islands) {
+    SCOPED_TRACE(island == &fan ? "fan" : "reversed");
+    Lines fast, slow;
+    HatchTriangles(*island, {}, fast, THatchDirection::Horizontal, 100, 10, 3, 0, 7);
+    reference::HatchTriangles(*island, {}, slow, true, 100, 10, 3, 0, 7);
+    std::string why;
+    EXPECT_TRUE(SameLines(fast, slow, why)) << why;
+    // The first row: copper on both sides of the notch, none across it.
+    std::vector<std::pair<std::int32_t, std::int32_t>> bottom;
+    for (const auto& l : fast) {
+      if (l->PositionY == 4921) bottom.emplace_back(l->PositionX, l->EndX);
+    }
+    EXPECT_EQ(bottom,
+              (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 1000}, {3951, 10000}}));
+  }
+}
+
 TEST(PourFillRandom, FastFillGivesTheReferenceSegmentsInOrder) {
   std::mt19937 random(20240611);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
