@@ -1,5 +1,6 @@
 #include "board/BoardLoader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "board/PCBComponents.h"
@@ -175,11 +176,19 @@ void BoardLoader::ReadNet(pugi::xml_node net) {
 
 void BoardLoader::PlaceBoardOnSheet() {
   SetStatus("Optimizing BOARD POSITION ");
+  // The left edge is the left-most object with a positive X; a board lying
+  // wholly at X <= 0 takes its left-most object instead.
   std::int32_t left = 10000000;
   std::int32_t top = 0;
+  bool anyPositiveX = false;
   for (const auto& object : mBoard.Objects) {
     if (object->PositionY < top) top = object->PositionY;
     if (object->PositionX < left && object->PositionX > 0) left = object->PositionX;
+    anyPositiveX = anyPositiveX || object->PositionX > 0;
+  }
+  if (!anyPositiveX && !mBoard.Objects.empty()) {
+    left = mBoard.Objects.front()->PositionX;
+    for (const auto& object : mBoard.Objects) left = std::min(left, object->PositionX);
   }
   left = pcad::Sub32(left, 10000);
   top = pcad::Sub32(top, 10000);

@@ -199,12 +199,18 @@ INSTANTIATE_TEST_SUITE_P(
                                     {{8000, 10000}, {7700, 10100}, {10000, 10100}},
                                     20000,
                                     20100},
-                      // Left stays at 10000000 when no X is positive; Y > 0 moves down by 10000.
+                      // No X is positive: the left edge is the smallest X; Y > 0 moves
+                      // down by 10000.
                       PlacementCase{"NoPositiveX",
                                     {{0, 100}, {-500, 200}},
-                                    {{-9990000, 10100}, {-9990500, 10200}},
-                                    11700,
+                                    {{10500, 10100}, {10000, 10200}},
+                                    20500,
                                     20200},
+                      PlacementCase{"NegativeBoard",
+                                    {{-80000, -30000}, {-20000, -5000}, {-50000, -60000}},
+                                    {{10000, 40000}, {70000, 65000}, {40000, 10000}},
+                                    80000,
+                                    75000},
                       PlacementCase{"SmallBoard", {{100, -100}}, {{10000, 10000}}, 20000, 20000}),
     [](const auto& info) { return std::string(info.param.name); });
 
