@@ -1,6 +1,7 @@
 #include "board/BoardRecordText.h"
 
 #include "pcad/Numbers.h"
+#include "pcad/QuotedText.h"
 
 namespace velmora::board {
 
@@ -15,16 +16,8 @@ void AppendLineSafe(std::string& out, std::string_view text) {
 }
 
 void AppendQuotedField(std::string& out, std::string_view text) {
-  out += " \"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else {
-      out += BreaksLine(c) ? ' ' : c;
-    }
-  }
-  out += '"';
+  out += ' ';
+  pcad::AppendQuoted(out, text);
 }
 
 void AppendField(std::string& out, std::int64_t value) {

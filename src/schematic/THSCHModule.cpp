@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pcad/Numbers.h"
+#include "pcad/QuotedText.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
 #include "schematic/SCHComponents.h"
 
@@ -14,9 +15,8 @@ namespace {
 
 void AppendField(std::string& out, std::string_view prefix, const pcad::HTextValue& text) {
   out += prefix;
-  out += '"';
-  AppendText(out, text.Text);
-  out += "\" ";
+  pcad::AppendQuoted(out, text.Text);
+  out += ' ';
   pcad::AppendInt(out, text.CorrectedX);
   out += ' ';
   pcad::AppendInt(out, text.CorrectedY);
@@ -54,9 +54,9 @@ void THSCHModule::WriteToFile(std::string& out, char kind) {
 
   AppendField(out, "F0 ", RefDesPrefix);
   AppendField(out, "F1 ", TypeText);
-  out += "F2 \"";
-  AppendText(out, PatternName);
-  out += "\" 0 0 50 H I C C";
+  out += "F2 ";
+  pcad::AppendQuoted(out, PatternName);
+  out += " 0 0 50 H I C C";
   EndLine(out);
 
   if (!PatternName.empty()) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "pcad/Numbers.h"
+#include "pcad/QuotedText.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
 #include "schematic/SCHComponents.h"
 
@@ -14,9 +15,8 @@ namespace {
 void AppendField(std::string& out, std::string_view prefix, const pcad::HTextValue& text,
                  bool vertical, std::int32_t x, std::int32_t y) {
   out += prefix;
-  out += '"';
-  AppendText(out, text.Text);
-  out += "\" ";
+  pcad::AppendQuoted(out, text.Text);
+  out += ' ';
   out += vertical ? 'V' : 'H';
   out += ' ';
   pcad::AppendInt(out, pcad::Add32(text.CorrectedX, x));

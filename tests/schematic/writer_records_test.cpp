@@ -388,6 +388,34 @@ TEST(ModuleRecord, SymbolNameBeyondTheTenSlotsIsEmpty) {
   EXPECT_EQ(module.SymbolNameOf(-1), "");
 }
 
+// --- Quoted texts -------------------------------------------------------------
+
+TEST(QuotedFields, QuotesAndBackslashesAreEscaped) {
+  // A value holding both: unescaped, '"' would end the text early and a final
+  // '\' would swallow the closing quote.
+  const std::string value = "4\"7 \\";
+  THSCHModule module;
+  module.ObjectKind = 'M';
+  module.TypeText.Text = value;
+  module.RefDesPrefix.Text = "R\"";
+  module.PatternName = "P\\";
+  const std::vector<std::string> lines = Lines(Written(module, 'L'));
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(lines[4], "DEF 4\"7_\\ U 0 40 Y Y 0 F N");  // not a quoted text
+  EXPECT_EQ(lines[5], "F0 \"R\\\"\" 0 0 50 H V C C");
+  EXPECT_EQ(lines[6], "F1 \"4\\\"7 \\\\\" 0 0 50 H V C C");
+  EXPECT_EQ(lines[7], "F2 \"P\\\\\" 0 0 50 H I C C");
+
+  THSCHSymbol symbol = Symbol();
+  symbol.Value.Text = value;
+  symbol.RefDes.Text = "R\\1";
+  const std::vector<std::string> placed = Lines(Written(symbol, 'S'));
+  ASSERT_EQ(placed.size(), 7u);
+  EXPECT_EQ(placed[0], "L RES R\\1");  // not a quoted text
+  EXPECT_EQ(placed[3].substr(0, 13), "F 0 \"R\\\\1\" H ");
+  EXPECT_EQ(placed[4].substr(0, 16), "F 1 \"4\\\"7 \\\\\" H ");
+}
+
 // --- Texts from the input never split a record -----------------------------
 
 TEST(OutputIntegrity, LineBreaksAndNulInTextsBecomeBlanks) {
