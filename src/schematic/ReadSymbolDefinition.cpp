@@ -23,25 +23,48 @@ bool IsNamed(pugi::xml_node element, const char* name) {
   return std::strcmp(element.name(), name) == 0;
 }
 
-// The point on a circle of radius r about (cx, cy) at angle tenths (of a
-// degree, 0 pointing left, growing counter-clockwise), rounded in extended
-// precision with halves to even.
-void PointOnArc(pugi::xml_node arc, long double tenths, std::int32_t r, std::int32_t cx,
-                std::int32_t cy, std::int32_t& x, std::int32_t& y) {
-  const long double angle = (tenths - 900.0L) * kPi / 1800.0L;
-  const long double radius = r;
-  const long double px = std::sin(angle) * radius + static_cast<long double>(cx);
-  const long double py = static_cast<long double>(cy) - radius * std::cos(angle);
-  const long double rx = pcad::RoundHalfEven(px);
-  const long double ry = pcad::RoundHalfEven(py);
-  constexpr long double kMin = -2147483648.0L;
-  constexpr long double kMax = 2147483647.0L;
-  if (!(rx >= kMin && rx <= kMax && ry >= kMin && ry <= kMax)) {
+// Rounds a coordinate of the arc named by element, halves to even; one
+// beyond 32 bits ends the conversion.
+std::int32_t ArcCoordinate(pugi::xml_node arc, long double value) {
+  const long double rounded = pcad::RoundHalfEven(value);
+  if (!(rounded >= -2147483648.0L && rounded <= 2147483647.0L)) {
     throw pcad::Error(pcad::ElementPath(arc) +
-                      ": an end point of the arc lies outside 32-bit coordinates");
+                      ": a point of the arc lies outside 32-bit coordinates");
   }
-  x = static_cast<std::int32_t>(rx);
-  y = static_cast<std::int32_t>(ry);
+  return static_cast<std::int32_t>(rounded);
+}
+
+// The point at angle tenths (of a degree, counter-clockwise from +X, Y up) on
+// the arc's circle, in extended precision.
+void PointOnArc(pugi::xml_node arc, const THSCHArc& a, long double tenths, std::int32_t& x,
+                std::int32_t& y) {
+  const long double angle = tenths * kPi / 1800.0L;
+  const long double radius = a.Radius;
+  x = ArcCoordinate(arc, static_cast<long double>(a.PositionX) + radius * std::cos(angle));
+  y = ArcCoordinate(arc, static_cast<long double>(a.PositionY) + radius * std::sin(angle));
+}
+
+// The direction of (x, y) seen from the arc's centre, in whole tenths of a
+// degree (halves to even), -1800 exclusive to 1800.
+std::int32_t DirectionOf(const THSCHArc& a, std::int32_t x, std::int32_t y) {
+  const long double dx = static_cast<long double>(x) - a.PositionX;
+  const long double dy = static_cast<long double>(y) - a.PositionY;
+  return NormalAngle(
+      static_cast<std::int64_t>(pcad::RoundHalfEven(std::atan2(dy, dx) * 1800.0L / kPi)));
+}
+
+// Start, sweep and middle of a three-point arc from its centre, start and end.
+void CompleteThreePointArc(pugi::xml_node arc, THSCHArc& a) {
+  const long double dx = static_cast<long double>(a.StartX) - a.PositionX;
+  const long double dy = static_cast<long double>(a.StartY) - a.PositionY;
+  a.Radius = ArcCoordinate(arc, std::hypot(dx, dy));
+  a.StartAngle = DirectionOf(a, a.StartX, a.StartY);
+  if (a.StartX == a.EndX && a.StartY == a.EndY) {
+    a.SweepAngle = 3600;
+  } else {
+    a.SweepAngle = (DirectionOf(a, a.EndX, a.EndY) - a.StartAngle + 3600) % 3600;
+  }
+  PointOnArc(arc, a, static_cast<long double>(a.MiddleAngle()), a.MiddleX, a.MiddleY);
 }
 
 }  // namespace
@@ -159,16 +182,19 @@ std::unique_ptr<THSCHArc> CreateArc(SchematicLoader& loader, pugi::xml_node arc,
       return result;
     }
     ReadPosition(centre, loader.Units(), result->PositionX, result->PositionY);
-    // The second point of the list is the end, the third the start.
-    const pugi::xml_node end = NextElement(centre);
-    if (!end) {
-      loader.Warn(arc, "no end point after pt; the end and start stay at 0, 0");
+    // The centre, then the start, then the end.
+    const pugi::xml_node start = NextElement(centre);
+    if (!start) {
+      loader.Warn(arc, "no start point after pt; the start and end stay at 0, 0");
       return result;
     }
-    ReadPosition(end, loader.Units(), result->EndX, result->EndY);
-    if (pugi::xml_node start = NextElement(end)) {
-      ReadPosition(start, loader.Units(), result->StartX, result->StartY);
+    ReadPosition(start, loader.Units(), result->StartX, result->StartY);
+    if (pugi::xml_node end = NextElement(start)) {
+      ReadPosition(end, loader.Units(), result->EndX, result->EndY);
+    } else {
+      loader.Warn(arc, "no end point after the start point; the end stays at 0, 0");
     }
+    CompleteThreePointArc(arc, *result);
     return result;
   }
 
@@ -182,22 +208,28 @@ std::unique_ptr<THSCHArc> CreateArc(SchematicLoader& loader, pugi::xml_node arc,
   } else {
     loader.Warn(arc, "no radius; 0 is used");
   }
+  std::int64_t from = 0, sweep = 0;
   if (pugi::xml_node start = arc.child("startAngle")) {
-    result->StartAngle = pcad::ElementTenths(start);
+    from = pcad::ElementTenths(start);
   } else {
     loader.Warn(arc, "no startAngle; 0 is used");
   }
-  PointOnArc(arc, result->StartAngle, result->Radius, result->PositionX, result->PositionY,
-             result->StartX, result->StartY);
-  if (pugi::xml_node sweep = arc.child("sweepAngle")) {
-    result->SweepAngle = pcad::ElementTenths(sweep);
+  if (pugi::xml_node sweepAngle = arc.child("sweepAngle")) {
+    sweep = pcad::ElementTenths(sweepAngle);
   } else {
     loader.Warn(arc, "no sweepAngle; 0 is used");
   }
-  PointOnArc(
-      arc,
-      static_cast<long double>(result->StartAngle) + static_cast<long double>(result->SweepAngle),
-      result->Radius, result->PositionX, result->PositionY, result->EndX, result->EndY);
+  // A negative sweep runs clockwise: the same arc counter-clockwise from its end.
+  if (sweep < 0) {
+    from += sweep;
+    sweep = -sweep;
+  }
+  result->StartAngle = NormalAngle(from);
+  result->SweepAngle = static_cast<std::int32_t>(std::min<std::int64_t>(sweep, 3600));
+  PointOnArc(arc, *result, static_cast<long double>(from), result->StartX, result->StartY);
+  PointOnArc(arc, *result, static_cast<long double>(from + sweep), result->EndX, result->EndY);
+  PointOnArc(arc, *result, static_cast<long double>(result->MiddleAngle()), result->MiddleX,
+             result->MiddleY);
   return result;
 }
 

@@ -32,8 +32,9 @@ void IndexPartPins(THSCHModule& component, std::int32_t p, PartPins& pins);
 // nothing.
 void UpdatePin(SchematicLoader& loader, pugi::xml_node pin, const PartPins& pins);
 
-// An arc of part p from an arc element (centre, radius and angles) or a
-// triplePointArc element (centre, end, start; radius and angles 0).
+// An arc of part p from an arc element (centre, radius, start angle and
+// sweep) or a triplePointArc element (centre, start point, end point,
+// counter-clockwise), with its points on P-CAD's own circle.
 std::unique_ptr<THSCHArc> CreateArc(SchematicLoader& loader, pugi::xml_node arc, std::int32_t p);
 
 }  // namespace velmora::schematic

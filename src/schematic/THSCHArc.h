@@ -7,19 +7,36 @@
 
 namespace velmora::schematic {
 
-// One arc ('A') of a library component, centred at PositionX/PositionY.
+// One arc ('A') of a library component, centred at PositionX/PositionY, in
+// P-CAD's own frame (Y up). It runs counter-clockwise from the start point,
+// in direction StartAngle, through SweepAngle.
 class THSCHArc : public THSCHComponent {
  public:
-  // Writes the arc record, whatever the kind.
+  // KiCad's legacy library draws an "A" record as the arc of at most 180
+  // degrees between its two points, so an arc of 180 degrees or more is
+  // written as two records split at the middle point, and a full turn as one
+  // "C" record. Writes the same whatever the kind.
   void WriteToFile(std::string& out, char kind) override;
+
+  // The direction of the point halfway along: the start's direction plus
+  // half the sweep, in whole tenths rounded down.
+  std::int64_t MiddleAngle() const {
+    return static_cast<std::int64_t>(StartAngle) + SweepAngle / 2;
+  }
 
   std::int32_t StartX = 0;
   std::int32_t StartY = 0;
   std::int32_t EndX = 0;
   std::int32_t EndY = 0;
-  std::int32_t StartAngle = 0;  // tenths of a degree
-  std::int32_t SweepAngle = 0;  // tenths of a degree
+  // On the circle at MiddleAngle(); written only for a sweep of 1800 or more.
+  std::int32_t MiddleX = 0;
+  std::int32_t MiddleY = 0;
+  std::int32_t StartAngle = 0;  // tenths of a degree, -1800 exclusive to 1800
+  std::int32_t SweepAngle = 0;  // tenths of a degree, 0 to 3600; 3600 is a full turn
   std::int32_t Radius = 0;
 };
+
+// An angle in tenths of a degree brought into -1800 (exclusive) to 1800.
+std::int32_t NormalAngle(std::int64_t tenths);
 
 }  // namespace velmora::schematic

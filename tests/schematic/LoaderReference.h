@@ -158,6 +158,7 @@ inline void DumpObject(std::string& out, const THSCHComponent& o, const std::str
   } else if (const auto* a = dynamic_cast<const THSCHArc*>(&o)) {
     out += " start=" + std::to_string(a->StartX) + "," + std::to_string(a->StartY) +
            " end=" + std::to_string(a->EndX) + "," + std::to_string(a->EndY) +
+           " middle=" + std::to_string(a->MiddleX) + "," + std::to_string(a->MiddleY) +
            " angles=" + std::to_string(a->StartAngle) + "+" + std::to_string(a->SweepAngle) +
            " radius=" + std::to_string(a->Radius);
   } else if (const auto* l = dynamic_cast<const THSCHLine*>(&o)) {

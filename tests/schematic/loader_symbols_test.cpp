@@ -100,8 +100,8 @@ TEST_F(LibraryModeTest, LoadSymbolDefinitionPlacesPinsAndCopiesTheDrawing) {
             "  P 0,0 r0 m0 p2 w0 v0 sym=1 name=~ number=4 type= edge= length=0\n"
             // Lines, then arcs, then three-point arcs.
             "  L 0,0 r0 m0 p1 w3 v0 end=10,0 net= type=W label=[ 0,0 r0 h0 w0 v0 m0]\n"
-            "  A 0,0 r0 m0 p1 w1 v0 start=-100,0 end=0,-100 angles=0+900 radius=100\n"
-            "  A 0,0 r0 m0 p1 w1 v0 start=0,10 end=10,0 angles=0+0 radius=0\n");
+            "  A 0,0 r0 m0 p1 w1 v0 start=100,0 end=0,100 middle=71,71 angles=0+900 radius=100\n"
+            "  A 0,0 r0 m0 p1 w1 v0 start=10,0 end=0,10 middle=7,7 angles=0+900 radius=10\n");
 }
 
 TEST_F(LibraryModeTest, EmptySymbolNameMatchesANamelessDefinition) {
@@ -126,25 +126,37 @@ struct ArcCase {
 };
 
 const ArcCase kArcCases[] = {
+    // Points at centre + r (cos a, sin a), counter-clockwise (Y up).
     {"quarter arc", "(arc (pt 0 0) (radius 100.0) (startAngle 0.0) (sweepAngle 90.0))",
-     "A 0,0 r0 m0 p4 w1 v0 start=-100,0 end=0,-100 angles=0+900 radius=100\n", 0},
-    // sin(pi/6) * 3 is 1.5 in extended precision (just below in double): the
+     "A 0,0 r0 m0 p4 w1 v0 start=100,0 end=0,100 middle=71,71 angles=0+900 radius=100\n", 0},
+    // cos(pi/3) * 3 is 1.5 in extended precision (just above in double): the
     // tie goes to the even 2.
-    {"extended precision tie", "(arc (pt 0 0) (radius 3.0) (startAngle 120.0) (sweepAngle 0.0))",
-     "A 0,0 r0 m0 p4 w1 v0 start=2,-3 end=2,-3 angles=1200+0 radius=3\n", 0},
+    {"extended precision tie", "(arc (pt 0 0) (radius 3.0) (startAngle 60.0) (sweepAngle 0.0))",
+     "A 0,0 r0 m0 p4 w1 v0 start=2,3 end=2,3 middle=2,3 angles=600+0 radius=3\n", 0},
     {"centre and width",
      "(arc (pt 10 20) (width 7.0) (radius 50.0) (startAngle 90.0) (sweepAngle 270.0))",
-     "A 10,20 r0 m0 p4 w7 v0 start=10,-30 end=-40,20 angles=900+2700 radius=50\n", 0},
+     "A 10,20 r0 m0 p4 w7 v0 start=10,70 end=60,20 middle=-25,-15 angles=900+2700 radius=50\n", 0},
+    // More than a full turn is a full turn.
+    {"full turn and more", "(arc (pt 5 5) (radius 40.0) (startAngle 10.0) (sweepAngle 720.0))",
+     "A 5,5 r0 m0 p4 w1 v0 start=44,12 end=44,12 middle=-34,-2 angles=100+3600 radius=40\n", 0},
     {"missing parts use 0", "(arc (radius 10.0))",
-     "A 0,0 r0 m0 p4 w1 v0 start=-10,0 end=-10,0 angles=0+0 radius=10\n", 3},
-    {"three points: centre, end, start", "(triplePointArc (pt 1 2) (pt 3 4) (pt 5 6) (width 2.0))",
-     "A 1,2 r0 m0 p4 w2 v0 start=5,6 end=3,4 angles=0+0 radius=0\n", 0},
+     "A 0,0 r0 m0 p4 w1 v0 start=10,0 end=10,0 middle=10,0 angles=0+0 radius=10\n", 3},
+    // Centre, start, end; radius, direction and counter-clockwise sweep from them.
+    {"three points: centre, start, end",
+     "(triplePointArc (pt 487.0 0.0) (pt 9.83413 mm 1.91076 mm) (pt 9.83413 mm -1.91076 mm))",
+     "A 487,0 r0 m0 p4 w1 v0 start=387,75 end=387,-75 middle=362,0 angles=1431+738 "
+     "radius=125\n",
+     0},
+    {"three points the long way round", "(triplePointArc (pt 1 2) (pt 1 12) (pt 11 2) (width 2.0))",
+     "A 1,2 r0 m0 p4 w2 v0 start=1,12 end=11,2 middle=-6,-5 angles=900+2700 radius=10\n", 0},
+    {"three points, start and end the same", "(triplePointArc (pt 0 0) (pt 30 40) (pt 30 40))",
+     "A 0,0 r0 m0 p4 w1 v0 start=30,40 end=30,40 middle=-30,-40 angles=531+3600 radius=50\n", 0},
     {"three-point arc with one point after the centre", "(triplePointArc (pt 1 2) (pt 3 4))",
-     "A 1,2 r0 m0 p4 w1 v0 start=0,0 end=3,4 angles=0+0 radius=0\n", 0},
+     "A 1,2 r0 m0 p4 w1 v0 start=3,4 end=0,0 middle=-1,4 angles=450+1984 radius=3\n", 1},
     {"three-point arc with nothing after the centre", "(triplePointArc (width 2.0) (pt 1 2))",
-     "A 1,2 r0 m0 p4 w2 v0 start=0,0 end=0,0 angles=0+0 radius=0\n", 1},
+     "A 1,2 r0 m0 p4 w2 v0 start=0,0 end=0,0 middle=0,0 angles=0+0 radius=0\n", 1},
     {"three-point arc without pt", "(triplePointArc (width 2.0))",
-     "A 0,0 r0 m0 p4 w2 v0 start=0,0 end=0,0 angles=0+0 radius=0\n", 1},
+     "A 0,0 r0 m0 p4 w2 v0 start=0,0 end=0,0 middle=0,0 angles=0+0 radius=0\n", 1},
 };
 
 TEST_F(LibraryModeTest, CreateArcCases) {
@@ -156,6 +168,75 @@ TEST_F(LibraryModeTest, CreateArcCases) {
   }
 }
 
+// A file cannot hold a negative angle (its sign word fails as a number), but
+// a document can: such a sweep runs clockwise, the same arc as counter-clockwise
+// from its end.
+TEST_F(LibraryModeTest, NegativeSweepRunsTheOtherWay) {
+  const struct {
+    const char *start, *sweep, *expected;
+  } cases[] = {
+      {" 30.0", " -90.0",
+       "A 0,0 r0 m0 p1 w1 v0 start=50,-87 end=87,50 middle=97,-26 angles=-600+900 radius=100\n"},
+      // The start angle brought into -180 to 180 degrees; the middle rounded
+      // down to whole tenths (1499 + 1000).
+      {" -10.0", " -200.1",
+       "A 0,0 r0 m0 p1 w1 v0 start=-87,50 end=98,-17 middle=-34,-94 angles=1499+2001 "
+       "radius=100\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sweep);
+    MemoryLoad load("(arc (pt 0 0) (radius 100.0) (startAngle 0.0) (sweepAngle 0.0))");
+    const pugi::xml_node arc = load.Top().first_child();
+    arc.child("startAngle").text().set(c.start);
+    arc.child("sweepAngle").text().set(c.sweep);
+    EXPECT_EQ(Dumped(*CreateArc(load.loader, arc, 1)), c.expected);
+  }
+}
+
+// Each record is an arc of at most 180 degrees running counter-clockwise from
+// its first point to its second; KiCad draws nothing else for it.
+TEST_F(LibraryModeTest, SymbolArcsAreWrittenWhereTheDesignHasThem) {
+  const struct {
+    const char *name, *arc, *sweep, *records;
+  } cases[] = {
+      // The curved plate of a polarised capacitor bulges left to x = 59 (58.5
+      // in the design), where its lead ends at (60, 0).
+      {"polarised capacitor",
+       "(arc (pt 232.815 0) (radius 174.345) (startAngle 145) (sweepAngle 70))", nullptr,
+       "A 233 0 174 1450 -1450 1 0 1 N 90 100 90 -100\r\n"},
+      // The sample schematic's capacitor: a 74 degree plate through (362, 0).
+      {"capacitor of the sample schematic",
+       "(triplePointArc (pt 487.0 0.0) (pt 9.83413 mm 1.91076 mm) (pt 9.83413 mm -1.91076 mm))",
+       nullptr, "A 487 0 125 1431 -1431 1 0 1 N 387 75 387 -75\r\n"},
+      {"exactly 180 degrees", "(arc (pt 0 0) (radius 100.0) (startAngle 90.0) (sweepAngle 180.0))",
+       nullptr,
+       "A 0 0 100 900 1800 1 0 1 N 0 100 -100 0\r\n"
+       "A 0 0 100 1800 -900 1 0 1 N -100 0 0 -100\r\n"},
+      {"270 degrees",
+       "(arc (pt 10 20) (width 7.0) (radius 50.0) (startAngle 90.0) (sweepAngle 270.0))", nullptr,
+       "A 10 20 50 900 -1350 1 0 7 N 10 70 -25 -15\r\n"
+       "A 10 20 50 -1350 0 1 0 7 N -25 -15 60 20\r\n"},
+      {"270 degrees through three points", "(triplePointArc (pt 1 2) (pt 1 12) (pt 11 2))", nullptr,
+       "A 1 2 10 900 -1350 1 0 1 N 1 12 -6 -5\r\n"
+       "A 1 2 10 -1350 0 1 0 1 N -6 -5 11 2\r\n"},
+      {"negative sweep", "(arc (pt 0 0) (radius 100.0) (startAngle 30.0) (sweepAngle 0.0))",
+       " -90.0", "A 0 0 100 -600 300 1 0 1 N 50 -87 87 50\r\n"},
+      {"full circle", "(arc (pt 5 5) (radius 40.0) (startAngle 0.0) (sweepAngle 360.0))", nullptr,
+       "C 5 5 40 1 0 1 N\r\n"},
+      {"full circle through three points", "(triplePointArc (pt 0 0) (pt 30 40) (pt 30 40))",
+       nullptr, "C 0 0 50 1 0 1 N\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryLoad load(c.arc);
+    const pugi::xml_node arc = load.Top().first_child();
+    if (c.sweep) arc.child("sweepAngle").text().set(c.sweep);
+    std::string out;
+    CreateArc(load.loader, arc, 1)->WriteToFile(out, 'L');
+    EXPECT_EQ(out, c.records);
+  }
+}
+
 TEST_F(LibraryModeTest, ArcErrorsNameTheElement) {
   const struct {
     const char* arc;
@@ -163,9 +244,13 @@ TEST_F(LibraryModeTest, ArcErrorsNameTheElement) {
   } cases[] = {
       {"(symbolDef (arc (startAngle -90.0)))",
        "symbolDef/arc/startAngle: \"_-90.0\" is not a number"},
-      {"(symbolDef (arc (radius 2000000000.0) (startAngle 180.0) (sweepAngle 0.0) (pt "
+      {"(symbolDef (arc (radius 2000000000.0) (startAngle 0.0) (sweepAngle 0.0) (pt "
        "2000000000 0)))",
-       "symbolDef/arc: an end point of the arc lies outside 32-bit coordinates"},
+       "symbolDef/arc: a point of the arc lies outside 32-bit coordinates"},
+      // The start and end fit; the middle, at 180 degrees, does not.
+      {"(symbolDef (arc (radius 2000000000.0) (startAngle 90.0) (sweepAngle 180.0) (pt "
+       "-2000000000 0)))",
+       "symbolDef/arc: a point of the arc lies outside 32-bit coordinates"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arc);

@@ -100,6 +100,8 @@ void AddComponents(THSCH& model) {
     body.StartY = -100;
     body.EndX = 0;
     body.EndY = 100;
+    body.MiddleX = 100;
+    body.MiddleY = 0;
     THSCHPin& out = Add<THSCHPin>(gate.Items, 'P');
     out.PartNum = part;
     out.PositionX = 300;

@@ -135,22 +135,35 @@ TEST(GraphicRecords, LineArcAndJunction) {
   line.LineType = 'X';
   EXPECT_EQ(Written(line, 'S'), "Wire  Line\r\n               -1 2 30 -40\r\n");
 
-  // The fifth number is the stored sweep, not start plus sweep; same for both kinds.
+  // The fifth number is the end's direction, brought into -1800 to 1800; the
+  // same for both kinds.
   THSCHArc arc;
   arc.ObjectKind = 'A';
   arc.PositionX = 5;
   arc.PositionY = -6;
   arc.Radius = 100;
-  arc.StartAngle = 900;
-  arc.SweepAngle = 1800;
+  arc.StartAngle = 1700;
+  arc.SweepAngle = 200;
   arc.PartNum = 1;
   arc.Width = 8;
-  arc.StartX = -100;
-  arc.StartY = 0;
-  arc.EndX = 0;
-  arc.EndY = -100;
-  EXPECT_EQ(Written(arc, 'L'), "A 5 -6 100 900 1800 1 0 8 N -100 0 0 -100\r\n");
+  arc.StartX = -93;
+  arc.StartY = 11;
+  arc.EndX = -93;
+  arc.EndY = -23;
+  EXPECT_EQ(Written(arc, 'L'), "A 5 -6 100 1700 -1700 1 0 8 N -93 11 -93 -23\r\n");
   EXPECT_EQ(Written(arc, 'S'), Written(arc, 'L'));
+  // From 180 degrees on, two records meeting at the middle point.
+  // Here the middle is at 1700 + 900 (rounded down from 900.5).
+  arc.SweepAngle = 1801;
+  arc.MiddleX = -12;
+  arc.MiddleY = -104;
+  arc.EndX = 103;
+  arc.EndY = -23;
+  EXPECT_EQ(Written(arc, 'L'),
+            "A 5 -6 100 1700 -1000 1 0 8 N -93 11 -12 -104\r\n"
+            "A 5 -6 100 -1000 -99 1 0 8 N -12 -104 103 -23\r\n");
+  arc.SweepAngle = 3600;
+  EXPECT_EQ(Written(arc, 'L'), "C 5 -6 100 1 0 8 N\r\n");
 
   THSCHJunction junction;
   junction.ObjectKind = 'J';
