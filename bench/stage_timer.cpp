@@ -20,11 +20,10 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "app/AllocatorSetup.h"
 #include "app/FileNaming.h"
@@ -139,7 +138,7 @@ int main(int argc, char** argv) {
   pcad::SilentStatusLine status;
   pcad::CollectingDiagnostics diagnostics;
   const std::string extension = app::UpperCasePath(std::string(app::Extension(file)));
-  const std::string xmlPath = app::OutputPath(file, ".XML");
+  const std::string xmlPath = app::OutputPath(file, ".XML", "");
   pcad::ConversionModeScope mode(side == "board" ? "PCB" : "SCH");
 
   pcad::TokenList tokens;
@@ -152,8 +151,8 @@ int main(int argc, char** argv) {
            board = velmora::board::ProcessXMLToPCB(status, xmlPath, diagnostics);
          });
     ok = ok && Stage("write-output", [&] {
-           if (extension == ".LIA") board->SaveToFile(app::OutputPath(file, ".MOD"), 'L');
-           if (extension == ".PCB") board->SaveToFile(app::OutputPath(file, ".BRD"), 'P');
+           if (extension == ".LIA") board->SaveToFile(app::OutputPath(file, ".MOD", ""), 'L');
+           if (extension == ".PCB") board->SaveToFile(app::OutputPath(file, ".BRD", ""), 'P');
          });
   } else {
     std::unique_ptr<velmora::schematic::THSCH> sheet;
@@ -164,10 +163,10 @@ int main(int argc, char** argv) {
            sheet = velmora::schematic::ProcessXMLToSCH(status, xmlPath, diagnostics, question);
          });
     ok = ok && Stage("write-output", [&] {
-           if (extension == ".LIA") sheet->SaveToFile(app::OutputPath(file, ".LIB"), 'L');
+           if (extension == ".LIA") sheet->SaveToFile(app::OutputPath(file, ".LIB", ""), 'L');
            if (extension == ".SCH") {
-             sheet->SaveToFile(app::OutputPath(file, ".KiCad.LIB"), 'L');
-             sheet->SaveToFile(app::OutputPath(file, ".KiCad.SCH"), 'S');
+             sheet->SaveToFile(app::OutputPath(file, ".KiCad.LIB", ""), 'L');
+             sheet->SaveToFile(app::OutputPath(file, ".KiCad.SCH", ""), 'S');
            }
          });
   }

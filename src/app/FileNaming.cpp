@@ -1,8 +1,9 @@
 #include "app/FileNaming.h"
 
+#include <locale.h>
+
 #include <clocale>
 #include <cwctype>
-#include <locale.h>
 
 #include "pcad/FileNames.h"
 
@@ -20,9 +21,11 @@ locale_t Utf8Locale() {
 // Decodes one UTF-8 character at text[i]; 0 length for an invalid sequence.
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& code) {
   const unsigned char c = static_cast<unsigned char>(text[i]);
-  std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
-                                  : (c & 0xF8) == 0xF0   ? 4
-                                                         : 0;
+  std::size_t length = c < 0x80             ? 1
+                       : (c & 0xE0) == 0xC0 ? 2
+                       : (c & 0xF0) == 0xE0 ? 3
+                       : (c & 0xF8) == 0xF0 ? 4
+                                            : 0;
   if (length == 0 || i + length > text.size()) return 0;
   code = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
   for (std::size_t k = 1; k < length; ++k) {
@@ -88,10 +91,12 @@ std::string ReplaceExtension(std::string_view path, std::string_view extension) 
   return out;
 }
 
-std::string OutputPath(std::string_view chosenPath, std::string_view extension) {
+std::string OutputPath(std::string_view chosenPath, std::string_view extension,
+                       std::string_view outputFolder) {
   const std::size_t slash = chosenPath.rfind('/');
   const std::size_t baseStart = slash == std::string_view::npos ? 0 : slash + 1;
-  std::string out(chosenPath.substr(0, baseStart));
+  std::string out(outputFolder.empty() ? chosenPath.substr(0, baseStart) : outputFolder);
+  if (!outputFolder.empty() && out.back() != '/') out += '/';
   out += ReplaceExtension(UpperCasePath(chosenPath.substr(baseStart)), extension);
   return out;
 }

@@ -15,8 +15,11 @@ std::string_view Extension(std::string_view path);
 std::string ReplaceExtension(std::string_view path, std::string_view extension);
 
 // Where a conversion of chosenPath writes the file with the given extension:
-// in the chosen file's own folder, under its upper-cased base name with the
-// extension replaced ("/data/Boards/amp.pcb", ".BRD" -> "/data/Boards/AMP.BRD").
-std::string OutputPath(std::string_view chosenPath, std::string_view extension);
+// under its upper-cased base name with the extension replaced, in outputFolder,
+// or in the chosen file's own folder when outputFolder is empty
+// ("/data/Boards/amp.pcb", ".BRD", "" -> "/data/Boards/AMP.BRD";
+// with "/out/Boards" -> "/out/Boards/AMP.BRD").
+std::string OutputPath(std::string_view chosenPath, std::string_view extension,
+                       std::string_view outputFolder);
 
 }  // namespace velmora::app

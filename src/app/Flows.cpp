@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <new>
 
 #include "app/FileNaming.h"
@@ -26,16 +27,21 @@ struct PlannedOutput {
 
 // Outputs of one conversion, in the order they are written after the .XML file.
 std::vector<PlannedOutput> PlanOutputs(Side side, const std::string& chosenPath,
-                                       std::string_view extension) {
+                                       const ConversionOptions& options) {
+  const std::string shownPath = UpperCasePath(chosenPath);
+  const std::string_view extension = Extension(shownPath);
+  const auto path = [&](std::string_view ext) {
+    return OutputPath(chosenPath, ext, options.outputFolder);
+  };
   std::vector<PlannedOutput> outputs;
   if (side == Side::Board) {
-    if (extension == ".LIA") outputs.push_back({OutputPath(chosenPath, ".MOD"), 'L'});
-    if (extension == ".PCB") outputs.push_back({OutputPath(chosenPath, ".BRD"), 'P'});
+    if (extension == ".LIA") outputs.push_back({path(".MOD"), 'L'});
+    if (extension == ".PCB") outputs.push_back({path(".BRD"), 'P'});
   } else {
-    if (extension == ".LIA") outputs.push_back({OutputPath(chosenPath, ".LIB"), 'L'});
+    if (extension == ".LIA") outputs.push_back({path(".LIB"), 'L'});
     if (extension == ".SCH") {
-      outputs.push_back({OutputPath(chosenPath, ".KiCad.LIB"), 'L'});
-      outputs.push_back({OutputPath(chosenPath, ".KiCad.SCH"), 'S'});
+      outputs.push_back({path(".KiCad.LIB"), 'L'});
+      outputs.push_back({path(".KiCad.SCH"), 'S'});
     }
   }
   return outputs;
@@ -72,7 +78,25 @@ std::string DcmPath(const std::string& libraryPath) {
   return ReplaceExtension(libraryPath, ".DCM");
 }
 
+// Makes the output folder and its parents when they do not exist yet.
+void MakeOutputFolder(const std::string& folder) {
+  if (folder.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) throw pcad::Error(folder, "cannot create the output folder: " + error.message());
+}
+
 }  // namespace
+
+std::vector<std::string> PlannedOutputFiles(Side side, const std::string& chosenPath,
+                                            const ConversionOptions& options) {
+  std::vector<std::string> files{OutputPath(chosenPath, ".XML", options.outputFolder)};
+  for (const PlannedOutput& o : PlanOutputs(side, chosenPath, options)) {
+    files.push_back(o.path);
+    if (side == Side::Schematic && o.kind == 'L') files.push_back(DcmPath(o.path));
+  }
+  return files;
+}
 
 ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCallbacks& callbacks,
                                const ConversionOptions& options) {
@@ -81,18 +105,13 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
   pcad::ConversionModeScope mode(side == Side::Board ? "PCB" : "SCH");
   if (callbacks.showInputFile) callbacks.showInputFile(result.shownPath);
 
-  const std::string_view extension = Extension(result.shownPath);
-  const std::string xmlPath = OutputPath(chosenPath, ".XML");
-  const std::vector<PlannedOutput> outputs = PlanOutputs(side, chosenPath, extension);
-  std::vector<std::string> everyOutput{xmlPath};
-  for (const PlannedOutput& o : outputs) {
-    everyOutput.push_back(o.path);
-    if (side == Side::Schematic && o.kind == 'L') everyOutput.push_back(DcmPath(o.path));
-  }
+  const std::string xmlPath = OutputPath(chosenPath, ".XML", options.outputFolder);
+  const std::vector<PlannedOutput> outputs = PlanOutputs(side, chosenPath, options);
 
   try {
-    RefuseToReplaceInput(chosenPath, everyOutput);
+    RefuseToReplaceInput(chosenPath, PlannedOutputFiles(side, chosenPath, options));
     pcad::TokenList tokens = pcad::LoadInputFile(callbacks.status, chosenPath);
+    MakeOutputFolder(options.outputFolder);
     // The code page of the file's texts in the native files, chosen from the whole file.
     const kicad::TextEncoding encoding =
         kicad::TextEncoding::Choose(options.encoding, tokens.FileText());

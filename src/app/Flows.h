@@ -36,7 +36,7 @@ struct ConversionOptions {
   std::string encoding = "auto";
   // Also write NAME.preview.svg, a drawing of what was converted.
   bool preview = false;
-  // Folder the outputs go to; empty: the input file's own folder.
+  // Folder the outputs go to, made when missing; empty: the input file's own folder.
   std::string outputFolder;
 
   bool WritesLegacy() const { return format != OutputFormat::KiCad; }
@@ -47,6 +47,11 @@ struct ConversionResult {
   std::string shownPath;                  // the upper-cased input path
   std::vector<std::string> writtenFiles;  // in the order written
 };
+
+// Every file a conversion of chosenPath on this side will write, the .XML
+// document first, in the order written; the same names RunConversion uses.
+std::vector<std::string> PlannedOutputFiles(Side side, const std::string& chosenPath,
+                                            const ConversionOptions& options = {});
 
 // Runs one whole conversion of chosenPath on the given side, as pressing its
 // button and choosing the file would: tokens, the .XML document, the model, the

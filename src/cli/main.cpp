@@ -1,154 +1,115 @@
 // velmora-cli: converts P-CAD ASCII files from the command line, as the window's
-// two buttons do, several at a time.
+// two buttons do, several at a time, or whole archives with `convert`.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <iostream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/AllocatorSetup.h"
 #include "app/Flows.h"
+#include "cli/ConvertCommand.h"
+#include "cli/Settings.h"
+#include "cli/Terminal.h"
 #include "pcad/Error.h"
 
 namespace {
 
 using velmora::app::Side;
+using velmora::cli::Settings;
+using velmora::cli::Terminal;
 namespace pcad = velmora::pcad;
 
 constexpr const char* kVersion = "0.9.05";
 std::atomic<bool> gInterrupted{false};
 
-extern "C" void OnInterrupt(int) { gInterrupted.store(true); }
+extern "C" void OnInterrupt(int) {
+  gInterrupted.store(true);
+  // A second interrupt ends the program at once.
+  std::signal(SIGINT, SIG_DFL);
+}
 
-enum class JunctionAnswer { Ask, Yes, No };
-
-// The terminal: one updating progress line (when shown) and the lines that
-// stand, written so that they never mix.
-class Terminal {
- public:
-  Terminal(bool progress, std::size_t fileCount) : mProgress(progress), mFileCount(fileCount) {}
-
-  void Progress(const std::string& file, std::string_view text) {
-    std::lock_guard lock(mMutex);
-    if (!mProgress) return;
-    mLast = "[" + std::to_string(mFinished + 1) + "/" + std::to_string(mFileCount) + "] " + file +
-            ": " + std::string(text);
-    Draw();
-  }
-
-  void Outcome(const std::string& line, bool toErr) {
-    std::lock_guard lock(mMutex);
-    ClearLine();
-    (toErr ? std::cerr : std::cout) << line << '\n' << std::flush;
-  }
-
-  void Finished() {
-    std::lock_guard lock(mMutex);
-    ++mFinished;
-  }
-
-  bool Ask(const std::string& file, const std::string& caption, const std::string& text) {
-    std::lock_guard lock(mMutex);
-    ClearLine();
-    std::cerr << file << ": " << caption << ": " << text << " [y/N] " << std::flush;
-    std::string answer;
-    if (!std::getline(std::cin, answer)) return false;
-    return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes";
-  }
-
-  void Close() {
-    std::lock_guard lock(mMutex);
-    ClearLine();
-  }
-
- private:
-  void Draw() {
-    std::string shown = mLast;
-    const std::size_t width = 200;
-    if (shown.size() > width) shown.resize(width);
-    for (char& c : shown) {
-      if (static_cast<unsigned char>(c) < 32) c = ' ';
-    }
-    std::cout << "\r\x1b[K" << shown << std::flush;
-    mDrawn = true;
-  }
-  void ClearLine() {
-    if (mDrawn) std::cout << "\r\x1b[K" << std::flush;
-    mDrawn = false;
-  }
-
-  std::mutex mMutex;
-  bool mProgress;
-  bool mDrawn = false;
-  std::size_t mFileCount;
-  std::size_t mFinished = 0;
-  std::string mLast;
-};
-
+// The status line of one file: "[n/N] FILE: text" on the terminal's updating line.
 class FileStatus : public pcad::StatusLine {
  public:
-  FileStatus(Terminal& terminal, std::string file) : mTerminal(terminal), mFile(std::move(file)) {}
+  FileStatus(Terminal& terminal, std::string prefix)
+      : mTerminal(terminal), mPrefix(std::move(prefix)) {}
 
  protected:
   void Show(std::string_view text) override {
     if (gInterrupted.load()) Cancel();
-    mTerminal.Progress(mFile, text);
+    mTerminal.Draw(mPrefix + std::string(text));
   }
 
  private:
   Terminal& mTerminal;
-  std::string mFile;
+  std::string mPrefix;
 };
 
-bool Convert(Side side, const std::string& file, JunctionAnswer junctions, Terminal& terminal,
-             bool interactive, bool quiet, const velmora::app::ConversionOptions& options) {
-  FileStatus status(terminal, file);
+bool Convert(Side side, const std::string& file, const std::string& counter, Terminal& terminal,
+             const Settings& settings) {
+  FileStatus status(terminal, counter + file + ": ");
   pcad::CollectingDiagnostics diagnostics;
   velmora::app::FlowCallbacks callbacks{status,
                                         diagnostics,
                                         [&](const std::string& caption, const std::string& text) {
-                                          switch (junctions) {
-                                            case JunctionAnswer::Yes:
-                                              return true;
-                                            case JunctionAnswer::No:
-                                              return false;
-                                            case JunctionAnswer::Ask:
-                                              return interactive &&
-                                                     terminal.Ask(file, caption, text);
-                                          }
-                                          return false;
+                                          return AnswerJunctions(settings, terminal, file, caption,
+                                                                 text);
                                         },
                                         {}};
   bool ok = false;
   std::string outcome;
   try {
     if (gInterrupted.load()) throw pcad::StatusLine::Cancelled{};
-    const auto result = velmora::app::RunConversion(side, file, callbacks, options);
+    const auto result = velmora::app::RunConversion(side, file, callbacks, settings.options);
     ok = true;
     outcome = file + ": done:";
     for (const std::string& written : result.writtenFiles) outcome += " " + written;
   } catch (const pcad::Error& e) {
     const std::string message = e.File() == file ? e.Detail() : e.what();
-    terminal.Outcome("velmora-cli: " + file + ": " + message, true);
+    terminal.Print("velmora-cli: " + file + ": " + message, true);
   } catch (const pcad::StatusLine::Cancelled&) {
-    terminal.Outcome("velmora-cli: " + file + ": interrupted", true);
+    terminal.Print("velmora-cli: " + file + ": interrupted", true);
   } catch (const std::exception& e) {
-    terminal.Outcome("velmora-cli: " + file + ": " + e.what(), true);
+    terminal.Print("velmora-cli: " + file + ": " + e.what(), true);
   }
   for (const std::string& warning : diagnostics.Messages()) {
-    terminal.Outcome("velmora-cli: " + file + ": warning: " + warning, true);
+    terminal.Print("velmora-cli: " + file + ": warning: " + warning, true);
   }
-  if (ok && !quiet) terminal.Outcome(outcome, false);
-  terminal.Finished();
+  if (ok && !settings.quiet) terminal.Print(outcome, false);
   return ok;
+}
+
+// The board and schematic commands: every file on the one side.
+int ConvertFiles(Side side, const std::vector<std::string>& files, const Settings& settings) {
+  Terminal terminal(!settings.quiet && ::isatty(STDOUT_FILENO));
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> finished{0};
+  std::atomic<bool> allOk{true};
+  const auto worker = [&] {
+    for (std::size_t i = next++; i < files.size(); i = next++) {
+      const std::string counter =
+          "[" + std::to_string(finished.load() + 1) + "/" + std::to_string(files.size()) + "] ";
+      if (!Convert(side, files[i], counter, terminal, settings)) allOk.store(false);
+      ++finished;
+    }
+  };
+  const unsigned threadCount =
+      static_cast<unsigned>(std::min<std::size_t>(settings.jobs, files.size()));
+  if (threadCount <= 1) {
+    worker();
+  } else {
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < threadCount; ++t) threads.emplace_back(worker);
+    for (std::thread& t : threads) t.join();
+  }
+  terminal.Close();
+  if (gInterrupted.load()) return 130;
+  return allOk.load() ? 0 : 1;
 }
 
 }  // namespace
@@ -160,18 +121,19 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", kVersion);
   app.require_subcommand(1);
 
+  Settings settings;
+  settings.jobs = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::string> files;
-  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
-  bool quiet = false;
   std::string junctions = "ask";
   std::string format = "both";
-  velmora::app::ConversionOptions options;
+  velmora::cli::ConvertSettings convert;
 
+  // The options all three commands share.
   const auto addCommon = [&](CLI::App* command) {
-    command->add_option("FILE", files, "P-CAD ASCII files to convert")->required();
-    command->add_option("-j,--jobs", jobs, "convert up to N files at once (default: cores)")
+    command
+        ->add_option("-j,--jobs", settings.jobs, "convert up to N files at once (default: cores)")
         ->check(CLI::PositiveNumber);
-    command->add_flag("-q,--quiet", quiet, "show no progress line and no outcome lines");
+    command->add_flag("-q,--quiet", settings.quiet, "show no progress line and no outcome lines");
     command
         ->add_option("--junctions", junctions,
                      "reconstruct junctions on a schematic sheet without any: ask (on the "
@@ -181,18 +143,32 @@ int main(int argc, char** argv) {
         ->add_option("--format", format,
                      "which KiCad files to write: legacy, kicad (KiCad 8 native) or both")
         ->check(CLI::IsMember({"legacy", "kicad", "both"}));
-    command->add_option("--encoding", options.encoding,
+    command->add_option("--encoding", settings.options.encoding,
                         "code page of the P-CAD texts: auto (UTF-8, else Windows-1252 or, for "
                         "Cyrillic texts, Windows-1251) or an iconv name such as CP1250");
-    command->add_flag("--preview", options.preview,
+    command->add_flag("--preview", settings.options.preview,
                       "also write NAME.preview.svg, a drawing of what was converted");
   };
   CLI::App* board =
       app.add_subcommand("board", "convert boards (.pcb) and footprint libraries (.lia)");
+  board->add_option("FILE", files, "P-CAD ASCII files to convert")->required();
   addCommon(board);
   CLI::App* schematic =
       app.add_subcommand("schematic", "convert schematics (.sch) and symbol libraries (.lia)");
+  schematic->add_option("FILE", files, "P-CAD ASCII files to convert")->required();
   addCommon(schematic);
+  CLI::App* archive = app.add_subcommand(
+      "convert",
+      "convert every P-CAD file under the given files and folders, each on the side its "
+      "extension and content call for");
+  archive->add_option("PATH", convert.paths, "files and folders (walked recursively)")->required();
+  addCommon(archive);
+  archive->add_option("--out", convert.outputRoot,
+                      "write the outputs under DIR, mirroring the input folders, instead of "
+                      "beside each input");
+  archive->add_option("--report", convert.reportPath,
+                      "write a JSON object per input file to FILE, one a line");
+  archive->add_flag("-v,--verbose", convert.verbose, "also list the files skipped");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -206,36 +182,17 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const Side side = board->parsed() ? Side::Board : Side::Schematic;
-  options.format = format == "legacy"  ? velmora::app::OutputFormat::Legacy
-                   : format == "kicad" ? velmora::app::OutputFormat::KiCad
-                                       : velmora::app::OutputFormat::Both;
-  const JunctionAnswer answer = junctions == "yes"  ? JunctionAnswer::Yes
-                                : junctions == "no" ? JunctionAnswer::No
-                                                    : JunctionAnswer::Ask;
-  const bool interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO);
-  Terminal terminal(!quiet && ::isatty(STDOUT_FILENO), files.size());
+  settings.options.format = format == "legacy"  ? velmora::app::OutputFormat::Legacy
+                            : format == "kicad" ? velmora::app::OutputFormat::KiCad
+                                                : velmora::app::OutputFormat::Both;
+  settings.junctions = junctions == "yes"  ? velmora::cli::JunctionAnswer::Yes
+                       : junctions == "no" ? velmora::cli::JunctionAnswer::No
+                                           : velmora::cli::JunctionAnswer::Ask;
+  settings.interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO);
 
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
 
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> allOk{true};
-  const auto worker = [&] {
-    for (std::size_t i = next++; i < files.size(); i = next++) {
-      if (!Convert(side, files[i], answer, terminal, interactive, quiet, options))
-        allOk.store(false);
-    }
-  };
-  const unsigned threadCount = static_cast<unsigned>(std::min<std::size_t>(jobs, files.size()));
-  if (threadCount <= 1) {
-    worker();
-  } else {
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < threadCount; ++t) threads.emplace_back(worker);
-    for (std::thread& t : threads) t.join();
-  }
-  terminal.Close();
-  if (gInterrupted.load()) return 130;
-  return allOk.load() ? 0 : 1;
+  if (archive->parsed()) return velmora::cli::RunConvert(settings, convert, gInterrupted);
+  return ConvertFiles(board->parsed() ? Side::Board : Side::Schematic, files, settings);
 }

@@ -17,21 +17,28 @@ TEST_P(ReplaceExtensionTest, ReplacesTheLastDotNotFollowedBySeparators) {
   EXPECT_EQ(ReplaceExtension(GetParam().path, GetParam().extension), GetParam().replaced);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReplaceExtensionTest,
-    testing::Values(NamingCase{"C:\\WORK\\BOARD.PCB", ".XML", "C:\\WORK\\BOARD.XML"},
-                    NamingCase{"C:\\A.B\\FILE", ".XML", "C:\\A.B\\FILE.XML"},
-                    NamingCase{"/a.b/file", ".XML", "/a.b/file.XML"},
-                    NamingCase{"x.y:z", ".XML", "x.y:z.XML"},
-                    NamingCase{"SHEET.KiCad.LIB", ".DCM", "SHEET.KiCad.DCM"},
-                    NamingCase{"SHEET.SCH", ".KiCad.SCH", "SHEET.KiCad.SCH"},
-                    NamingCase{"NAME.", ".XML", "NAME.XML"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceExtensionTest,
+                         testing::Values(NamingCase{"C:\\WORK\\BOARD.PCB", ".XML",
+                                                    "C:\\WORK\\BOARD.XML"},
+                                         NamingCase{"C:\\A.B\\FILE", ".XML", "C:\\A.B\\FILE.XML"},
+                                         NamingCase{"/a.b/file", ".XML", "/a.b/file.XML"},
+                                         NamingCase{"x.y:z", ".XML", "x.y:z.XML"},
+                                         NamingCase{"SHEET.KiCad.LIB", ".DCM", "SHEET.KiCad.DCM"},
+                                         NamingCase{"SHEET.SCH", ".KiCad.SCH", "SHEET.KiCad.SCH"},
+                                         NamingCase{"NAME.", ".XML", "NAME.XML"}));
 
 TEST(OutputPathTest, ChosenFolderWithUpperCasedBaseName) {
-  EXPECT_EQ(OutputPath("/data/Boards/amp.pcb", ".XML"), "/data/Boards/AMP.XML");
-  EXPECT_EQ(OutputPath("/data/Boards/amp.pcb", ".BRD"), "/data/Boards/AMP.BRD");
-  EXPECT_EQ(OutputPath("sheet.sch", ".KiCad.SCH"), "SHEET.KiCad.SCH");
-  EXPECT_EQ(OutputPath("/d.x/file", ".XML"), "/d.x/FILE.XML");
+  EXPECT_EQ(OutputPath("/data/Boards/amp.pcb", ".XML", ""), "/data/Boards/AMP.XML");
+  EXPECT_EQ(OutputPath("/data/Boards/amp.pcb", ".BRD", ""), "/data/Boards/AMP.BRD");
+  EXPECT_EQ(OutputPath("sheet.sch", ".KiCad.SCH", ""), "SHEET.KiCad.SCH");
+  EXPECT_EQ(OutputPath("/d.x/file", ".XML", ""), "/d.x/FILE.XML");
+}
+
+TEST(OutputPathTest, GivenFolderInPlaceOfTheChosenOne) {
+  EXPECT_EQ(OutputPath("/data/Boards/amp.pcb", ".BRD", "/out/Boards"), "/out/Boards/AMP.BRD");
+  EXPECT_EQ(OutputPath("/data/Boards/amp.pcb", ".XML", "/out/"), "/out/AMP.XML");
+  EXPECT_EQ(OutputPath("sheet.sch", ".KiCad.SCH", "o"), "o/SHEET.KiCad.SCH");
+  EXPECT_EQ(OutputPath("/d.x/file", ".XML", "/e.y"), "/e.y/FILE.XML");
 }
 
 TEST(UpperCasePathTest, WholePathWithLettersBeyondAscii) {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/Flows.h"
+
+namespace velmora::app {
+
+// One file of an archive conversion and what will be done with it.
+struct ArchiveEntry {
+  enum class State { Convert, Skip, Fail, Conflict };
+  std::string input;
+  State state = State::Skip;
+  std::vector<Side> sides;
+  std::string outputFolder;  // as ConversionOptions::outputFolder
+  std::uintmax_t bytes = 0;
+  // Skip: why; Fail and Conflict: the error reported for the file.
+  std::string reason;
+  // Convert: every file its conversions will write, without repeats.
+  std::vector<std::string> plannedOutputs;
+};
+
+// The files of paths (see WalkPaths) with their sides and planned outputs.
+// options.outputFolder is the root the input trees are mirrored under (empty:
+// outputs beside the inputs). A file that would write what an earlier one
+// writes, or that is an earlier one reached again, becomes a Conflict.
+std::vector<ArchiveEntry> PlanArchive(const std::vector<std::string>& paths,
+                                      const ConversionOptions& options);
+
+// Marks entries that would write a file an earlier entry writes (names
+// compared after resolving the folders), or that repeat an earlier input.
+void MarkConflicts(std::vector<ArchiveEntry>& entries);
+
+}  // namespace velmora::app
