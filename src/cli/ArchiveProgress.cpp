@@ -25,13 +25,13 @@ std::string ProgressLine(std::size_t filesDone, std::size_t files, std::uintmax_
   const double share = bytes > 0   ? double(bytesDone) / double(bytes)
                        : files > 0 ? double(filesDone) / double(files)
                                    : 1.0;
-  constexpr int kBar = 24;
+  constexpr int kBar = 12;
   const int filled = static_cast<int>(share * kBar);
   std::string bar = "[" + std::string(filled, '#') + std::string(kBar - filled, '.') + "]";
   // Remaining time from the bytes converted so far, the best measure of work.
   const std::string left = share > 0 && share < 1 ? Clock(elapsed * (1 - share) / share) : "--:--";
   char counts[160];
-  std::snprintf(counts, sizeof counts, " %zu/%zu files  %.1f/%.1f MB  %s elapsed  %s left  ",
+  std::snprintf(counts, sizeof counts, " %zu/%zu files, %.1f/%.1f MB, %s, %s left: ",
                 filesDone, files, double(bytesDone) / 1e6, double(bytes) / 1e6,
                 Clock(elapsed).c_str(), left.c_str());
   std::string line = bar + counts;

@@ -1,0 +1,266 @@
+// velmora-cli convert on a folder tree: each file's side from its extension and
+// content, the outputs beside the inputs or mirrored under --out, the report
+// lines, the summary, conflicts and the exit status.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "support/CliRunner.h"
+
+namespace velmora {
+namespace {
+
+using testsupport::CliResult;
+using testsupport::ReadFile;
+using testsupport::RunCli;
+using testsupport::ScratchFolder;
+using testsupport::WriteFile;
+namespace fs = std::filesystem;
+
+const std::string kHeader = "ACCEL_ASCII \"x\"\n(asciiHeader (fileUnits Mil))\n";
+const std::string kBoard =
+    kHeader + "(pcbDesign \"b\" (layerDef \"Top\" (layerNum 1) (layerType Signal)))\n";
+// Footprints with the component definitions that map their pads to pins.
+const std::string kFootprints =
+    kHeader +
+    "(library \"L\" (padStyleDef \"S\" (holeDiam 10))\n"
+    "(patternDef \"P\" (originalName \"P\") (multiLayer (pad (padNum 1) (padStyleRef \"S\") "
+    "(pt 0 0))))\n"
+    "(compDef \"C\" (originalName \"C\") (compHeader (numPins 1) (numParts 1))\n"
+    " (attachedPattern (patternNum 1) (patternName \"P\") (padPinMap (padNum 1) (compPinRef "
+    "\"1\")))))\n";
+
+void CopySample(const std::string& name, const fs::path& to) {
+  fs::create_directories(to.parent_path());
+  fs::copy_file(fs::path(VELMORA_SAMPLES) / name, to);
+}
+
+// The archive: samples in folders, copies with upper-case extensions, a library
+// of each kind, a binary file, a bad file and an unrelated one.
+void MakeArchive(const fs::path& in) {
+  CopySample("i8048_8048_board.PCB", in / "boards" / "i8048.PCB");
+  fs::create_directories(in / "boards" / "old");
+  WriteFile(in / "boards" / "old" / "small.Pcb", kBoard);
+  CopySample("rbsc_carnivore2.sch", in / "sheets" / "CARNIVORE.SCH");
+  CopySample("mbit_Modulebit_open_Eagle.sym.lia", in / "libs" / "symbols.LIA");
+  CopySample("ghzsig_ul_ds.lia", in / "libs" / "both.lia");
+  WriteFile(in / "libs" / "footprints.lia", kFootprints);
+  WriteFile(in / "binary.pcb", std::string("\0\x01PCAD binary\0\0", 16) + std::string(500, '\xff'));
+  WriteFile(in / "bad.sch", kHeader + "(schematicDesign (3dModel 1))\n");
+  WriteFile(in / "notes.txt", "not a design\n");
+}
+
+struct Expected {
+  const char* input;  // relative to the archive
+  const char* side;   // "" for null
+  const char* status;
+  std::vector<const char*> outputs;  // relative to the output folder
+  const char* error;                 // part of the error, "" for none
+};
+
+const std::vector<Expected>& ArchiveCases() {
+  static const std::vector<Expected> cases = {
+      {"bad.sch",
+       "schematic",
+       "failed",
+       {},
+       "the keyword \"3dModel\" is not a valid XML element name"},
+      {"binary.pcb", "", "failed", {}, "not a P-CAD ASCII file: it holds binary data"},
+      {"boards/i8048.PCB", "board", "converted", {"boards/I8048.XML", "boards/I8048.BRD"}, ""},
+      {"boards/old/small.Pcb",
+       "board",
+       "converted",
+       {"boards/old/SMALL.XML", "boards/old/SMALL.BRD"},
+       ""},
+      {"libs/both.lia",
+       "both",
+       "converted",
+       {"libs/BOTH.XML", "libs/BOTH.MOD", "libs/BOTH.LIB", "libs/BOTH.DCM"},
+       ""},
+      {"libs/footprints.lia",
+       "board",
+       "converted",
+       {"libs/FOOTPRINTS.XML", "libs/FOOTPRINTS.MOD"},
+       ""},
+      {"libs/symbols.LIA",
+       "schematic",
+       "converted",
+       {"libs/SYMBOLS.XML", "libs/SYMBOLS.LIB", "libs/SYMBOLS.DCM"},
+       ""},
+      {"notes.txt", "", "skipped", {}, "not a P-CAD extension (.txt)"},
+      {"sheets/CARNIVORE.SCH",
+       "schematic",
+       "converted",
+       {"sheets/CARNIVORE.XML", "sheets/CARNIVORE.KiCad.LIB", "sheets/CARNIVORE.KiCad.DCM",
+        "sheets/CARNIVORE.KiCad.SCH"},
+       ""},
+  };
+  return cases;
+}
+
+std::vector<nlohmann::json> ReportLines(const fs::path& path) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(ReadFile(path));
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+// Every file under root with its content, relative names.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), root).string()] = ReadFile(entry.path());
+  }
+  return files;
+}
+
+// Checks the report against the cases: one line per input, with side, status,
+// outputs (under outRoot), error and the input's size.
+void CheckReport(const fs::path& report, const fs::path& in, const fs::path& outRoot) {
+  std::map<std::string, nlohmann::json> byInput;
+  for (const nlohmann::json& line : ReportLines(report)) {
+    EXPECT_TRUE(byInput.emplace(line.at("input").get<std::string>(), line).second) << line.dump();
+  }
+  EXPECT_EQ(byInput.size(), ArchiveCases().size());
+  for (const Expected& c : ArchiveCases()) {
+    SCOPED_TRACE(c.input);
+    const auto found = byInput.find((in / c.input).string());
+    ASSERT_NE(found, byInput.end());
+    const nlohmann::json& line = found->second;
+    EXPECT_EQ(line.at("side"), *c.side ? nlohmann::json(c.side) : nlohmann::json());
+    EXPECT_EQ(line.at("status"), c.status);
+    std::vector<std::string> outputs;
+    for (const char* o : c.outputs) outputs.push_back((outRoot / o).string());
+    EXPECT_EQ(line.at("outputs").get<std::vector<std::string>>(), outputs);
+    for (const std::string& o : outputs) EXPECT_TRUE(fs::exists(o)) << o;
+    if (*c.error) {
+      EXPECT_NE(line.at("error").get<std::string>().find(c.error), std::string::npos)
+          << line.dump();
+    } else {
+      EXPECT_TRUE(line.at("error").is_null()) << line.dump();
+    }
+    EXPECT_EQ(line.at("bytes").get<std::uintmax_t>(), fs::file_size(in / c.input));
+    EXPECT_GE(line.at("seconds").get<double>(), 0.0);
+    EXPECT_TRUE(line.at("warnings").is_array());
+  }
+}
+
+TEST(CliConvert, ArchiveBesideTheInputs) {
+  ScratchFolder dir("convert-beside");
+  const fs::path in = dir / "archive";
+  MakeArchive(in);
+  const CliResult r = RunCli(
+      {"convert", "-v", "--report", (dir / "report.jsonl").string(), in.string()}, dir.Path());
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  CheckReport(dir / "report.jsonl", in, in);
+
+  EXPECT_NE(r.err.find("velmora-cli: " + (in / "binary.pcb").string() + ": not a P-CAD ASCII file"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find((in / "notes.txt").string() + ": skipped: not a P-CAD extension (.txt)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find((in / "libs" / "footprints.lia").string() + ": done: "), std::string::npos)
+      << r.out;
+  // The summary: counts, each failed file with its first error, the time.
+  for (const char* row :
+       {"  converted                       6\n", "  converted with warnings         0\n",
+        "  failed                          2\n", "  skipped                         1\n",
+        "  time "}) {
+    EXPECT_NE(r.out.find(row), std::string::npos) << row << "\n" << r.out;
+  }
+  EXPECT_NE(r.out.find("    " + (in / "bad.sch").string() + ": line 3: the keyword \"3dModel\""),
+            std::string::npos)
+      << r.out;
+
+  // Run again: what the first run wrote is skipped, the inputs convert the same.
+  const std::map<std::string, std::string> before = Tree(in);
+  const CliResult again = RunCli({"convert", "-q", in.string()}, dir.Path());
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_EQ(again.err.find("KiCad.SCH"), std::string::npos) << again.err;
+  EXPECT_EQ(Tree(in), before);
+}
+
+TEST(CliConvert, OutMirrorsTheTreeAndLeavesTheInputsAlone) {
+  ScratchFolder dir("convert-out");
+  const fs::path in = dir / "archive";
+  MakeArchive(in);
+  const std::map<std::string, std::string> before = Tree(in);
+  const fs::path out = dir / "kicad" / "new";
+  const CliResult r = RunCli({"convert", "-q", "-j", "3", "--out", out.string(), "--report",
+                              (dir / "report.jsonl").string(), in.string()},
+                             dir.Path());
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.out, "");  // -q
+  CheckReport(dir / "report.jsonl", in, out);
+  EXPECT_EQ(Tree(in), before);
+
+  // A file given by itself writes straight into the folder.
+  const CliResult single = RunCli(
+      {"convert", "--out", (dir / "one").string(), (in / "boards" / "old" / "small.Pcb").string()},
+      dir.Path());
+  EXPECT_EQ(single.exitCode, 0) << single.err;
+  EXPECT_TRUE(fs::exists(dir / "one" / "SMALL.BRD"));
+}
+
+TEST(CliConvert, ConflictsAreReportedNotReplaced) {
+  ScratchFolder dir("convert-conflict");
+  const fs::path in = dir / "in";
+  fs::create_directories(in);
+  WriteFile(in / "A.PCB", kBoard);
+  WriteFile(in / "a.pcb", kBoard + "(other)\n");
+  WriteFile(in / "b.pcb", kBoard);
+  // The folder, and b.pcb once more through a second path.
+  const CliResult r = RunCli({"convert", "--report", (dir / "report.jsonl").string(), in.string(),
+                              (dir / "in" / "." / "b.pcb").string()},
+                             dir.Path());
+  EXPECT_EQ(r.exitCode, 1);
+  std::map<std::string, std::string> statuses;
+  std::map<std::string, std::string> errors;
+  for (const nlohmann::json& line : ReportLines(dir / "report.jsonl")) {
+    statuses[line.at("input")] = line.at("status");
+    if (!line.at("error").is_null()) errors[line.at("input")] = line.at("error");
+  }
+  const std::string upper = (in / "A.PCB").string(), lower = (in / "a.pcb").string(),
+                    b = (in / "b.pcb").string(), bAgain = (dir / "in" / "." / "b.pcb").string();
+  EXPECT_EQ(
+      statuses,
+      (std::map<std::string, std::string>{
+          {upper, "converted"}, {lower, "conflict"}, {b, "converted"}, {bAgain, "conflict"}}));
+  EXPECT_EQ(errors[lower], "conflict: it would write " + (in / "A.XML").string() + ", which " +
+                               upper + " writes too; not converted");
+  EXPECT_NE(errors[bAgain].find("the same file as " + b), std::string::npos) << errors[bAgain];
+  EXPECT_NE(r.err.find("velmora-cli: " + lower + ": conflict: "), std::string::npos) << r.err;
+  // A.XML holds A.PCB's document, not a.pcb's.
+  EXPECT_EQ(ReadFile(in / "A.XML").find("other"), std::string::npos);
+}
+
+TEST(CliConvert, ExitStatus) {
+  ScratchFolder dir("convert-exit");
+  WriteFile(dir / "good.pcb", kBoard);
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {{"convert", "-q", (dir / "good.pcb").string()}, 0, ""},
+      {{"convert", "-q", (dir / "missing").string()}, 1, "missing: no such file or folder"},
+      {{"convert"}, 2, "PATH"},
+      {{"convert", "--report", (dir / "no" / "r.jsonl").string(), (dir / "good.pcb").string()},
+       2,
+       "cannot write the report"},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = RunCli(c.args, dir.Path());
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args.back() << r.err;
+    EXPECT_NE((r.out + r.err).find(c.printed), std::string::npos) << r.out << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace velmora
