@@ -2,11 +2,7 @@
 // started by clicks and drops, the junction question, errors, warnings, and a
 // window closed while it converts. The file chooser is answered by the test;
 // modal boxes are answered by ModalBoxAnswerer.
-#include <atomic>
-#include <clocale>
-#include <condition_variable>
-#include <locale>
-#include <mutex>
+#include "app/window/TVelmoraPCBForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +14,9 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -26,9 +24,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <atomic>
+#include <clocale>
+#include <condition_variable>
+#include <locale>
+#include <mutex>
 
 #include "app/window/DisplayText.h"
-#include "app/window/TVelmoraPCBForm.h"
 #include "app/window/TWarningsList.h"
 #include "pcad/Error.h"
 
@@ -179,9 +181,11 @@ class Gate {
 
 bool WaitFinished(QSignalSpy& finished) { return !finished.isEmpty() || finished.wait(60000); }
 
-void SendDrop(QWidget* target, const QString& path) {
+void SendDrop(QWidget* target, const QStringList& paths) {
   QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(path)});
+  QList<QUrl> urls;
+  for (const QString& path : paths) urls.append(QUrl::fromLocalFile(path));
+  data.setUrls(urls);
   const QPoint at = target->rect().center();
   QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &enter);
@@ -464,7 +468,7 @@ class TVelmoraPCBFormTest : public QObject {
     QVERIFY(!form.Button2->isEnabled());
     QTest::mouseClick(form.Button2, Qt::LeftButton);
     form.ButtonSCHClick();
-    SendDrop(form.Button2, mDir.filePath("x.sch"));
+    SendDrop(form.Button2, {mDir.filePath("x.sch")});
     QCOMPARE(chooserCalls, 1);
     gate.Open();
     QVERIFY(WaitFinished(finished));
@@ -495,17 +499,83 @@ class TVelmoraPCBFormTest : public QObject {
       convertedPath = path;
     });
     QSignalSpy finished(&form, &TVelmoraPCBForm::ConversionFinished);
-    SendDrop(onButton1 ? form.Button1 : form.Button2, input);
+    SendDrop(onButton1 ? form.Button1 : form.Button2, {input});
     QVERIFY(WaitFinished(finished));
     QCOMPARE(convertedSide.load(), side);
     QCOMPARE(QString::fromStdString(convertedPath), input);
   }
 
-  void droppedFolderIsRefused() {
+  void droppedFolderOrFilesConvertAsAnArchive_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("a folder") << true;
+    QTest::newRow("several files") << false;
+  }
+
+  // Each file on the side it calls for, whichever button; the buttons stay
+  // disabled until the end, then the summary opens in the warnings list.
+  void droppedFolderOrFilesConvertAsAnArchive() {
+    QFETCH(bool, folder);
+    QVERIFY(QDir(mDir.path()).mkpath("archive/sheets"));
+    const QString board = Fixture("archive/board.pcb", kBoard);
+    const QString sheet = Fixture("archive/sheets/SHEET.SCH", kSheet);
+    const QString binary = Fixture("archive/binary.pcb", QByteArray("\0\1binary\0", 9));
+    const QString notes = Fixture("archive/notes.txt", "not a design");
     TVelmoraPCBForm form;
-    form.SetConversionRunner([](Side, const std::string&, FlowCallbacks&) { QFAIL("a folder was converted"); });
-    SendDrop(form.Button1, mDir.path());
+    form.show();
+    form.SetConversionRunner(
+        [](Side, const std::string&, FlowCallbacks&) { QFAIL("converted as one file"); });
+    int questions = 0;
+    form.SetQuestionBox([&](const QString&, const QString&) { return ++questions, false; });
+    QSignalSpy finished(&form, &TVelmoraPCBForm::ConversionFinished);
+    SendDrop(form.Button2, folder ? QStringList{mDir.filePath("archive")}
+                                  : QStringList{board, sheet, binary, notes});
+    QVERIFY(form.IsBusy());
+    QVERIFY(!form.Button1->isEnabled() && !form.Button2->isEnabled());
+    QVERIFY(form.ProgressBar()->isVisible());
+    QVERIFY(WaitFinished(finished));
+
+    QVERIFY(form.Button1->isEnabled() && form.Button2->isEnabled());
+    QVERIFY(!form.ProgressBar()->isVisible());
+    QCOMPARE(form.ProgressBar()->maximum(), 3);
+    QCOMPARE(questions, 1);
+    QCOMPARE(FilesIn(mDir.filePath("archive")),
+             Sorted({"BOARD.BRD", "BOARD.XML", "binary.pcb", "board.pcb", "notes.txt"}));
+    QCOMPARE(FilesIn(mDir.filePath("archive/sheets")),
+             Sorted({"SHEET.KiCad.DCM", "SHEET.KiCad.LIB", "SHEET.KiCad.SCH", "SHEET.SCH",
+                     "SHEET.XML"}));
+    QCOMPARE(form.StatusText(), QStringLiteral("Done."));
+    QCOMPARE(form.WarningsButton()->text(), QStringLiteral("Summary"));
+    QVERIFY(form.WarningsList()->isVisible());
+    const QString summary = form.WarningsList()->Warnings().join('\n');
+    for (const QString& row :
+         {QStringLiteral("  converted                       2"),
+          QStringLiteral("  failed                          1"),
+          "    " + binary + ": not a P-CAD ASCII file", QStringLiteral("  skipped   ")}) {
+      QVERIFY2(summary.contains(row), qPrintable(row + "\n" + summary));
+    }
+  }
+
+  // Closing while an archive converts stops it: the window closes once the
+  // running files end, and no half-written file is left.
+  void closeWhileConvertingAnArchive() {
+    QVERIFY(QDir(mDir.path()).mkpath("many"));
+    QSet<QString> allowed;
+    for (int i = 0; i < 40; ++i) {
+      const QString name = QStringLiteral("b%1").arg(i);
+      Fixture("many/" + name + ".pcb", kBoard);
+      allowed << name + ".pcb" << name.toUpper() + ".XML" << name.toUpper() + ".BRD";
+    }
+    TVelmoraPCBForm form;
+    form.show();
+    QSignalSpy finished(&form, &TVelmoraPCBForm::ConversionFinished);
+    QVERIFY(form.StartArchive({mDir.filePath("many")}));
+    QVERIFY(!form.close());
+    QVERIFY(WaitFinished(finished));
+    QVERIFY(!form.isVisible());
     QVERIFY(!form.IsBusy());
+    const QStringList left = FilesIn(mDir.filePath("many"));
+    for (const QString& name : left) QVERIFY2(allowed.contains(name), qPrintable(name));
+    QVERIFY(left.filter(".BRD").size() < 40);
   }
 
   void warningsOnDemand() {

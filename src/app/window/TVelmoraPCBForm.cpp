@@ -1,9 +1,5 @@
 #include "app/window/TVelmoraPCBForm.h"
 
-#include <clocale>
-#include <exception>
-#include <utility>
-
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -13,13 +9,22 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <exception>
+#include <utility>
 
 #include "app/AllocatorSetup.h"
+#include "app/ArchivePlan.h"
+#include "app/ArchiveReport.h"
+#include "app/ArchiveRunner.h"
 #include "app/window/DisplayText.h"
 #include "app/window/TWarningsList.h"
 #include "app/window/WindowStatusLine.h"
@@ -46,13 +51,20 @@ QFont WindowFont(int pixelSize) {
   return font;
 }
 
-// Dropped data that names exactly one local file, or an empty text.
-QString DroppedFile(const QMimeData* data) {
+// The local files and folders that dropped data names; empty when it names
+// anything else.
+QStringList DroppedPaths(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls()) return {};
-  const QList<QUrl> urls = data->urls();
-  if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
-  const QString path = urls.front().toLocalFile();
-  return QFileInfo(path).isDir() ? QString() : path;
+  QStringList paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    paths.append(url.toLocalFile());
+  }
+  return paths;
+}
+
+bool IsOneFile(const QStringList& paths) {
+  return paths.size() == 1 && !QFileInfo(paths.front()).isDir();
 }
 
 }  // namespace
@@ -68,6 +80,7 @@ TVelmoraPCBForm::TVelmoraPCBForm(QWidget* parent)
       mStatusText(new QLabel(StatusBar)),
       mWarningsButton(new QToolButton(StatusBar)),
       mWarningsList(new TWarningsList(this)),
+      mProgressBar(new QProgressBar(StatusBar)),
       mStatusTimer(new QTimer(this)) {
   setObjectName(QStringLiteral("VelmoraPCBForm"));
   Button1->setObjectName(QStringLiteral("Button1"));
@@ -117,6 +130,11 @@ TVelmoraPCBForm::TVelmoraPCBForm(QWidget* parent)
       QStringLiteral("QToolButton { border: none; padding: 0px 4px; margin: 0px; text-decoration: underline; }"));
   mWarningsButton->setToolTip(tr("Show the warnings of the last conversion"));
   mWarningsButton->hide();
+  mProgressBar->setMaximumHeight(Scaled(15));
+  mProgressBar->setMaximumWidth(Scaled(240));
+  mProgressBar->setFormat(tr("%v of %m files"));
+  mProgressBar->hide();
+  StatusBar->addPermanentWidget(mProgressBar);
   StatusBar->addPermanentWidget(mWarningsButton);
   connect(mWarningsButton, &QToolButton::clicked, this, [this] {
     mWarningsList->show();
@@ -149,13 +167,18 @@ TVelmoraPCBForm::TVelmoraPCBForm(QWidget* parent)
 
 TVelmoraPCBForm::~TVelmoraPCBForm() {
   if (!mWorker.joinable()) return;
+  StopWorker();
+  mWorker.join();
+}
+
+void TVelmoraPCBForm::StopWorker() {
   {
     std::lock_guard lock(mQuestionMutex);
     mStopAsking = true;
   }
   mQuestionAnswered.notify_all();
-  mStatus->Cancel();
-  mWorker.join();
+  mStopArchive.store(true);
+  if (mStatus) mStatus->Cancel();
 }
 
 void TVelmoraPCBForm::FormCreate() {
@@ -240,7 +263,68 @@ void TVelmoraPCBForm::RunWorker(Side side, std::string path) {
   PostToWindow([this, outcome, message, warnings] { FinishConversion(outcome, message, warnings); });
 }
 
+bool TVelmoraPCBForm::StartArchive(const QStringList& paths) {
+  if (IsBusy() || mCloseRequested || paths.isEmpty()) return false;
+  ShowWarnings({});
+  SetBusy(true);
+  mStopArchive.store(false);
+  {
+    std::lock_guard lock(mQuestionMutex);
+    mStopAsking = false;
+  }
+  std::vector<std::string> walked;
+  for (const QString& path : paths) walked.push_back(ToFileSystemPath(path));
+  SetInputFileText(paths.size() == 1 ? paths.front()
+                                     : tr("%1 files and folders").arg(paths.size()));
+  mProgressBar->setRange(0, 0);  // busy until the files are counted
+  mProgressBar->show();
+  mWorker = std::thread(&TVelmoraPCBForm::RunArchiveWorker, this, std::move(walked));
+  return true;
+}
+
+void TVelmoraPCBForm::RunArchiveWorker(std::vector<std::string> paths) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<ArchiveEntry> entries = PlanArchive(paths, ConversionOptions{});
+  int files = 0;
+  for (const ArchiveEntry& entry : entries) files += entry.state != ArchiveEntry::State::Skip;
+  PostToWindow([this, files] {
+    mProgressBar->setRange(0, files);
+    mProgressBar->setValue(0);
+  });
+
+  ArchiveEvents events;
+  events.status = [&](std::size_t i, std::string_view text) {
+    PostStatusText(entries[i].input + ": " + std::string(text));
+  };
+  events.question = [&](std::size_t, const std::string& caption, const std::string& text) {
+    return AskFromWorker(caption, text);
+  };
+  QStringList warnings;
+  events.finished = [&](std::size_t i, const ArchiveOutcome& outcome) {
+    for (const std::string& warning : outcome.warnings) {
+      warnings.append(ToDisplayText(entries[i].input + ": warning: " + warning));
+    }
+    if (entries[i].state != ArchiveEntry::State::Skip) {
+      PostToWindow([this] { mProgressBar->setValue(mProgressBar->value() + 1); });
+    }
+  };
+  const unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+  const std::vector<ArchiveOutcome> outcomes =
+      RunArchive(entries, ConversionOptions{}, jobs, events, mStopArchive);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  QStringList lines;
+  for (const std::string& line : SummaryTable(Summarize(entries, outcomes, seconds)))
+    lines.append(ToDisplayText(line));
+  lines += warnings;
+  const Outcome outcome = mStopArchive.load() ? Outcome::Cancelled : Outcome::Done;
+  if (outcome == Outcome::Done) PostStatusText("Done.");
+  PostToWindow([this, outcome, lines] { FinishConversion(outcome, QString(), lines, true); });
+}
+
 bool TVelmoraPCBForm::AskFromWorker(const std::string& caption, const std::string& text) {
+  std::lock_guard asking(mAskMutex);
   std::unique_lock lock(mQuestionMutex);
   if (mStopAsking) return false;
   mAnswer.reset();
@@ -260,12 +344,14 @@ bool TVelmoraPCBForm::AskFromWorker(const std::string& caption, const std::strin
   return mAnswer.value_or(false);
 }
 
-void TVelmoraPCBForm::FinishConversion(Outcome outcome, const QString& message, const QStringList& warnings) {
+void TVelmoraPCBForm::FinishConversion(Outcome outcome, const QString& message,
+                                       const QStringList& warnings, bool summary) {
   mWorker.join();
   mStatus.reset();
   FlushStatusText();
   SetBusy(false);
-  ShowWarnings(warnings);
+  mProgressBar->hide();
+  ShowWarnings(warnings, summary && !mCloseRequested);
   if (mCloseRequested) {
     close();
   } else if (outcome == Outcome::Failed) {
@@ -276,15 +362,18 @@ void TVelmoraPCBForm::FinishConversion(Outcome outcome, const QString& message, 
   ReleaseFreedMemory();
 }
 
-void TVelmoraPCBForm::ShowWarnings(const QStringList& warnings) {
+void TVelmoraPCBForm::ShowWarnings(const QStringList& warnings, bool summary) {
   mWarningsList->SetWarnings(warnings);
   if (warnings.isEmpty()) {
     mWarningsButton->hide();
     mWarningsList->hide();
     return;
   }
-  mWarningsButton->setText(warnings.size() == 1 ? tr("1 warning") : tr("%1 warnings").arg(warnings.size()));
+  mWarningsButton->setText(summary                ? tr("Summary")
+                           : warnings.size() == 1 ? tr("1 warning")
+                                                  : tr("%1 warnings").arg(warnings.size()));
   mWarningsButton->show();
+  if (summary) mWarningsList->show();
 }
 
 void TVelmoraPCBForm::SetBusy(bool busy) {
@@ -369,19 +458,14 @@ void TVelmoraPCBForm::closeEvent(QCloseEvent* event) {
   // worker has ended, so nothing it still posts reaches a destroyed window.
   event->ignore();
   mCloseRequested = true;
-  {
-    std::lock_guard lock(mQuestionMutex);
-    mStopAsking = true;
-  }
-  mQuestionAnswered.notify_all();
-  mStatus->Cancel();
+  StopWorker();
 }
 
 bool TVelmoraPCBForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched != Button1 && watched != Button2) return QWidget::eventFilter(watched, event);
   if (event->type() == QEvent::DragEnter) {
     auto* drag = static_cast<QDragEnterEvent*>(event);
-    if (!IsBusy() && !DroppedFile(drag->mimeData()).isEmpty()) {
+    if (!IsBusy() && !DroppedPaths(drag->mimeData()).isEmpty()) {
       drag->acceptProposedAction();
     } else {
       drag->ignore();
@@ -390,8 +474,13 @@ bool TVelmoraPCBForm::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::Drop) {
     auto* drop = static_cast<QDropEvent*>(event);
-    const QString path = DroppedFile(drop->mimeData());
-    if (path.isEmpty() || !StartConversion(watched == Button1 ? Side::Board : Side::Schematic, path)) {
+    // One file converts on the button's side; a folder or several files as an archive.
+    const QStringList paths = DroppedPaths(drop->mimeData());
+    const bool started =
+        IsOneFile(paths)
+            ? StartConversion(watched == Button1 ? Side::Board : Side::Schematic, paths.front())
+            : StartArchive(paths);
+    if (!started) {
       drop->ignore();
     } else {
       drop->acceptProposedAction();

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -8,15 +12,13 @@
 #include <string>
 #include <string_view>
 #include <thread>
-
-#include <QString>
-#include <QStringList>
-#include <QWidget>
+#include <vector>
 
 #include "app/Flows.h"
 
 class QFileDialog;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTimer;
@@ -31,7 +33,9 @@ class WindowStatusLine;
 // line. A conversion runs on a worker thread so the window keeps repainting;
 // its status texts, the input path and the junction question come back to the
 // user-interface thread. Only one conversion runs at a time: both buttons are
-// disabled while it runs.
+// disabled while it runs. A dropped folder, or several dropped files, is
+// converted as a whole archive (each file on the side it calls for), with a
+// progress bar and a summary at the end.
 class TVelmoraPCBForm : public QWidget {
   Q_OBJECT
 
@@ -58,12 +62,17 @@ class TVelmoraPCBForm : public QWidget {
 
   // Starts converting path on side; false (and nothing happens) while busy.
   bool StartConversion(Side side, const QString& path);
+  // Starts converting every P-CAD file under paths (files and folders), each on
+  // the side its name and content call for; false while busy.
+  bool StartArchive(const QStringList& paths);
   bool IsBusy() const { return mWorker.joinable(); }
 
   QString StatusText() const;
   // Shown after a conversion that raised warnings; opens their list.
   QToolButton* WarningsButton() const { return mWarningsButton; }
   TWarningsList* WarningsList() const { return mWarningsList; }
+  // Shown while an archive converts: files done of the files to convert.
+  QProgressBar* ProgressBar() const { return mProgressBar; }
 
   QPushButton* Button1;
   QPushButton* Button2;
@@ -94,10 +103,17 @@ class TVelmoraPCBForm : public QWidget {
   bool ShowQuestionBox(const QString& caption, const QString& text);
   // Worker thread: runs the conversion and posts its outcome.
   void RunWorker(Side side, std::string path);
-  // Worker thread: asks the question on the user-interface thread and waits.
+  // Worker thread: converts the archive and posts its summary.
+  void RunArchiveWorker(std::vector<std::string> paths);
+  // Worker threads: asks the question on the user-interface thread and waits;
+  // one question at a time.
   bool AskFromWorker(const std::string& caption, const std::string& text);
-  void FinishConversion(Outcome outcome, const QString& message, const QStringList& warnings);
-  void ShowWarnings(const QStringList& warnings);
+  void FinishConversion(Outcome outcome, const QString& message, const QStringList& warnings,
+                        bool summary = false);
+  // The list beside the window: warnings, or an archive's summary (opened at once).
+  void ShowWarnings(const QStringList& warnings, bool summary = false);
+  // Asks the running conversion or archive to stop at its next progress step.
+  void StopWorker();
   void SetBusy(bool busy);
   void PostToWindow(std::function<void()> call);
   // Worker thread: keeps text as the latest status; the window shows the latest
@@ -119,10 +135,12 @@ class TVelmoraPCBForm : public QWidget {
   QLabel* mStatusText;
   QToolButton* mWarningsButton;
   TWarningsList* mWarningsList;
+  QProgressBar* mProgressBar;
   double mScale = 1.0;
 
   std::thread mWorker;
-  std::unique_ptr<WindowStatusLine> mStatus;
+  std::unique_ptr<WindowStatusLine> mStatus;  // of a single conversion
+  std::atomic<bool> mStopArchive{false};
   bool mCloseRequested = false;
 
   // The latest status text of the worker and whether it is shown yet; while
@@ -134,6 +152,7 @@ class TVelmoraPCBForm : public QWidget {
   QTimer* mStatusTimer;
 
   // The junction question passed from the worker to the user-interface thread.
+  std::mutex mAskMutex;  // held by the thread whose question is out
   std::mutex mQuestionMutex;
   std::condition_variable mQuestionAnswered;
   std::optional<bool> mAnswer;
