@@ -2,11 +2,17 @@
 // content, the outputs beside the inputs or mirrored under --out, the report
 // lines, the summary, conflicts and the exit status.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "support/CliRunner.h"
 
@@ -259,6 +265,55 @@ TEST(CliConvert, ExitStatus) {
     const CliResult r = RunCli(c.args, dir.Path());
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args.back() << r.err;
     EXPECT_NE((r.out + r.err).find(c.printed), std::string::npos) << r.out << r.err;
+  }
+}
+
+// Interrupted: exit 130, the files finished stay with their report lines, the
+// one cut off leaves no partial file, and nothing more is started.
+TEST(CliConvert, InterruptKeepsFinishedFilesAndNoPartialOne) {
+  ScratchFolder dir("convert-interrupt");
+  constexpr int kCopies = 40;
+  for (int i = 0; i < kCopies; ++i) {
+    CopySample("i8048_8048_board.PCB", dir / "in" / ("b" + std::to_string(i) + ".pcb"));
+  }
+  const std::string report = (dir / "report.jsonl").string();
+  const std::string in = (dir / "in").string();
+  std::vector<std::string> args{VELMORA_CLI, "convert", "-q", "-j", "1", "--report", report, in};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // Once the first file is done, interrupt.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (ReadFile(report).find('\n') == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(::kill(pid, SIGINT), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+
+  int converted = 0;
+  for (const nlohmann::json& line : ReportLines(report)) {
+    const std::string state = line.at("status");
+    ASSERT_TRUE(state == "converted" || state == "interrupted") << line.dump();
+    if (state != "converted") continue;
+    ++converted;
+    for (const std::string output : line.at("outputs"))
+      EXPECT_GT(fs::file_size(output), 0u) << output;
+  }
+  EXPECT_GE(converted, 1);
+  EXPECT_LT(converted, kCopies);
+  for (const auto& entry : fs::directory_iterator(dir / "in")) {
+    EXPECT_EQ(entry.path().string().find(".partial-"), std::string::npos) << entry.path();
   }
 }
 
