@@ -67,7 +67,11 @@ std::vector<WalkedFile> WalkPaths(const std::vector<std::string>& paths,
     if (fs::is_directory(status)) {
       std::string folder = path;
       while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-      walker.Folder(folder, outputRoot);
+      // The folder keeps its name under the root, as a file given does; "." and
+      // ".." put their contents straight under it.
+      const std::string name = fs::path(folder).filename().string();
+      const bool keepsName = !outputRoot.empty() && !name.empty() && name != "." && name != "..";
+      walker.Folder(folder, keepsName ? Joined(outputRoot, name) : outputRoot);
     } else if (fs::exists(status)) {
       files.push_back({path, outputRoot, {}});
     } else {

@@ -9,7 +9,9 @@ namespace velmora::app {
 struct WalkedFile {
   std::string path;
   // Where its outputs go: empty beside the file; under an output root, the
-  // root plus the file's folder relative to the folder given ("" for a file given).
+  // root itself for a file given, and for a file found in a folder given, the
+  // root plus that folder's name and the file's folder below it
+  // ("boards" with root "out": boards/old/a.pcb -> out/boards/old).
   std::string outputFolder;
   // Set when the path could not be read (a missing path, a folder without access).
   std::string error;

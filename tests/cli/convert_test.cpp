@@ -1,8 +1,8 @@
 // velmora-cli convert on a folder tree: each file's side from its extension and
 // content, the outputs beside the inputs or mirrored under --out, the report
 // lines, the summary, conflicts and the exit status.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -114,12 +114,19 @@ std::vector<nlohmann::json> ReportLines(const fs::path& path) {
   return lines;
 }
 
-// Every file under root with its content, relative names.
-std::map<std::string, std::string> Tree(const fs::path& root) {
-  std::map<std::string, std::string> files;
+// Every file under root (relative names) with a digest of its content, in which
+// from is read as to (the schematic's LIBS: line names its library's path).
+std::map<std::string, std::size_t> Tree(const fs::path& root, const std::string& from = "",
+                                        const std::string& to = "") {
+  std::map<std::string, std::size_t> files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file())
-      files[fs::relative(entry.path(), root).string()] = ReadFile(entry.path());
+    if (!entry.is_regular_file()) continue;
+    std::string text = ReadFile(entry.path());
+    for (std::size_t at = from.empty() ? std::string::npos : text.find(from);
+         at != std::string::npos; at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+    }
+    files[fs::relative(entry.path(), root).string()] = std::hash<std::string>{}(text);
   }
   return files;
 }
@@ -184,7 +191,7 @@ TEST(CliConvert, ArchiveBesideTheInputs) {
       << r.out;
 
   // Run again: what the first run wrote is skipped, the inputs convert the same.
-  const std::map<std::string, std::string> before = Tree(in);
+  const std::map<std::string, std::size_t> before = Tree(in);
   const CliResult again = RunCli({"convert", "-q", in.string()}, dir.Path());
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_EQ(again.err.find("KiCad.SCH"), std::string::npos) << again.err;
@@ -195,14 +202,14 @@ TEST(CliConvert, OutMirrorsTheTreeAndLeavesTheInputsAlone) {
   ScratchFolder dir("convert-out");
   const fs::path in = dir / "archive";
   MakeArchive(in);
-  const std::map<std::string, std::string> before = Tree(in);
+  const std::map<std::string, std::size_t> before = Tree(in);
   const fs::path out = dir / "kicad" / "new";
   const CliResult r = RunCli({"convert", "-q", "-j", "3", "--out", out.string(), "--report",
                               (dir / "report.jsonl").string(), in.string()},
                              dir.Path());
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_EQ(r.out, "");  // -q
-  CheckReport(dir / "report.jsonl", in, out);
+  CheckReport(dir / "report.jsonl", in, out / "archive");
   EXPECT_EQ(Tree(in), before);
 
   // A file given by itself writes straight into the folder.
@@ -315,6 +322,50 @@ TEST(CliConvert, InterruptKeepsFinishedFilesAndNoPartialOne) {
   for (const auto& entry : fs::directory_iterator(dir / "in")) {
     EXPECT_EQ(entry.path().string().find(".partial-"), std::string::npos) << entry.path();
   }
+}
+
+// The README's recipe for spreading an archive over machines, with two local
+// workers (--sshlogin 2/:) in place of remote ones: one convert per top-level
+// file or folder, the report files merged afterwards. The outputs and the
+// merged report match one convert of the whole archive.
+TEST(CliConvert, GnuParallelRecipeMatchesOneRun) {
+  ScratchFolder dir("convert-parallel");
+  const fs::path in = dir / "archive";
+  MakeArchive(in);
+  fs::create_directories(dir / "reports");
+  const std::string cli = testsupport::ShellQuote(VELMORA_CLI);
+  const std::string recipe =
+      "cd " + testsupport::ShellQuote(in.string()) +
+      " && find . -mindepth 1 -maxdepth 1 | parallel --sshlogin 2/: --workdir . " + cli +
+      " convert -q -j 2 --out ../kicad --report ../reports/{#}.jsonl {}"
+      "; echo $? > ../parallel.status; cat ../reports/*.jsonl > ../report.jsonl";
+  ASSERT_EQ(
+      std::system(("bash -c " + testsupport::ShellQuote(recipe) + " >/dev/null 2>&1").c_str()), 0);
+  // parallel's exit status counts the failed jobs: bad.sch and binary.pcb.
+  EXPECT_EQ(ReadFile(dir / "parallel.status"), "2\n");
+
+  const std::string one = "cd " + testsupport::ShellQuote(in.string()) + " && " + cli +
+                          " convert -q --out ../single --report ../single.jsonl . >/dev/null 2>&1";
+  EXPECT_EQ(WEXITSTATUS(std::system(one.c_str())), 1);
+  EXPECT_EQ(Tree(dir / "kicad", "../kicad/", "../single/"), Tree(dir / "single"));
+  EXPECT_FALSE(Tree(dir / "kicad").empty());
+
+  // The same inputs with the same statuses and errors; the outputs differ only in the root.
+  const auto summary = [](const fs::path& report, const std::string& root) {
+    std::map<std::string, std::string> lines;
+    for (nlohmann::json line : ReportLines(report)) {
+      for (nlohmann::json& o : line.at("outputs")) {
+        std::string text = o;
+        o = text.substr(text.find(root) + root.size());
+      }
+      lines[line.at("input")] = line.at("status").get<std::string>() + " " +
+                                line.at("outputs").dump() + " " + line.at("error").dump();
+    }
+    return lines;
+  };
+  EXPECT_EQ(summary(dir / "report.jsonl", "../kicad/"),
+            summary(dir / "single.jsonl", "../single/"));
+  EXPECT_EQ(summary(dir / "report.jsonl", "../kicad/").size(), ArchiveCases().size());
 }
 
 }  // namespace
