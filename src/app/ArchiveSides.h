@@ -25,6 +25,6 @@ FileSides SidesFromText(std::string_view fileName, std::string_view text);
 // Reads what SidesFromText needs of the file at path; an unreadable file fails.
 FileSides DetectSides(const std::string& path);
 
-inline constexpr std::size_t kSidesProbeBytes = 64 * 1024;
+inline constexpr std::size_t kSidesProbeBytes = 4096;
 
 }  // namespace velmora::app

@@ -69,6 +69,7 @@ int RunConvert(const Settings& settings, const ConvertSettings& convert,
     }
   }
 
+  terminal.Draw("Looking for P-CAD files ...");
   const std::vector<ArchiveEntry> entries = app::PlanArchive(convert.paths, options);
   std::size_t files = 0;
   std::uintmax_t bytes = 0;
