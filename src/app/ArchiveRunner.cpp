@@ -61,7 +61,7 @@ ArchiveOutcome Convert(const ArchiveEntry& entry, std::size_t index,
       }
     } catch (const pcad::StatusLine::Cancelled&) {
       outcome.status = ArchiveOutcome::Status::Interrupted;
-      outcome.error = "interrupted";
+      if (outcome.error.empty()) outcome.error = "interrupted";
     } catch (const pcad::Error& e) {
       if (outcome.error.empty())
         outcome.error = prefix + (e.File() == entry.input ? e.Detail() : e.what());
@@ -72,7 +72,7 @@ ArchiveOutcome Convert(const ArchiveEntry& entry, std::size_t index,
     }
     for (const std::string& warning : diagnostics.Messages())
       outcome.warnings.push_back(prefix + warning);
-    if (outcome.status == ArchiveOutcome::Status::Interrupted && !outcome.error.empty()) break;
+    if (outcome.status == ArchiveOutcome::Status::Interrupted) break;
   }
   if (outcome.error.empty()) {
     outcome.status = outcome.warnings.empty() ? ArchiveOutcome::Status::Converted

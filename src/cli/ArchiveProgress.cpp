@@ -31,9 +31,9 @@ std::string ProgressLine(std::size_t filesDone, std::size_t files, std::uintmax_
   // Remaining time from the bytes converted so far, the best measure of work.
   const std::string left = share > 0 && share < 1 ? Clock(elapsed * (1 - share) / share) : "--:--";
   char counts[160];
-  std::snprintf(counts, sizeof counts, " %zu/%zu files, %.1f/%.1f MB, %s, %s left: ",
-                filesDone, files, double(bytesDone) / 1e6, double(bytes) / 1e6,
-                Clock(elapsed).c_str(), left.c_str());
+  std::snprintf(counts, sizeof counts, " %zu/%zu files, %.1f/%.1f MB, %s, %s left: ", filesDone,
+                files, double(bytesDone) / 1e6, double(bytes) / 1e6, Clock(elapsed).c_str(),
+                left.c_str());
   std::string line = bar + counts;
   if (line.size() < width) {
     // The file's name is cut from the front: its end names it best.
