@@ -37,6 +37,7 @@ ArchiveOutcome Convert(const ArchiveEntry& entry, std::size_t index,
                        const std::atomic<bool>& stop) {
   ArchiveOutcome outcome;
   outcome.started = true;
+  outcome.status = ArchiveOutcome::Status::Converted;
   ConversionOptions own = options;
   own.outputFolder = entry.outputFolder;
   // Both sides of a library: name the side in what each reports.
