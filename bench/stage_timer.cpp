@@ -20,10 +20,11 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <pugixml.hpp>
 
 #include "app/AllocatorSetup.h"
 #include "app/FileNaming.h"

@@ -2,7 +2,11 @@
 // started by clicks and drops, the junction question, errors, warnings, and a
 // window closed while it converts. The file chooser is answered by the test;
 // modal boxes are answered by ModalBoxAnswerer.
-#include "app/window/TVelmoraPCBForm.h"
+#include <atomic>
+#include <clocale>
+#include <condition_variable>
+#include <locale>
+#include <mutex>
 
 #include <QApplication>
 #include <QDir>
@@ -24,13 +28,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
-#include <atomic>
-#include <clocale>
-#include <condition_variable>
-#include <locale>
-#include <mutex>
 
 #include "app/window/DisplayText.h"
+#include "app/window/TVelmoraPCBForm.h"
 #include "app/window/TWarningsList.h"
 #include "pcad/Error.h"
 

@@ -1,5 +1,11 @@
 #include "app/window/TVelmoraPCBForm.h"
 
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <exception>
+#include <utility>
+
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -15,11 +21,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
-#include <algorithm>
-#include <chrono>
-#include <clocale>
-#include <exception>
-#include <utility>
 
 #include "app/AllocatorSetup.h"
 #include "app/ArchivePlan.h"

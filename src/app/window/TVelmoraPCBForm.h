@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-#include <QWidget>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -13,6 +10,10 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 #include "app/Flows.h"
 
