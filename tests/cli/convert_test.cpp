@@ -368,5 +368,25 @@ TEST(CliConvert, GnuParallelRecipeMatchesOneRun) {
   EXPECT_EQ(summary(dir / "report.jsonl", "../kicad/").size(), ArchiveCases().size());
 }
 
+// On a terminal (script gives it one): the progress bar and the summary stand
+// for the outcome lines; errors still appear.
+TEST(CliConvert, OnATerminalOneProgressBarAndTheSummary) {
+  ScratchFolder dir("convert-terminal");
+  fs::create_directories(dir / "in");
+  WriteFile(dir / "in" / "a.pcb", kBoard);
+  WriteFile(dir / "in" / "b.sch", "EESchema Schematic File Version 2\n");
+  const std::string command = "script -qec " +
+                              testsupport::ShellQuote(testsupport::ShellQuote(VELMORA_CLI) +
+                                                      " convert " + (dir / "in").string()) +
+                              " /dev/null > " + (dir / "typescript").string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  const std::string shown = ReadFile(dir / "typescript");
+  EXPECT_NE(shown.find("] 2/2 files, 0.0/0.0 MB, 0:00, --:-- left: "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("b.sch: not a P-CAD ASCII file"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Summary:"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find(": done:"), std::string::npos) << shown;
+}
+
 }  // namespace
 }  // namespace velmora
