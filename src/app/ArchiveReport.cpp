@@ -3,29 +3,15 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "kicad/modern/TextEncoding.h"
+
 namespace velmora::app {
 
 namespace {
 
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = c < 0x80             ? 1
-                               : (c & 0xE0) == 0xC0 ? 2
-                               : (c & 0xF0) == 0xE0 ? 3
-                               : (c & 0xF8) == 0xF0 ? 4
-                                                    : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
+// text as it goes into the report: as it is when UTF-8, else byte for byte as Latin-1.
 std::string JsonText(std::string_view text) {
-  if (IsUtf8(text)) return std::string(text);
+  if (kicad::IsValidUtf8(text)) return std::string(text);
   std::string out;
   for (char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);

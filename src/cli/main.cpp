@@ -163,11 +163,15 @@ int main(int argc, char** argv) {
       "extension and content call for");
   archive->add_option("PATH", convert.paths, "files and folders (walked recursively)")->required();
   addCommon(archive);
-  archive->add_option("--out", convert.outputRoot,
-                      "write the outputs under DIR, mirroring the input folders, instead of "
-                      "beside each input");
-  archive->add_option("--report", convert.reportPath,
-                      "write a JSON object per input file to FILE, one a line");
+  archive
+      ->add_option("--out", convert.outputRoot,
+                   "write the outputs under DIR, mirroring the input folders, instead of "
+                   "beside each input")
+      ->type_name("DIR");
+  archive
+      ->add_option("--report", convert.reportPath,
+                   "write a JSON object per input file to FILE, one a line")
+      ->type_name("FILE");
   archive->add_flag("-v,--verbose", convert.verbose, "also list the files skipped");
   try {
     app.parse(argc, argv);

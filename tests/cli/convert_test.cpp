@@ -388,5 +388,20 @@ TEST(CliConvert, OnATerminalOneProgressBarAndTheSummary) {
   EXPECT_EQ(shown.find(": done:"), std::string::npos) << shown;
 }
 
+// Names and messages that are not UTF-8 (code page bytes) go into the report as
+// Latin-1 instead of breaking it.
+TEST(CliConvert, ReportOfANameThatIsNotUtf8) {
+  ScratchFolder dir("convert-latin1");
+  WriteFile(dir / "caf\xe9.pcb", kBoard);
+  const CliResult r = RunCli(
+      {"convert", "-q", "--report", (dir / "r.jsonl").string(), (dir / "caf\xe9.pcb").string()},
+      dir.Path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<nlohmann::json> lines = ReportLines(dir / "r.jsonl");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].at("input"), (dir / "caf\xc3\xa9.pcb").string());
+  EXPECT_EQ(lines[0].at("outputs")[0], (dir / "CAF\xc3\xa9.XML").string());
+}
+
 }  // namespace
 }  // namespace velmora
