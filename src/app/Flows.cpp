@@ -108,36 +108,42 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
   const std::string xmlPath = OutputPath(chosenPath, ".XML", options.outputFolder);
   const std::vector<PlannedOutput> outputs = PlanOutputs(side, chosenPath, options);
 
+  // Every output is written under its temporary name into the batch and all
+  // are renamed together at the end: a failure leaves the previous files.
+  pcad::OutputBatch batch;
   try {
     RefuseToReplaceInput(chosenPath, PlannedOutputFiles(side, chosenPath, options));
-    pcad::TokenList tokens = pcad::LoadInputFile(callbacks.status, chosenPath);
+    pcad::TokenList tokens =
+        pcad::LoadInputFile(callbacks.status, chosenPath, callbacks.diagnostics);
+    if (!pcad::IsPCadAscii(tokens)) throw pcad::Error(chosenPath, "not a P-CAD ASCII file");
     MakeOutputFolder(options.outputFolder);
     // The code page of the file's texts in the native files, chosen from the whole file.
     const kicad::TextEncoding encoding =
         kicad::TextEncoding::Choose(options.encoding, tokens.FileText());
     (void)encoding;
-    pcad::TextToXML(callbacks.status, xmlPath, tokens);
-    result.writtenFiles.push_back(xmlPath);
-    if (side == Side::Board) {
-      auto board = board::ProcessXMLToPCB(callbacks.status, xmlPath, callbacks.diagnostics);
-      callbacks.status.Set("Generating output file.... ");
-      for (const PlannedOutput& o : outputs) {
-        board->SaveToFile(o.path, o.kind);
-        result.writtenFiles.push_back(o.path);
+    pcad::TextToXML(callbacks.status, xmlPath, tokens, batch);
+    const std::string xmlNow = batch.TemporaryPathOf(xmlPath);
+    try {
+      if (side == Side::Board) {
+        auto board = board::ProcessXMLToPCB(callbacks.status, xmlNow, callbacks.diagnostics);
+        callbacks.status.Set("Generating output file.... ");
+        for (const PlannedOutput& o : outputs) board->SaveToFile(o.path, o.kind, batch);
+      } else {
+        auto sheet = schematic::ProcessXMLToSCH(callbacks.status, xmlNow, callbacks.diagnostics,
+                                                callbacks.question);
+        callbacks.status.Set("Generating output file.... ");
+        for (const PlannedOutput& o : outputs) sheet->SaveToFile(o.path, o.kind, batch);
       }
-    } else {
-      auto sheet = schematic::ProcessXMLToSCH(callbacks.status, xmlPath, callbacks.diagnostics,
-                                              callbacks.question);
-      callbacks.status.Set("Generating output file.... ");
-      for (const PlannedOutput& o : outputs) {
-        sheet->SaveToFile(o.path, o.kind);
-        result.writtenFiles.push_back(o.path);
-        if (o.kind == 'L') result.writtenFiles.push_back(DcmPath(o.path));
-      }
+    } catch (const pcad::Error& e) {
+      if (e.File() == xmlNow) throw pcad::Error(xmlPath, e.Detail());
+      throw;
     }
+    batch.CommitAll();
+    result.writtenFiles = batch.FinalPaths();
     callbacks.status.Set("Done.");
   } catch (const pcad::Error& e) {
-    throw e.WithFile(chosenPath);
+    if (e.File().empty() || e.File() == chosenPath) throw e.WithFile(chosenPath);
+    throw pcad::Error(e.File(), e.Detail() + "; no file of this conversion was replaced");
   } catch (const std::bad_alloc&) {
     throw pcad::Error(chosenPath, "not enough memory to convert this file");
   }

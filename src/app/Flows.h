@@ -55,8 +55,10 @@ std::vector<std::string> PlannedOutputFiles(Side side, const std::string& chosen
 
 // Runs one whole conversion of chosenPath on the given side, as pressing its
 // button and choosing the file would: tokens, the .XML document, the model, the
-// KiCad files, "Done.". Throws pcad::Error (naming chosenPath, or the file that
-// could not be written) when a stage fails; files written before stay.
+// KiCad files, "Done.". Every file is written under a temporary name and all are
+// renamed together at the end. Throws pcad::Error (naming chosenPath, or the
+// file that could not be written) when a stage fails; then no file is replaced
+// and the previous ones all stay.
 // Throws pcad::StatusLine::Cancelled when the status line was cancelled.
 ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCallbacks& callbacks,
                                const ConversionOptions& options = {});

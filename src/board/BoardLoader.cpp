@@ -65,7 +65,19 @@ void AssignPadNets(THPCB& board) {
 
 BoardLoader::BoardLoader(THPCB& board, pugi::xml_node root, pcad::StatusLine& status,
                          pcad::Diagnostics& diagnostics)
-    : mBoard(board), mRoot(root), mStatus(status), mDiagnostics(diagnostics), mTextStyles(root) {}
+    : mBoard(board),
+      mRoot(root),
+      mStatus(status),
+      mDiagnostics(diagnostics),
+      mTextStyles(root),
+      mNumbers(diagnostics) {}
+
+void BoardLoader::Warn(pugi::xml_node element, std::string_view message) {
+  std::string text = mPaths.Of(element);
+  text += ": ";
+  text += message;
+  mDiagnostics.Warning(std::move(text));
+}
 
 void BoardLoader::SetStatus(std::string_view text) {
   mStatusText.assign(text);
@@ -76,18 +88,27 @@ void BoardLoader::ShowProgress() {
   mStatus.Update([this] { return mStatusText; });
 }
 
-std::int32_t BoardLoader::Width(pugi::xml_node element) const {
-  return InElement(element,
-                   [&] { return pcad::SetWidth(pcad::ElementText(element), mBoard.Units); });
+std::int32_t BoardLoader::Width(pugi::xml_node element) {
+  pcad::NumberDoubt doubt;
+  const std::int32_t width = InElement(
+      element, [&] { return pcad::SetWidth(pcad::ElementText(element), mBoard.Units, &doubt); });
+  mNumbers.Report(doubt, pcad::NumberWarnings::Value::Size, element);
+  return width;
 }
 
-void BoardLoader::Position(pugi::xml_node element, std::int32_t& x, std::int32_t& y) const {
-  InElement(element, [&] { pcad::SetPosition(pcad::ElementText(element), mBoard.Units, x, y); });
+void BoardLoader::Position(pugi::xml_node element, std::int32_t& x, std::int32_t& y) {
+  pcad::NumberDoubt doubt;
+  InElement(element,
+            [&] { pcad::SetPosition(pcad::ElementText(element), mBoard.Units, x, y, &doubt); });
+  mNumbers.Report(doubt, pcad::NumberWarnings::Value::Coordinate, element);
 }
 
 void BoardLoader::Load() {
   if (pugi::xml_node units = mRoot.child("asciiHeader").child("fileUnits")) {
     mBoard.Units = std::string(pcad::Trim(pcad::ElementText(units)));
+  }
+  if (const std::string nothing = pcad::NothingToConvertWarning(mRoot, true); !nothing.empty()) {
+    mDiagnostics.Warning(nothing);
   }
   const pugi::xml_node pcbDesign = mRoot.child("pcbDesign");
   for (pugi::xml_node e = pcbDesign.child("layerDef"); e; e = NextElement(e)) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/PCBPolygons.h"
 #include "board/THPCB.h"
 #include "board/THPCBArc.h"
 #include "board/THPCBCopperPour.h"
@@ -24,7 +25,9 @@
 #include "board/THPCBVia.h"
 #include "board/TVertex.h"
 #include "pcad/Diagnostics.h"
+#include "pcad/Document.h"
 #include "pcad/HTextValue.h"
+#include "pcad/NumberWarnings.h"
 #include "pcad/StatusLine.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
 
@@ -110,6 +113,11 @@ class BoardLoader {
   pugi::xml_node FindStyle(std::string_view kind, std::string_view name);
   pugi::xml_node FindCompInst(std::string_view name);
 
+  // Reports input passed over, as "path: message".
+  void Warn(pugi::xml_node element, std::string_view message);
+  // Replaces the default fill budget of the board (tests).
+  void SetFillBudget(const TFillBudget& budget) { mFillBudget = budget; }
+
   // The footprint created last; not owned.
   THPCBModule* CurrentModule = nullptr;
 
@@ -162,9 +170,9 @@ class BoardLoader {
   void SetStatus(std::string_view text);
   void ShowProgress();
 
-  // Number readers whose errors name the element.
-  std::int32_t Width(pugi::xml_node element) const;
-  void Position(pugi::xml_node element, std::int32_t& x, std::int32_t& y) const;
+  // Number readers whose errors and warnings name the element.
+  std::int32_t Width(pugi::xml_node element);
+  void Position(pugi::xml_node element, std::int32_t& x, std::int32_t& y);
 
   THPCB& mBoard;
   pugi::xml_node mRoot;
@@ -172,6 +180,10 @@ class BoardLoader {
   pcad::Diagnostics& mDiagnostics;
   pcad::TextStyleIndex mTextStyles;
   std::string mStatusText;
+  pcad::ElementPaths mPaths;
+  pcad::NumberWarnings mNumbers;
+  // What the copper pour fills of the whole board may still take.
+  TFillBudget mFillBudget;
 
   std::unordered_map<std::string, NameMap<std::string_view>, NameHash, std::equal_to<>> mStyles;
   bool mCompInstsBuilt = false;

@@ -236,9 +236,9 @@ std::string HatchScanRefusal(const TTriangleArray& outline, THatchDirection dire
 }
 
 void HatchTriangles(const TTriangleArray& outline, const TTriangleArray& cutouts,
-                    std::vector<std::unique_ptr<THPCBLine>>& fillLines,
-                    THatchDirection direction, double spacing, std::int32_t width,
-                    std::int32_t pcadLayer, std::int32_t kicadLayer, std::int32_t timeStamp) {
+                    std::vector<std::unique_ptr<THPCBLine>>& fillLines, THatchDirection direction,
+                    double spacing, std::int32_t width, std::int32_t pcadLayer,
+                    std::int32_t kicadLayer, std::int32_t timeStamp, std::size_t segmentLimit) {
   if (!HatchScanRefusal(outline, direction, spacing).empty()) return;
 
   std::vector<TLineExtended> edges;
@@ -298,6 +298,7 @@ void HatchTriangles(const TTriangleArray& outline, const TTriangleArray& cutouts
       const double x = horizontal ? m : u;
       const double y = horizontal ? u : m;
       if (!inOutline.Contains(x, y) || inCutouts.Contains(x, y)) continue;
+      if (fillLines.size() >= segmentLimit) return;
       auto line = std::make_unique<THPCBLine>();
       line->PCadLayer = pcadLayer;
       line->KiCadLayer = kicadLayer;
@@ -318,16 +319,16 @@ void HatchTriangles(const TTriangleArray& outline, const TTriangleArray& cutouts
   }
 }
 
-void FillCopperPour(const std::vector<TVertex>& outline,
+bool FillCopperPour(const std::vector<TVertex>& outline,
                     const std::vector<std::vector<TVertex>>& cutouts,
                     std::vector<std::unique_ptr<THPCBLine>>& fillLines, double spacing,
                     std::int32_t width, std::string_view pourType, std::int32_t pcadLayer,
-                    std::int32_t kicadLayer, std::int32_t timeStamp,
-                    pcad::Diagnostics& diagnostics, std::string_view context) {
+                    std::int32_t kicadLayer, std::int32_t timeStamp, pcad::Diagnostics& diagnostics,
+                    std::string_view context, TFillBudget* budget) {
   const bool solid = pourType == "SOLIDPOUR";
   const bool horizontal = solid || pourType == "HATCH90POUR" || pourType == "HORIZPOUR";
   const bool vertical = solid || pourType == "HATCH90POUR" || pourType == "VERTPOUR";
-  if (!horizontal && !vertical) return;
+  if (!horizontal && !vertical) return true;
   if (solid) spacing = 25;
 
   auto warn = [&](const std::string& what) {
@@ -335,13 +336,13 @@ void FillCopperPour(const std::vector<TVertex>& outline,
   };
   if (!(spacing > 0)) {
     warn("the pour's fill spacing is not positive; the island gets no fill");
-    return;
+    return true;
   }
 
   TTriangulation island = Triangulate(outline);
   if (!island.Failure.empty()) {
     warn("the island outline cannot be triangulated (" + island.Failure + "); it gets no fill");
-    return;
+    return true;
   }
   TTriangleArray cutoutTriangles;
   for (std::size_t i = 0; i < cutouts.size(); ++i) {
@@ -349,28 +350,47 @@ void FillCopperPour(const std::vector<TVertex>& outline,
     if (!cutout.Failure.empty()) {
       warn("cutout " + std::to_string(i + 1) + " of the island cannot be triangulated (" +
            cutout.Failure + "); the island gets no fill");
-      return;
+      return true;
     }
-    cutoutTriangles.insert(cutoutTriangles.end(), cutout.Triangles.begin(),
-                           cutout.Triangles.end());
+    cutoutTriangles.insert(cutoutTriangles.end(), cutout.Triangles.begin(), cutout.Triangles.end());
   }
 
+  double scanLines = 0;
   for (THatchDirection direction : {THatchDirection::Horizontal, THatchDirection::Vertical}) {
     if (direction == THatchDirection::Horizontal ? !horizontal : !vertical) continue;
     const std::string refusal = HatchScanRefusal(island.Triangles, direction, spacing);
     if (!refusal.empty()) {
       warn(refusal + "; the island gets no fill");
-      return;
+      return true;
     }
+    double uMin, uMax;
+    ScanRange(island.Triangles, direction, uMin, uMax);
+    if (uMin < uMax) scanLines += std::ceil((uMax - uMin) / spacing);
+  }
+  const std::size_t first = fillLines.size();
+  std::size_t segmentLimit = SIZE_MAX;
+  if (budget) {
+    if (scanLines > budget->scanLines) return false;
+    budget->scanLines -= scanLines;
+    // One more than the budget, to tell a fill that fits exactly from one that does not.
+    segmentLimit = first + budget->segments + 1;
   }
   if (horizontal) {
     HatchTriangles(island.Triangles, cutoutTriangles, fillLines, THatchDirection::Horizontal,
-                   spacing, width, pcadLayer, kicadLayer, timeStamp);
+                   spacing, width, pcadLayer, kicadLayer, timeStamp, segmentLimit);
   }
   if (vertical) {
-    HatchTriangles(island.Triangles, cutoutTriangles, fillLines, THatchDirection::Vertical,
-                   spacing, width, pcadLayer, kicadLayer, timeStamp);
+    HatchTriangles(island.Triangles, cutoutTriangles, fillLines, THatchDirection::Vertical, spacing,
+                   width, pcadLayer, kicadLayer, timeStamp, segmentLimit);
   }
+  if (!budget) return true;
+  const std::size_t added = fillLines.size() - first;
+  if (added > budget->segments) {
+    fillLines.resize(first);
+    return false;
+  }
+  budget->segments -= added;
+  return true;
 }
 
 bool PointInSegmentBox(const TVertex& a, const TVertex& b, double x, double y) {

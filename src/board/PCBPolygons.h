@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -19,6 +20,14 @@ enum class THatchDirection { Horizontal, Vertical };
 // need more for its spacing is not filled (it would take practically forever).
 inline constexpr double kMaxScanLines = 1'000'000;
 
+// What the copper pour fills of one board may still take in all, so that a
+// small file cannot make a huge board: scan lines (the work) and segments (the
+// output). The defaults are far above what real boards need.
+struct TFillBudget {
+  double scanLines = 10'000'000;
+  std::size_t segments = 4'000'000;
+};
+
 // Appends the fill segments of one copper pour island to fillLines: the pieces
 // of evenly spaced scan lines inside outline and outside every cutout.
 // pourType is upper case: "SOLIDPOUR" (spacing 25, both directions, horizontal
@@ -26,22 +35,26 @@ inline constexpr double kMaxScanLines = 1'000'000;
 // no segments. An island whose outline or any cutout cannot be triangulated,
 // a spacing that is not positive, or an island too large for its spacing gets
 // no segments and one warning, "context: ..." (just "..." for an empty context).
-void FillCopperPour(const std::vector<TVertex>& outline,
+// With a budget, the island's scan lines and segments are taken from it; an
+// island that does not fit gets no segments and no warning, and false is
+// returned (the caller warns once for its pour).
+bool FillCopperPour(const std::vector<TVertex>& outline,
                     const std::vector<std::vector<TVertex>>& cutouts,
                     std::vector<std::unique_ptr<THPCBLine>>& fillLines, double spacing,
                     std::int32_t width, std::string_view pourType, std::int32_t pcadLayer,
-                    std::int32_t kicadLayer, std::int32_t timeStamp,
-                    pcad::Diagnostics& diagnostics, std::string_view context);
+                    std::int32_t kicadLayer, std::int32_t timeStamp, pcad::Diagnostics& diagnostics,
+                    std::string_view context, TFillBudget* budget = nullptr);
 
 // One direction of hatching over the outline triangles minus the cutout
 // triangles, scan lines from the outline's lowest u, each piece between
 // neighbouring crossings kept when its midpoint is in an outline triangle and
 // in no cutout triangle. Adds nothing when the scan is refused (see
-// HatchScanRefusal).
+// HatchScanRefusal). Stops once fillLines holds segmentLimit lines.
 void HatchTriangles(const TTriangleArray& outline, const TTriangleArray& cutouts,
-                    std::vector<std::unique_ptr<THPCBLine>>& fillLines,
-                    THatchDirection direction, double spacing, std::int32_t width,
-                    std::int32_t pcadLayer, std::int32_t kicadLayer, std::int32_t timeStamp);
+                    std::vector<std::unique_ptr<THPCBLine>>& fillLines, THatchDirection direction,
+                    double spacing, std::int32_t width, std::int32_t pcadLayer,
+                    std::int32_t kicadLayer, std::int32_t timeStamp,
+                    std::size_t segmentLimit = SIZE_MAX);
 
 // Why HatchTriangles would refuse this scan (a spacing that is not positive,
 // more than kMaxScanLines scan lines, a spacing too small to advance u, or an

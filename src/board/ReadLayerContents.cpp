@@ -15,18 +15,15 @@ namespace velmora::board {
 
 namespace {
 
-// Puts the island's element path before the fill's warnings. The path is only
-// worked out when a warning comes: finding it walks the island's siblings.
+// Puts the island's element path before the fill's warnings.
 class IslandDiagnostics : public pcad::Diagnostics {
  public:
-  IslandDiagnostics(pcad::Diagnostics& diagnostics, pugi::xml_node island)
-      : mDiagnostics(diagnostics), mIsland(island) {}
-  void Warning(std::string message) override {
-    mDiagnostics.Warning(pcad::ElementPath(mIsland) + ": " + message);
-  }
+  IslandDiagnostics(BoardLoader& loader, pugi::xml_node island)
+      : mLoader(loader), mIsland(island) {}
+  void Warning(std::string message) override { mLoader.Warn(mIsland, message); }
 
  private:
-  pcad::Diagnostics& mDiagnostics;
+  BoardLoader& mLoader;
   pugi::xml_node mIsland;
 };
 
@@ -77,7 +74,7 @@ void BoardLoader::ReadLayerContents(pugi::xml_node layerContents, ObjectList& ta
       pugi::xml_node style = e.child("textStyleRef");
       if (CurrentModule && style && pcad::Trim(pcad::NameAttribute(e)) == "Type") {
         InElement(style, [&] {
-          pcad::SetFontProperty(style, CurrentModule->Name, mBoard.Units, &mTextStyles);
+          pcad::SetFontProperty(style, CurrentModule->Name, mBoard.Units, &mTextStyles, &mNumbers);
         });
       }
     } else if (IsNamed(e, "arc") || IsNamed(e, "triplePointArc")) {
@@ -133,8 +130,9 @@ std::unique_ptr<THPCBText> BoardLoader::ReadText(pugi::xml_node text, std::int32
     if (pcad::Trim(pcad::ElementText(flipped)) == "True") result->Name.Mirror = 1;
   }
   if (pugi::xml_node style = text.child("textStyleRef")) {
-    InElement(style,
-              [&] { pcad::SetFontProperty(style, result->Name, mBoard.Units, &mTextStyles); });
+    InElement(style, [&] {
+      pcad::SetFontProperty(style, result->Name, mBoard.Units, &mTextStyles, &mNumbers);
+    });
   }
   return result;
 }
@@ -229,7 +227,9 @@ void BoardLoader::ReadThermal(pugi::xml_node thermal, LineList& target, std::int
 void BoardLoader::ReadVertices(pugi::xml_node element, std::vector<TVertex>& target) {
   for (pugi::xml_node pt : element.children("pt")) {
     TVertex vertex;
-    pcad::SetDoublePosition(pcad::ElementText(pt), mBoard.Units, vertex.X, vertex.Y);
+    pcad::NumberDoubt doubt;
+    pcad::SetDoublePosition(pcad::ElementText(pt), mBoard.Units, vertex.X, vertex.Y, &doubt);
+    mNumbers.Report(doubt, pcad::NumberWarnings::Value::Coordinate, pt);
     target.push_back(vertex);
   }
 }
@@ -257,6 +257,10 @@ std::unique_ptr<THPCBCopperPour> BoardLoader::ReadCopperPour(pugi::xml_node copp
   ReadOutline(pcbPoly, result->Outline, layer, width);
   TakeFirstCorner(*result);
 
+  // The fill segments of each island, so that a pour that does not fit the
+  // board's fill budget loses them all (its thermals stay).
+  std::vector<std::pair<std::size_t, std::size_t>> filled;
+  bool overBudget = false;
   for (pugi::xml_node island = copperPour.child("island"); island; island = NextElement(island)) {
     if (pugi::xml_node islandOutline = island.child("islandOutline")) {
       std::vector<TVertex> outline;
@@ -268,16 +272,33 @@ std::unique_ptr<THPCBCopperPour> BoardLoader::ReadCopperPour(pugi::xml_node copp
         }
       }
       // A pour without a type has nothing to fill; its thermals still come.
-      if (pourTypeElement) {
-        IslandDiagnostics diagnostics(mDiagnostics, island);
-        FillCopperPour(outline, cutouts, result->FillLines, static_cast<double>(spacing), width,
-                       pourType, layer, result->KiCadLayer, result->TimeStamp, diagnostics, {});
+      if (pourTypeElement && !overBudget) {
+        IslandDiagnostics diagnostics(*this, island);
+        const std::size_t first = result->FillLines.size();
+        InElement(island, [&] {
+          overBudget = !FillCopperPour(
+              outline, cutouts, result->FillLines, static_cast<double>(spacing), width, pourType,
+              layer, result->KiCadLayer, result->TimeStamp, diagnostics, {}, &mFillBudget);
+        });
+        filled.emplace_back(first, result->FillLines.size());
       }
     }
     for (pugi::xml_node thermal = island.child("thermal"); thermal;
          thermal = NextElement(thermal)) {
       ReadThermal(thermal, result->FillLines, layer, result->TimeStamp, thermalWidth);
     }
+  }
+  if (overBudget) {
+    auto& lines = result->FillLines;
+    for (auto it = filled.rbegin(); it != filled.rend(); ++it) {
+      mFillBudget.segments += it->second - it->first;
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(it->first),
+                  lines.begin() + static_cast<std::ptrdiff_t>(it->second));
+    }
+    Warn(copperPour, "the board's copper pours need more than " +
+                         std::to_string(static_cast<long long>(TFillBudget().scanLines)) +
+                         " fill scan lines or " + std::to_string(TFillBudget().segments) +
+                         " fill segments in all; this pour gets no fill");
   }
   return result;
 }

@@ -9,6 +9,7 @@
 #include "board/BoardLoader.h"
 #include "board/ReadSupport.h"
 #include "pcad/Document.h"
+#include "pcad/MessageText.h"
 #include "pcad/Numbers.h"
 
 namespace velmora::board {
@@ -245,7 +246,8 @@ void BoardLoader::ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& targ
   }
   for (pugi::xml_node e = base.child("attr"); e; e = NextElement(e)) {
     if (pcad::Trim(pcad::NameAttribute(e)) == sought) {
-      InElement(e, [&] { pcad::SetTextParameters(e, target, mBoard.Units, &mTextStyles); });
+      InElement(e,
+                [&] { pcad::SetTextParameters(e, target, mBoard.Units, &mTextStyles, &mNumbers); });
       return;
     }
   }
@@ -254,6 +256,8 @@ void BoardLoader::ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& targ
 void BoardLoader::ReadMultiLayer(pugi::xml_node multiLayer) {
   const pugi::xml_node library = mRoot.child("library");
   for (pugi::xml_node e = FirstElement(multiLayer); e; e = NextElement(e)) {
+    // Also where every pattern is passed over: a cancel must be seen here.
+    ShowProgress();
     if (IsNamed(e, "via")) {
       mBoard.Objects.push_back(ReadVia(e));
       continue;
@@ -264,17 +268,15 @@ void BoardLoader::ReadMultiLayer(pugi::xml_node multiLayer) {
     const pugi::xml_node definition =
         library && !patternName.empty() ? FindPatternDef(library, patternName) : pugi::xml_node();
     if (!definition) {
-      std::string message = pcad::ElementPath(e);
       if (patternName.empty()) {
-        message += ": the pattern names no pattern definition; it is left out";
+        Warn(e, "the pattern names no pattern definition; it is left out");
       } else if (!library) {
-        message += ": pattern definition \"" + patternName +
-                   "\" not found (the document has no library); the pattern is left out";
+        Warn(e, "pattern definition " + pcad::Quoted(patternName) +
+                    " not found (the file has no library); the pattern is left out");
       } else {
-        message +=
-            ": pattern definition \"" + patternName + "\" not found; the pattern is left out";
+        Warn(e, "pattern definition " + pcad::Quoted(patternName) +
+                    " not found; the pattern is left out");
       }
-      mDiagnostics.Warning(std::move(message));
       continue;
     }
     std::unique_ptr<THPCBModule> module = PlacedModule(definition);

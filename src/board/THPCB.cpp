@@ -135,7 +135,13 @@ std::int32_t THPCB::KiCadLayerFor(std::int32_t pcadLayer) const {
 }
 
 void THPCB::SaveToFile(const std::string& path, char kind) {
-  pcad::ChunkedTextFile writer(path);
+  pcad::OutputBatch batch;
+  SaveToFile(path, kind, batch);
+  batch.CommitAll();
+}
+
+void THPCB::SaveToFile(const std::string& path, char kind, pcad::OutputBatch& batch) {
+  pcad::ChunkedTextFile writer(batch, path);
   if (kind == 'L') {
     WriteLibrary(Objects, writer);
   } else if (kind == 'P') {

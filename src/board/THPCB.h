@@ -8,6 +8,7 @@
 
 #include "board/THNet.h"
 #include "board/THPCBComponent.h"
+#include "pcad/OutputFile.h"
 
 namespace velmora::board {
 
@@ -23,6 +24,8 @@ class THPCB {
   // letter leaves the file empty. The file appears under its name only when
   // complete; throws pcad::Error naming the file on the first failure.
   void SaveToFile(const std::string& path, char kind);
+  // The same, with the file handed to batch for its CommitAll.
+  void SaveToFile(const std::string& path, char kind, pcad::OutputBatch& batch);
 
   // The KiCad layer of a P-CAD layer number: LayerMap for 0 to 27, 24 for any
   // other number.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +45,7 @@ class FileStatus : public pcad::StatusLine {
     if (gInterrupted.load()) Cancel();
     mTerminal.Draw(mPrefix + std::string(text));
   }
+  bool StopRequested() const override { return gInterrupted.load(); }
 
  private:
   Terminal& mTerminal;
@@ -194,9 +196,21 @@ int main(int argc, char** argv) {
                                            : velmora::cli::JunctionAnswer::Ask;
   settings.interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO);
 
+  // A closed terminal (SIGHUP) stops the run as SIGTERM does, removing the
+  // temporary files. A closed standard output must not end the run: its
+  // failed writes are reported at the end.
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
+  std::signal(SIGHUP, OnInterrupt);
+  std::signal(SIGPIPE, SIG_IGN);
 
-  if (archive->parsed()) return velmora::cli::RunConvert(settings, convert, gInterrupted);
-  return ConvertFiles(board->parsed() ? Side::Board : Side::Schematic, files, settings);
+  const int code = archive->parsed()
+                       ? velmora::cli::RunConvert(settings, convert, gInterrupted)
+                       : ConvertFiles(board->parsed() ? Side::Board : Side::Schematic, files,
+                                      settings);
+  if (!std::cout.flush()) {
+    std::cerr << "velmora-cli: cannot write to standard output; outcomes were lost\n";
+    if (code == 0) return 1;
+  }
+  return code;
 }

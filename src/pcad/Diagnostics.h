@@ -16,7 +16,7 @@ class Diagnostics {
   virtual void Warning(std::string message) = 0;
 };
 
-// Keeps every warning in order; safe to share between threads.
+// Keeps every warning in order, made Printable; safe to share between threads.
 class CollectingDiagnostics : public Diagnostics {
  public:
   void Warning(std::string message) override;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pcad/Error.h"
+#include "pcad/MessageText.h"
 #include "pcad/Numbers.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
 
@@ -128,13 +129,15 @@ void DecodeTree(pugi::xml_node top) {
 std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) {
-    throw Error(path, std::string("cannot read the intermediate document: ") + std::strerror(errno));
+    throw Error(path,
+                std::string("cannot read the intermediate document: ") + std::strerror(errno));
   }
   std::fseek(file.get(), 0, SEEK_END);
   const long length = std::ftell(file.get());
   std::fseek(file.get(), 0, SEEK_SET);
   if (length < 0) {
-    throw Error(path, std::string("cannot read the intermediate document: ") + std::strerror(errno));
+    throw Error(path,
+                std::string("cannot read the intermediate document: ") + std::strerror(errno));
   }
   const auto size = static_cast<std::size_t>(length);
   // pugixml parses the buffer in place and frees it with the document.
@@ -143,7 +146,8 @@ std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path) {
   if (std::fread(buffer, 1, size, file.get()) != size) {
     const int error = errno;
     pugi::get_memory_deallocation_function()(buffer);
-    throw Error(path, std::string("cannot read the intermediate document: ") + std::strerror(error));
+    throw Error(path,
+                std::string("cannot read the intermediate document: ") + std::strerror(error));
   }
   const bool needsDecoding = HasByteAbove127(buffer, size);
   auto document = std::make_unique<pugi::xml_document>();
@@ -162,32 +166,72 @@ std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path) {
   return document;
 }
 
-std::string ElementPath(pugi::xml_node element) {
-  std::vector<std::string> parts;
-  for (pugi::xml_node e = element; e && e.type() == pugi::node_element; e = e.parent()) {
-    if (std::strcmp(e.name(), RootElementName) == 0 && e.parent().type() == pugi::node_document) {
-      break;
-    }
-    int index = 1;
-    bool shared = false;
-    for (pugi::xml_node s = e.previous_sibling(e.name()); s; s = s.previous_sibling(e.name())) {
-      ++index;
-      shared = true;
-    }
-    if (e.next_sibling(e.name())) shared = true;
-    std::string part = e.name();
-    if (shared) {
-      part += ' ';
-      AppendInt(part, index);
-    }
-    parts.push_back(std::move(part));
-  }
-  std::string path;
-  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-    if (!path.empty()) path += '/';
-    path += *it;
+namespace {
+
+bool IsDocumentRoot(pugi::xml_node e) {
+  return std::strcmp(e.name(), RootElementName) == 0 && e.parent().type() == pugi::node_document;
+}
+
+}  // namespace
+
+std::string ElementPath(pugi::xml_node element) { return ElementPaths().Of(element); }
+
+std::string ElementPaths::Of(pugi::xml_node element) {
+  if (!element || element.type() != pugi::node_element || IsDocumentRoot(element)) return {};
+  if (!mPlaces.contains(element.internal_object())) NumberChildren(element.parent());
+  const Place place = mPlaces.at(element.internal_object());
+  std::string path = ListPath(element.parent());
+  if (!path.empty()) path += '/';
+  const std::string_view name = element.name();
+  path.append(name.substr(0, kMaxQuotedLength));
+  if (name.size() > kMaxQuotedLength) path += "...";
+  if (place.shared) {
+    path += ' ';
+    AppendInt(path, place.number);
   }
   return path;
+}
+
+const std::string& ElementPaths::ListPath(pugi::xml_node list) {
+  const auto it = mListPaths.find(list.internal_object());
+  if (it != mListPaths.end()) return it->second;
+  std::string path = Of(list);
+  return mListPaths.emplace(list.internal_object(), std::move(path)).first->second;
+}
+
+void ElementPaths::NumberChildren(pugi::xml_node list) {
+  std::unordered_map<std::string_view, std::uint32_t> counts;
+  for (pugi::xml_node child = list.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    mPlaces[child.internal_object()] = {++counts[child.name()], false};
+  }
+  for (pugi::xml_node child = list.first_child(); child; child = child.next_sibling()) {
+    if (child.type() == pugi::node_element) {
+      mPlaces[child.internal_object()].shared = counts[child.name()] > 1;
+    }
+  }
+}
+
+std::string NothingToConvertWarning(pugi::xml_node root, bool boardSide) {
+  const pugi::xml_node library = root.child("library");
+  const bool footprints = library.child("patternDef") || library.child("patternDefExtended");
+  const bool symbols = static_cast<bool>(library.child("symbolDef"));
+  const bool components = static_cast<bool>(library.child("compDef"));
+  const bool board = static_cast<bool>(root.child("pcbDesign"));
+  const bool schematic = static_cast<bool>(root.child("schematicDesign"));
+  const bool forBoard = board || footprints || (components && !symbols);
+  const bool forSchematic = schematic || symbols || (components && !footprints);
+  if (boardSide ? forBoard : forSchematic) return {};
+  if (boardSide && forSchematic) {
+    return std::string("the file holds no board or footprint library: it seems to be a ") +
+           (schematic ? "schematic" : "symbol library") + ", for the schematic side";
+  }
+  if (!boardSide && forBoard) {
+    return std::string("the file holds no schematic or symbol library: it seems to be a ") +
+           (board ? "board" : "footprint library") + ", for the board side";
+  }
+  return "the file holds no board, footprint library, schematic or symbol library; nothing is "
+         "converted";
 }
 
 std::int32_t ElementInt(pugi::xml_node element) {

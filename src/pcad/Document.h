@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
+#include <unordered_map>
 
 namespace velmora::pcad {
 
@@ -28,8 +28,35 @@ std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path);
 
 // The element's path below the document root, for messages:
 // "pcbDesign/multiLayer/pattern 3/rotation" (a number follows a name that
-// several siblings share).
+// several siblings share; a name is cut to kMaxQuotedLength characters). Walks
+// the siblings of the element and of each of its parents: for one message.
 std::string ElementPath(pugi::xml_node element);
+
+// ElementPath for the many messages of one load: each list's children are
+// numbered in one pass the first time a path below it is asked for, and each
+// list's own path is kept, so a path costs its depth, not its siblings. The
+// document must outlive it.
+class ElementPaths {
+ public:
+  std::string Of(pugi::xml_node element);
+
+ private:
+  struct Place {
+    std::uint32_t number;
+    bool shared;
+  };
+  const std::string& ListPath(pugi::xml_node list);
+  void NumberChildren(pugi::xml_node list);
+
+  std::unordered_map<const void*, Place> mPlaces;
+  std::unordered_map<const void*, std::string> mListPaths;
+};
+
+// The warning for a document that holds nothing the chosen side converts
+// (board side: a board or footprint library; schematic side: a schematic or
+// symbol library), saying which side it seems to be for; empty when the side
+// has something to convert.
+std::string NothingToConvertWarning(pugi::xml_node root, bool boardSide);
 
 // The element's text (empty when it has none).
 inline std::string_view ElementText(pugi::xml_node element) { return element.child_value(); }

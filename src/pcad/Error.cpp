@@ -1,11 +1,13 @@
 #include "pcad/Error.h"
 
+#include "pcad/MessageText.h"
+
 namespace velmora::pcad {
 
 Error::Error(std::string detail) : Error(std::string(), std::move(detail)) {}
 
 Error::Error(std::string file, std::string detail)
-    : mFile(std::move(file)), mDetail(std::move(detail)) {
+    : mFile(Printable(file)), mDetail(Printable(detail)) {
   mWhat = mFile.empty() ? mDetail : mFile + ": " + mDetail;
 }
 

@@ -8,7 +8,8 @@ namespace velmora::pcad {
 // The one error type of a conversion: a bad input, a file that cannot be read or
 // written. The message names the file (filled in by the flow when the stage that
 // threw did not know it) and what is wrong, e.g.
-// "BOARD.PCB: pcbDesign/multiLayer/pattern 3/rotation: "_-90.0" is not a number".
+// "BOARD.PCB: pcbDesign/multiLayer/pattern 3/rotation: "-90.0" is not a number".
+// File and detail are kept Printable, so no input byte reaches a terminal raw.
 class Error : public std::exception {
  public:
   explicit Error(std::string detail);

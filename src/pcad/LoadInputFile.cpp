@@ -1,11 +1,16 @@
 #include "pcad/LoadInputFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "pcad/Error.h"
+#include "pcad/MessageText.h"
 #include "pcad/Numbers.h"
 
 namespace velmora::pcad {
@@ -14,12 +19,18 @@ namespace {
 
 std::vector<std::string> MakeSkippedLineMarkers() {
   std::vector<std::string> markers = {
-      "(textStyleDisplayTType ",       "(textStyleAllowTType ",
-      "(attr \"PadToPadClearance\"",   "(attr \"PadToLineClearance\"",
-      "(attr \"LineToLineClearance\"", "(attr \"ViaToPadClearance\"",
-      "(attr \"ViaToLineClearance\"",  "(attr \"ViaToViaClearance\"",
-      "(fieldSetRef ",                 "(attr \"SimType\"",
-      "(attr \"SimPins\"",             "(attr \"SimNetlist\"",
+      "(textStyleDisplayTType ",
+      "(textStyleAllowTType ",
+      "(attr \"PadToPadClearance\"",
+      "(attr \"PadToLineClearance\"",
+      "(attr \"LineToLineClearance\"",
+      "(attr \"ViaToPadClearance\"",
+      "(attr \"ViaToLineClearance\"",
+      "(attr \"ViaToViaClearance\"",
+      "(fieldSetRef ",
+      "(attr \"SimType\"",
+      "(attr \"SimPins\"",
+      "(attr \"SimNetlist\"",
   };
   for (int i = 1; i <= 16; ++i) markers.push_back("(attr \"SimField" + std::to_string(i) + "\"");
   for (int i = 1; i <= 16; ++i) markers.push_back("(attr \"Part Field " + std::to_string(i) + "\"");
@@ -27,19 +38,70 @@ std::vector<std::string> MakeSkippedLineMarkers() {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) throw Error(path, std::string("cannot open the file: ") + std::strerror(errno));
+  // Opened without blocking, so that a FIFO without a writer cannot hang the
+  // conversion before it is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw Error(path, std::string("cannot open the file: ") + std::strerror(errno));
+  const std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* f) {
+    ::close(*f);
+    delete f;
+  });
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    throw Error(path, std::string("cannot open the file: ") + std::strerror(errno));
+  }
+  if (S_ISDIR(info.st_mode)) throw Error(path, "this is a folder, not a P-CAD ASCII file");
+  if (!S_ISREG(info.st_mode)) {
+    throw Error(path, "not a regular file (a FIFO, socket or device); only files can be converted");
+  }
   std::string text;
+  text.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[1 << 16];
   for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-    text.append(buffer, n);
-    if (n < sizeof buffer) break;
-  }
-  if (std::ferror(file.get())) {
-    throw Error(path, std::string("cannot read the file: ") + std::strerror(errno));
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Error(path, std::string("cannot read the file: ") + std::strerror(errno));
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
   }
   return text;
+}
+
+// Where the list that opens at line[open] closes (one past its ")"), or npos
+// when the line ends first. Parentheses inside quoted strings do not count.
+std::size_t ListEnd(std::string_view line, std::size_t open) {
+  int depth = 0;
+  for (std::size_t i = open; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"') {
+      i = line.find('"', i + 1);
+      if (i == std::string_view::npos) return i;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// The first marker of a dropped line that holds anything besides that
+// attribute's list, and why; empty when the attribute stands alone.
+std::string DroppedLineProblem(std::string_view line) {
+  std::size_t at = std::string_view::npos;
+  for (const std::string& marker : SkippedLineMarkers) at = std::min(at, line.find(marker));
+  const std::size_t end = ListEnd(line, at);
+  if (end == std::string_view::npos) return "its parentheses do not balance";
+  if (!Trim(line.substr(0, at)).empty() || !Trim(line.substr(end)).empty()) {
+    return "it also holds other content";
+  }
+  return {};
+}
+
+// The line as the status text shows it: cut to kMaxQuotedLength characters.
+void AppendShownLine(std::string& out, std::string_view line) {
+  out.append(line.substr(0, kMaxQuotedLength));
+  if (line.size() > kMaxQuotedLength) out += "...";
 }
 
 }  // namespace
@@ -130,7 +192,8 @@ void GetWord(std::string& line, std::string& token) {
   line.assign(rest);
 }
 
-LineReader::LineReader(std::string_view text) : mRest(text) {
+LineReader::LineReader(std::string_view text, Diagnostics* diagnostics)
+    : mRest(text), mDiagnostics(diagnostics) {
   if (const std::size_t eof = mRest.find('\x1A'); eof != std::string_view::npos) {
     mRest = mRest.substr(0, eof);
   }
@@ -138,36 +201,47 @@ LineReader::LineReader(std::string_view text) : mRest(text) {
 
 std::string_view LineReader::ReadNextLine() {
   while (!mRest.empty()) {
-    const std::size_t lf = mRest.find('\n');
-    std::string_view line;
-    if (lf == std::string_view::npos) {
-      line = mRest;
-      mRest = {};
-    } else {
-      line = mRest.substr(0, lf);
-      mRest.remove_prefix(lf + 1);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // A line ends at LF, CR LF or a lone CR.
+    const void* lf = std::memchr(mRest.data(), '\n', mRest.size());
+    std::size_t end =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - mRest.data()) : mRest.size();
+    if (const void* cr = std::memchr(mRest.data(), '\r', end)) {
+      end = static_cast<std::size_t>(static_cast<const char*>(cr) - mRest.data());
     }
+    const std::string_view line = mRest.substr(0, end);
+    std::size_t next = end;
+    if (next < mRest.size()) {
+      next += mRest[next] == '\r' && next + 1 < mRest.size() && mRest[next + 1] == '\n' ? 2 : 1;
+    }
+    mRest.remove_prefix(next);
+    ++mLineNumber;
     if (IsLineAccepted(line)) return line;
+    if (mDiagnostics) {
+      if (const std::string problem = DroppedLineProblem(line); !problem.empty()) {
+        mDiagnostics->Warning("line " + std::to_string(mLineNumber) +
+                              ": a line with a skipped attribute is dropped whole, but " + problem +
+                              "; dropped: " + Quoted(line));
+      }
+    }
   }
   return EndOfInputSentinel;
 }
 
-TokenList TokenizeText(StatusLine& status, std::string text) {
+TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagnostics) {
   TokenList list;
   list.mText = std::move(text);
   std::vector<Token>& tokens = list.mTokens;
   // Real files hold a token per 4 to 8 bytes; reserving avoids regrowing (pages
   // of the reserve that are never used are never touched).
   tokens.reserve(list.mText.size() / 3 + 16);
-  LineReader reader(list.mText);
+  LineReader reader(list.mText, diagnostics);
   std::uint32_t lineCount = 0;
   const auto lineText = [&](std::string_view line) {
     std::string s = "Processing input file - actual line : ";
     AppendInt(s, lineCount);
     s += '/';
     AppendInt(s, static_cast<std::int64_t>(tokens.size()));
-    s.append(line);
+    AppendShownLine(s, line);
     return s;
   };
   std::string_view line = reader.ReadNextLine();
@@ -175,6 +249,7 @@ TokenList TokenizeText(StatusLine& status, std::string text) {
   std::size_t tokensBeforeLast = 0;
   while (line != EndOfInputSentinel) {
     ++lineCount;
+    const std::uint32_t fileLine = reader.LineNumber();
     lastLine = line;
     tokensBeforeLast = tokens.size();
     status.Update([&] { return lineText(line); });
@@ -186,7 +261,7 @@ TokenList TokenizeText(StatusLine& status, std::string text) {
       if (p == end) break;
       const char c = *p;
       if (c == '(' || c == ')') {
-        tokens.emplace_back(p, 1, lineCount, c == '(' ? TokenKind::Open : TokenKind::Close, false);
+        tokens.emplace_back(p, 1, fileLine, c == '(' ? TokenKind::Open : TokenKind::Close, false);
         ++p;
         continue;
       }
@@ -204,14 +279,15 @@ TokenList TokenizeText(StatusLine& status, std::string text) {
       while (static_cast<unsigned char>(wordEnd[-1]) <= 32) --wordEnd;
       const std::size_t size = static_cast<std::size_t>(wordEnd - p);
       if (size > Token::kMaxSize) {
-        throw Error("line " + std::to_string(lineCount) + ": a word or string longer than 512 MB");
+        throw Error("line " + std::to_string(fileLine) + ": a word or string longer than 512 MB");
       }
       const std::string_view word(p, size);
       if (kind == TokenKind::Word) {
         if (word == "GoUP") kind = TokenKind::Close;
         if (word == "GoDOWN") kind = TokenKind::Open;
       }
-      tokens.emplace_back(p, static_cast<std::uint32_t>(size), lineCount, kind, c == '-' || c == '+');
+      tokens.emplace_back(p, static_cast<std::uint32_t>(size), fileLine, kind,
+                          c == '-' || c == '+');
       p = next;
     }
     line = reader.ReadNextLine();
@@ -222,7 +298,7 @@ TokenList TokenizeText(StatusLine& status, std::string text) {
     AppendInt(s, lineCount);
     s += '/';
     AppendInt(s, static_cast<std::int64_t>(tokensBeforeLast));
-    s.append(lastLine);
+    AppendShownLine(s, lastLine);
     status.Set(s);
   }
   std::string processed = "Input file processed  : ";
@@ -242,11 +318,38 @@ TokenList TokenizeText(StatusLine& status, std::string text) {
   return list;
 }
 
-TokenList LoadInputFile(StatusLine& status, const std::string& path) {
+namespace {
+
+TokenList LoadFile(StatusLine& status, const std::string& path, Diagnostics* diagnostics) {
   std::string opening = "Opening file : ";
   opening += path;
   status.Set(opening);
-  return TokenizeText(status, ReadWholeFile(path));
+  return TokenizeText(status, ReadWholeFile(path), diagnostics);
+}
+
+}  // namespace
+
+TokenList LoadInputFile(StatusLine& status, const std::string& path, Diagnostics& diagnostics) {
+  return LoadFile(status, path, &diagnostics);
+}
+
+TokenList LoadInputFile(StatusLine& status, const std::string& path) {
+  return LoadFile(status, path, nullptr);
+}
+
+bool IsPCadAscii(const TokenList& tokens) {
+  const std::vector<Token>& t = tokens.Tokens();
+  if (!t.empty() && t.front().Kind() == TokenKind::Word && !t.front().Underscore() &&
+      t.front().View().ends_with("_ASCII")) {
+    return true;
+  }
+  for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i].Kind() == TokenKind::Open && t[i + 1].Kind() == TokenKind::Word &&
+        t[i + 1].View() == "asciiHeader") {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace velmora::pcad

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pcad/Diagnostics.h"
 #include "pcad/StatusLine.h"
 
 namespace velmora::pcad {
@@ -30,7 +31,8 @@ class Token {
 
   const char* Data() const { return mData; }
   std::uint32_t Size() const { return mSizeKind & kMaxSize; }
-  std::uint32_t Line() const { return mLine; }  // accepted line it came from, counted from 1
+  // The file's line it came from, counted from 1 (dropped lines included).
+  std::uint32_t Line() const { return mLine; }
   TokenKind Kind() const { return static_cast<TokenKind>((mSizeKind >> 29) & 3); }
   bool Underscore() const { return (mSizeKind >> 31) != 0; }
 
@@ -65,7 +67,7 @@ class TokenList {
   void Clear();
 
  private:
-  friend TokenList TokenizeText(StatusLine& status, std::string text);
+  friend TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagnostics);
   std::string mText;
   std::vector<Token> mTokens;
 };
@@ -90,22 +92,37 @@ void GetWord(std::string_view& line, std::string_view& token);
 void GetWord(std::string& line, std::string& token);
 
 // Reads lines from text one by one: a line ends at a line feed, a carriage
-// return right before it is dropped, and everything from the first byte 26 on is
-// ignored. Returns the next line IsLineAccepted accepts.
+// return followed by a line feed, or a lone carriage return; everything from
+// the first byte 26 on is ignored. Returns the next line IsLineAccepted
+// accepts. A dropped line that holds more than its skipped attribute's list
+// (other content, or parentheses that do not balance) is still dropped, with a
+// warning to diagnostics (when given) naming the line and its text.
 class LineReader {
  public:
-  explicit LineReader(std::string_view text);
+  explicit LineReader(std::string_view text, Diagnostics* diagnostics = nullptr);
   // The next accepted line, or EndOfInputSentinel.
   std::string_view ReadNextLine();
+  // The file's line number of the line read last, counted from 1.
+  std::uint32_t LineNumber() const { return mLineNumber; }
 
  private:
   std::string_view mRest;
+  Diagnostics* mDiagnostics;
+  std::uint32_t mLineNumber = 0;
 };
 
 // Reads and tokenizes the input file at path. Throws Error naming the path when
-// it cannot be read.
+// it cannot be read or is not a regular file (a FIFO or device is refused
+// before it can block). Warnings about dropped lines go to diagnostics.
+TokenList LoadInputFile(StatusLine& status, const std::string& path, Diagnostics& diagnostics);
 TokenList LoadInputFile(StatusLine& status, const std::string& path);
 // Tokenizes the text of a file already in memory.
-TokenList TokenizeText(StatusLine& status, std::string text);
+TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagnostics = nullptr);
+
+// True when the tokens are those of a P-CAD ASCII file: the first token is a
+// header word (a bare word ending in
+// "_ASCII", such as ACCEL_ASCII) or the tokens hold an asciiHeader list. The
+// flows refuse other files with "not a P-CAD ASCII file".
+bool IsPCadAscii(const TokenList& tokens);
 
 }  // namespace velmora::pcad

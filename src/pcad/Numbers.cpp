@@ -5,19 +5,13 @@
 #include <limits>
 
 #include "pcad/Error.h"
+#include "pcad/MessageText.h"
 
 namespace velmora::pcad {
 
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string Quoted(std::string_view text) {
-  std::string q = "\"";
-  q.append(text);
-  q += '"';
-  return q;
-}
 
 }  // namespace
 
@@ -31,7 +25,7 @@ long double RoundHalfEven(long double value) {
 std::int32_t RoundToInt32(long double value, std::string_view text) {
   const long double r = RoundHalfEven(value);
   if (!(r >= -2147483648.0L && r <= 2147483647.0L)) {
-    throw Error(Quoted(text) + " is out of range");
+    throw Error(Quoted(AsInFile(text)) + " is out of range");
   }
   return static_cast<std::int32_t>(r);
 }
@@ -145,7 +139,7 @@ std::int32_t StrToInt(std::string_view text) {
   const auto result = std::from_chars(rest.data(), rest.data() + rest.size(), value);
   if (rest.empty() || (rest.front() == '-' && text.substr(i).front() == '+') ||
       result.ec != std::errc() || result.ptr != rest.data() + rest.size()) {
-    throw Error(Quoted(text) + " is not an integer");
+    throw Error(Quoted(AsInFile(text)) + " is not an integer");
   }
   return value;
 }

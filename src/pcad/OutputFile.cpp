@@ -1,27 +1,154 @@
 #include "pcad/OutputFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
 
 #include "pcad/Error.h"
 
 namespace velmora::pcad {
 
+namespace {
+
+// Whether path names a folder; exists tells whether it names anything.
+bool IsFolder(const std::string& path, bool& exists) {
+  struct stat info {};
+  exists = ::lstat(path.c_str(), &info) == 0;
+  return exists && S_ISDIR(info.st_mode);
+}
+
+void RemovePath(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+}
+
+// Swaps two names at once: neither is ever missing.
+bool Exchange(const std::string& a, const std::string& b) {
+  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+}  // namespace
+
+OutputBatch::~OutputBatch() {
+  if (mCommitted) return;
+  for (const Entry& entry : mEntries) RemovePath(entry.temporary);
+}
+
+void OutputBatch::Add(std::string temporaryPath, std::string finalPath) {
+  mEntries.push_back({std::move(temporaryPath), std::move(finalPath), {}, State::Pending});
+}
+
+std::string OutputBatch::MakeTemporaryFolder(const std::string& finalPath) {
+  std::string folder = finalPath + ".partial-XXXXXX";
+  if (!::mkdtemp(folder.data())) {
+    throw Error(finalPath, std::string("cannot create the folder: ") + std::strerror(errno));
+  }
+  return folder;
+}
+
+std::string OutputBatch::TemporaryPathOf(const std::string& finalPath) const {
+  for (const Entry& entry : mEntries) {
+    if (entry.final == finalPath) return entry.temporary;
+  }
+  return {};
+}
+
+std::vector<std::string> OutputBatch::FinalPaths() const {
+  std::vector<std::string> paths;
+  for (const Entry& entry : mEntries) paths.push_back(entry.final);
+  return paths;
+}
+
+void OutputBatch::CommitAll() {
+  for (std::size_t i = 0; i < mEntries.size(); ++i) {
+    Entry& e = mEntries[i];
+    bool temporaryExists = false, finalExists = false;
+    const bool temporaryFolder = IsFolder(e.temporary, temporaryExists);
+    const bool finalFolder = IsFolder(e.final, finalExists);
+    int error = 0;
+    if (!temporaryExists) {
+      error = ENOENT;
+    } else if (finalExists && finalFolder != temporaryFolder) {
+      error = finalFolder ? EISDIR : ENOTDIR;
+    } else if (!finalExists) {
+      if (std::rename(e.temporary.c_str(), e.final.c_str()) == 0) {
+        e.state = State::Moved;
+      } else {
+        error = errno;
+      }
+    } else if (Exchange(e.temporary, e.final)) {
+      e.state = State::Exchanged;
+    } else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+      // A file system without the exchange: the previous output is moved
+      // aside first, so that it can be put back.
+      e.aside = e.temporary + ".previous";
+      if (std::rename(e.final.c_str(), e.aside.c_str()) != 0) {
+        error = errno;
+      } else if (std::rename(e.temporary.c_str(), e.final.c_str()) != 0) {
+        error = errno;
+        std::rename(e.aside.c_str(), e.final.c_str());
+      } else {
+        e.state = State::MovedAside;
+      }
+    } else {
+      error = errno;
+    }
+    if (error != 0) {
+      for (std::size_t j = i; j-- > 0;) Undo(mEntries[j]);
+      throw Error(e.final, std::string("cannot replace the file: ") + std::strerror(error));
+    }
+  }
+  mCommitted = true;
+  // What the final names held before is gone for good only now.
+  for (const Entry& e : mEntries) {
+    if (e.state == State::Exchanged) RemovePath(e.temporary);
+    if (e.state == State::MovedAside) RemovePath(e.aside);
+  }
+}
+
+void OutputBatch::Undo(Entry& e) {
+  switch (e.state) {
+    case State::Exchanged:
+      Exchange(e.temporary, e.final);
+      break;
+    case State::Moved:
+      std::rename(e.final.c_str(), e.temporary.c_str());
+      break;
+    case State::MovedAside:
+      std::rename(e.final.c_str(), e.temporary.c_str());
+      std::rename(e.aside.c_str(), e.final.c_str());
+      break;
+    case State::Pending:
+      break;
+  }
+  e.state = State::Pending;
+}
+
+OutputFile::OutputFile(OutputBatch& batch, std::string path) : OutputFile(std::move(path)) {
+  mBatch = &batch;
+}
+
 OutputFile::OutputFile(std::string path) : mPath(std::move(path)) {
+  // A folder of the final name would only be found at the rename.
+  bool exists = false;
+  if (IsFolder(mPath, exists)) Fail("cannot replace the file", EISDIR);
   mTempPath = mPath + ".partial-XXXXXX";
   const int fd = ::mkstemp(mTempPath.data());
   if (fd < 0) {
     mTempPath.clear();
     Fail("cannot create the file", errno);
   }
-  ::fchmod(fd, 0666 & ~[] {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-  }());
+  ::fchmod(
+      fd, 0666 & ~[] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return mask;
+      }());
   mFile = ::fdopen(fd, "wb");
   if (!mFile) {
     const int error = errno;
@@ -49,7 +176,11 @@ void OutputFile::Commit() {
   std::FILE* file = mFile;
   mFile = nullptr;
   if (std::fclose(file) != 0) Fail("cannot write the file", errno);
-  if (std::rename(mTempPath.c_str(), mPath.c_str()) != 0) Fail("cannot replace the file", errno);
+  if (mBatch) {
+    mBatch->Add(std::move(mTempPath), mPath);
+  } else if (std::rename(mTempPath.c_str(), mPath.c_str()) != 0) {
+    Fail("cannot replace the file", errno);
+  }
   mTempPath.clear();
 }
 
@@ -58,6 +189,11 @@ void OutputFile::Fail(const char* what, int error) {
 }
 
 ChunkedTextFile::ChunkedTextFile(std::string path) : mFile(std::move(path)) {
+  mText.reserve(kChunkSize + kChunkSize / 4);
+}
+
+ChunkedTextFile::ChunkedTextFile(OutputBatch& batch, std::string path)
+    : mFile(batch, std::move(path)) {
   mText.reserve(kChunkSize + kChunkSize / 4);
 }
 
@@ -73,6 +209,12 @@ void ChunkedTextFile::Commit() {
 
 void SaveTextFile(const std::string& path, std::string_view text) {
   OutputFile file(path);
+  file.Write(text);
+  file.Commit();
+}
+
+void SaveTextFile(OutputBatch& batch, const std::string& path, std::string_view text) {
+  OutputFile file(batch, path);
   file.Write(text);
   file.Commit();
 }

@@ -1,5 +1,7 @@
 #include "pcad/StatusLine.h"
 
+#include "pcad/MessageText.h"
+
 namespace velmora::pcad {
 
 namespace {
@@ -8,11 +10,23 @@ constexpr auto kInterval = std::chrono::milliseconds(33);
 
 void StatusLine::Set(std::string_view text) {
   mLastShown = std::chrono::steady_clock::now();
-  Show(text);
+  ShowPrintable(text);
+}
+
+void StatusLine::ShowPrintable(std::string_view text) {
+  if (NeedsPrintable(text)) {
+    Show(Printable(text));
+  } else {
+    Show(text);
+  }
+}
+
+void StatusLine::ThrowIfCancelled() const {
+  if (mCancelled.load(std::memory_order_relaxed) || StopRequested()) throw Cancelled{};
 }
 
 bool StatusLine::Due() {
-  if (mCancelled.load(std::memory_order_relaxed)) throw Cancelled{};
+  ThrowIfCancelled();
   const auto now = std::chrono::steady_clock::now();
   if (now - mLastShown < kInterval) return false;
   mLastShown = now;

@@ -25,22 +25,32 @@ class StatusLine {
   template <class MakeText>
   void Update(MakeText&& make) {
     if (++mCalls % kCallsPerClockCheck != 0) return;
-    if (Due()) Show(make());
+    if (Due()) ShowPrintable(make());
   }
 
-  // Asks the running conversion to stop at its next Update.
+  // For loops that show no text of their own: throws Cancelled as Update does.
+  void Poll() {
+    if (++mCalls % kCallsPerClockCheck == 0) ThrowIfCancelled();
+  }
+
+  // Asks the running conversion to stop at its next Update or Poll.
   void Cancel() { mCancelled.store(true); }
   bool IsCancelled() const { return mCancelled.load(); }
 
   struct Cancelled {};
 
  protected:
-  // Receives every text that is shown; called on the converting thread.
+  // Receives every text that is shown, made Printable; called on the
+  // converting thread.
   virtual void Show(std::string_view text) = 0;
+  // A stop asked for from outside (a signal), looked at as often as Cancel.
+  virtual bool StopRequested() const { return false; }
 
  private:
   static constexpr std::uint32_t kCallsPerClockCheck = 512;
   bool Due();
+  void ThrowIfCancelled() const;
+  void ShowPrintable(std::string_view text);
 
   std::uint32_t mCalls = 0;
   std::chrono::steady_clock::time_point mLastShown{};

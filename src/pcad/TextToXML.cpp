@@ -2,6 +2,7 @@
 
 #include "pcad/Document.h"
 #include "pcad/Error.h"
+#include "pcad/MessageText.h"
 #include "pcad/Numbers.h"
 #include "pcad/OutputFile.h"
 
@@ -91,8 +92,8 @@ void BuildDocument(StatusLine& status, const TokenList& list, pugi::xml_document
           tokenText.clear();
           keyword.AppendTo(tokenText);
           if (!IsValidElementName(tokenText)) {
-            throw Error("line " + std::to_string(keyword.Line()) + ": the keyword \"" + tokenText +
-                        "\" is not a valid XML element name");
+            throw Error("line " + std::to_string(keyword.Line()) + ": " + Quoted(keyword.View()) +
+                        " cannot be a list keyword (a keyword begins with a letter or \"_\")");
           }
           encoded.clear();
           AppendDocumentText(encoded, tokenText);
@@ -138,18 +139,25 @@ void BuildDocument(StatusLine& status, const TokenList& list, pugi::xml_document
   if (n > 0) status.Set(CreatingText(lastLeft));
 }
 
-void TextToXML(StatusLine& status, const std::string& xmlPath, TokenList& tokens) {
+void TextToXML(StatusLine& status, const std::string& xmlPath, TokenList& tokens,
+               OutputBatch& batch) {
   pugi::xml_document document;
   BuildDocument(status, tokens, document);
   tokens.Clear();
   std::string saving = "Saving XML file : ";
   saving += xmlPath;
   status.Set(saving);
-  OutputFile file(xmlPath);
+  OutputFile file(batch, xmlPath);
   FileWriter writer(file);
   document.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
   file.Write("\n");
   file.Commit();
+}
+
+void TextToXML(StatusLine& status, const std::string& xmlPath, TokenList& tokens) {
+  OutputBatch batch;
+  TextToXML(status, xmlPath, tokens, batch);
+  batch.CommitAll();
 }
 
 }  // namespace velmora::pcad

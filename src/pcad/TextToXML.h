@@ -1,10 +1,10 @@
 #pragma once
 
+#include <pugixml.hpp>
 #include <string>
 
-#include <pugixml.hpp>
-
 #include "pcad/LoadInputFile.h"
+#include "pcad/OutputFile.h"
 #include "pcad/StatusLine.h"
 
 namespace velmora::pcad {
@@ -14,6 +14,10 @@ namespace velmora::pcad {
 // xmlPath. Throws Error for a keyword that is not a valid XML name and when the
 // file cannot be written.
 void TextToXML(StatusLine& status, const std::string& xmlPath, TokenList& tokens);
+// The same, with the document handed to batch under its temporary name
+// (batch.TemporaryPathOf(xmlPath) reads it until batch.CommitAll).
+void TextToXML(StatusLine& status, const std::string& xmlPath, TokenList& tokens,
+               OutputBatch& batch);
 
 // The document TextToXML saves, built in memory (tests, fuzzing).
 void BuildDocument(StatusLine& status, const TokenList& tokens, pugi::xml_document& document);

@@ -6,6 +6,8 @@
 #include "pcad/ConversionMode.h"
 #include "pcad/Document.h"
 #include "pcad/Error.h"
+#include "pcad/MessageText.h"
+#include "pcad/NumberWarnings.h"
 #include "pcad/Numbers.h"
 
 namespace velmora::pcad {
@@ -19,15 +21,33 @@ bool NegatesY() { return ConversionMode == "PCB" || ConversionMode == "SCH"; }
 
 }  // namespace
 
-double StrToFloatUnits(std::string_view text, char axis) {
+namespace {
+
+bool IsKnownUnit(std::string_view unit) {
+  const std::string upper = AsciiUpper(unit);
+  return upper == "MIL" || (upper == "MM" && unit.back() == 'm');
+}
+
+void Doubt(NumberDoubt* doubt, NumberDoubt::Kind kind, std::string_view text) {
+  if (!doubt || doubt->kind != NumberDoubt::Kind::None) return;
+  doubt->kind = kind;
+  doubt->text = AsInFile(text);
+}
+
+}  // namespace
+
+double StrToFloatUnits(std::string_view text, char axis, NumberDoubt* doubt) {
   std::string_view s = Trim(text);
+  const std::string_view trimmed = s;
   const long double factor = ConversionMode == "PCB" ? 10.0L : 1.0L;
   double value = 0;
+  bool read = false;
   if (!s.empty()) {
     const char last = s.back();
     while (!s.empty() && !(IsDigit(s.back()) || s.back() == ',' || s.back() == '.')) {
       s.remove_suffix(1);
     }
+    const std::string_view unit = Trim(trimmed.substr(s.size()));
     while (!s.empty() && !(IsDigit(s.front()) || s.front() == '+' || s.front() == ',' ||
                            s.front() == '-' || s.front() == '.')) {
       s.remove_prefix(1);
@@ -37,8 +57,11 @@ double StrToFloatUnits(std::string_view text, char axis) {
       long double v = *number * factor;
       if (last == 'm') v /= 0.0254L;
       value = static_cast<double>(v);
+      read = true;
+      if (!unit.empty() && !IsKnownUnit(unit)) Doubt(doubt, NumberDoubt::Kind::OtherUnit, trimmed);
     }
   }
+  if (!read) Doubt(doubt, NumberDoubt::Kind::NotANumber, trimmed);
   if (axis == 'Y' && NegatesY()) value = -value;
   return value;
 }
@@ -49,8 +72,10 @@ std::int32_t StrToIntUnits(std::string_view text, char axis) {
 
 namespace {
 
-// GetNumberWithUnit on a view: cuts from rest, leaves the number text in out.
-void CutNumberWithUnit(std::string_view& rest, std::string_view defaultUnit, std::string& out) {
+// GetNumberWithUnit on a view: cuts from rest, leaves the number text in out
+// and returns how much of it the text held (the rest is the default unit).
+std::size_t CutNumberWithUnit(std::string_view& rest, std::string_view defaultUnit,
+                              std::string& out) {
   rest = TrimLeft(rest);
   std::size_t i = 0;
   while (i < rest.size() && rest[i] != ' ') ++i;
@@ -60,10 +85,25 @@ void CutNumberWithUnit(std::string_view& rest, std::string_view defaultUnit, std
   while (i < rest.size() && IsLetter(rest[i])) ++i;
   out.append(rest.substr(0, i));
   rest.remove_prefix(i);
+  const std::size_t fromText = out.size();
   if (!out.empty()) {
     const char last = out.back();
     if (IsDigit(last) || last == ',' || last == '.') out.append(defaultUnit);
   }
+  return fromText;
+}
+
+// The number text in output units, rounded; out of range fails naming the
+// number as the file has it. A doubt names it so too.
+std::int32_t IntUnits(const std::string& number, std::size_t fromText, char axis,
+                      NumberDoubt* doubt) {
+  NumberDoubt own;
+  const double value = StrToFloatUnits(number, axis, doubt ? &own : nullptr);
+  if (doubt && own.kind != NumberDoubt::Kind::None && doubt->kind == NumberDoubt::Kind::None) {
+    doubt->kind = own.kind;
+    doubt->text = AsInFile(Trim(std::string_view(number).substr(0, fromText)));
+  }
+  return RoundToInt32(value, Trim(std::string_view(number).substr(0, fromText)));
 }
 
 }  // namespace
@@ -80,7 +120,7 @@ std::int32_t StrToTenths(std::string_view text) {
   const std::string_view s = TrimLeftBlanks(text);
   const char separator = s.find(',') != std::string_view::npos ? ',' : '.';
   const auto number = ParseDecimal(s, separator);
-  if (!number) throw Error("\"" + std::string(s) + "\" is not a number");
+  if (!number) throw Error(Quoted(AsInFile(s)) + " is not a number");
   return RoundToInt32(*number * 10.0L, s);
 }
 
@@ -92,31 +132,38 @@ std::string ValidateName(std::string_view text) {
   return out;
 }
 
-std::int32_t SetWidth(std::string_view text, std::string_view defaultUnit) {
+std::int32_t SetWidth(std::string_view text, std::string_view defaultUnit, NumberDoubt* doubt) {
   std::string number;
-  CutNumberWithUnit(text, defaultUnit, number);
-  return StrToIntUnits(number, ' ');
+  const std::size_t fromText = CutNumberWithUnit(text, defaultUnit, number);
+  return IntUnits(number, fromText, ' ', doubt);
 }
 
-std::int32_t SetHeight(std::string_view text, std::string_view defaultUnit) {
-  return SetWidth(text, defaultUnit);
+std::int32_t SetHeight(std::string_view text, std::string_view defaultUnit, NumberDoubt* doubt) {
+  return SetWidth(text, defaultUnit, doubt);
 }
 
 void SetPosition(std::string_view text, std::string_view defaultUnit, std::int32_t& x,
-                 std::int32_t& y) {
+                 std::int32_t& y, NumberDoubt* doubt) {
   std::string number;
-  CutNumberWithUnit(text, defaultUnit, number);
-  x = StrToIntUnits(number, 'X');
-  CutNumberWithUnit(text, defaultUnit, number);
-  y = StrToIntUnits(number, 'Y');
+  std::size_t fromText = CutNumberWithUnit(text, defaultUnit, number);
+  x = IntUnits(number, fromText, 'X', doubt);
+  fromText = CutNumberWithUnit(text, defaultUnit, number);
+  y = IntUnits(number, fromText, 'Y', doubt);
 }
 
-void SetDoublePosition(std::string_view text, std::string_view defaultUnit, double& x, double& y) {
+void SetDoublePosition(std::string_view text, std::string_view defaultUnit, double& x, double& y,
+                       NumberDoubt* doubt) {
   std::string number;
-  CutNumberWithUnit(text, defaultUnit, number);
-  x = StrToFloatUnits(number, 'X');
-  CutNumberWithUnit(text, defaultUnit, number);
-  y = StrToFloatUnits(number, 'Y');
+  NumberDoubt own;
+  NumberDoubt* check = doubt ? &own : nullptr;
+  for (double* value : {&x, &y}) {
+    const std::size_t fromText = CutNumberWithUnit(text, defaultUnit, number);
+    *value = StrToFloatUnits(number, value == &x ? 'X' : 'Y', check);
+    if (doubt && own.kind != NumberDoubt::Kind::None && doubt->kind == NumberDoubt::Kind::None) {
+      doubt->kind = own.kind;
+      doubt->text = AsInFile(Trim(std::string_view(number).substr(0, fromText)));
+    }
+  }
 }
 
 TextStyleIndex::TextStyleIndex(pugi::xml_node root) {
@@ -130,10 +177,28 @@ pugi::xml_node TextStyleIndex::Find(std::string_view styleName) const {
   return it == mStyles.end() ? pugi::xml_node() : it->second;
 }
 
+namespace {
+
+// Runs read(); an error it throws names element.
+template <class Read>
+void NamingElement(pugi::xml_node element, Read&& read) {
+  try {
+    read();
+  } catch (const Error& e) {
+    throw e.WithContext(ElementPath(element));
+  }
+}
+
+}  // namespace
+
 void SetTextParameters(pugi::xml_node element, HTextValue& text, std::string_view defaultUnit,
-                       const TextStyleIndex* styles) {
+                       const TextStyleIndex* styles, NumberWarnings* numbers) {
   if (pugi::xml_node pt = element.child("pt")) {
-    SetPosition(ElementText(pt), defaultUnit, text.PositionX, text.PositionY);
+    NumberDoubt doubt;
+    NamingElement(pt, [&] {
+      SetPosition(ElementText(pt), defaultUnit, text.PositionX, text.PositionY, &doubt);
+    });
+    if (numbers) numbers->Report(doubt, NumberWarnings::Value::Coordinate, pt);
   }
   if (pugi::xml_node rotation = element.child("rotation")) {
     text.Rotation = ElementTenths(rotation);
@@ -143,12 +208,12 @@ void SetTextParameters(pugi::xml_node element, HTextValue& text, std::string_vie
     text.IsVisible = Trim(ElementText(visible)) == "True" ? 1 : 0;
   }
   if (pugi::xml_node style = element.child("textStyleRef")) {
-    SetFontProperty(style, text, defaultUnit, styles);
+    SetFontProperty(style, text, defaultUnit, styles, numbers);
   }
 }
 
 void SetFontProperty(pugi::xml_node textStyleRef, HTextValue& text, std::string_view defaultUnit,
-                     const TextStyleIndex* styles) {
+                     const TextStyleIndex* styles, NumberWarnings* numbers) {
   const std::string_view styleName = NameAttribute(textStyleRef);
   pugi::xml_node style;
   if (styles) {
@@ -164,11 +229,15 @@ void SetFontProperty(pugi::xml_node textStyleRef, HTextValue& text, std::string_
   }
   const pugi::xml_node font = style.child("font");
   if (!font) return;
-  if (pugi::xml_node height = font.child("fontHeight")) {
-    text.Height = SetHeight(ElementText(height), defaultUnit);
-  }
-  if (pugi::xml_node width = font.child("strokeWidth")) {
-    text.StrokeWidth = SetWidth(ElementText(width), defaultUnit);
+  // A bad value is the style's: errors and warnings name its element.
+  const std::pair<const char*, std::int32_t*> fields[] = {{"fontHeight", &text.Height},
+                                                          {"strokeWidth", &text.StrokeWidth}};
+  for (const auto& [name, field] : fields) {
+    const pugi::xml_node value = font.child(name);
+    if (!value) continue;
+    NumberDoubt doubt;
+    NamingElement(value, [&] { *field = SetWidth(ElementText(value), defaultUnit, &doubt); });
+    if (numbers) numbers->Report(doubt, NumberWarnings::Value::Size, value);
   }
 }
 

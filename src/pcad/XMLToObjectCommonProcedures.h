@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-
-#include <pugixml.hpp>
 
 #include "pcad/HTextValue.h"
 
@@ -14,26 +13,44 @@ namespace velmora::pcad {
 // Axis letters: 'X' and 'Y' for coordinates (Y is negated in modes "PCB" and
 // "SCH"), ' ' for sizes, which are never negated.
 
+// Why a number text reads as it does although it does not say so: it holds no
+// number the rules can read (it reads as 0: "NaN", "1e999", "0x10", a bare
+// unit, an empty text), or its unit letters are neither mil nor mm, or mm is
+// written with an upper-case M (it reads as mils). text is the number as the
+// file has it; only the first doubt of a reading is kept.
+struct NumberDoubt {
+  enum class Kind { None, NotANumber, OtherUnit };
+  Kind kind = Kind::None;
+  std::string text;
+};
+
+class NumberWarnings;
+
 // A number text with its unit (mils, or millimetres when it ends in a lowercase
 // "m") in output units of ConversionMode. Never fails: a text without a readable
-// number gives 0.
-double StrToFloatUnits(std::string_view text, char axis);
+// number gives 0. doubt, when given, learns what the value does not show.
+double StrToFloatUnits(std::string_view text, char axis, NumberDoubt* doubt = nullptr);
 // StrToFloatUnits rounded (ties to even); throws Error when it does not fit in 32 bits.
 std::int32_t StrToIntUnits(std::string_view text, char axis);
 // Cuts the next number with its unit from text (what follows stays in text);
 // appends defaultUnit to a number that carries no unit letters.
 std::string GetNumberWithUnit(std::string& text, std::string_view defaultUnit);
 // The number times 10, rounded; leading blanks are skipped, nothing else.
-// Throws Error ("\"_-90.0\" is not a number") for any other text.
+// Throws Error for any other text, showing it as the file has it: the element
+// text "_-90.0" fails with "\"-90.0\" is not a number".
 std::int32_t StrToTenths(std::string_view text);
 // text with every blank replaced by "_".
 std::string ValidateName(std::string_view text);
 
-std::int32_t SetWidth(std::string_view text, std::string_view defaultUnit);
-std::int32_t SetHeight(std::string_view text, std::string_view defaultUnit);
+// An out-of-range value fails with the number as the file has it.
+std::int32_t SetWidth(std::string_view text, std::string_view defaultUnit,
+                      NumberDoubt* doubt = nullptr);
+std::int32_t SetHeight(std::string_view text, std::string_view defaultUnit,
+                       NumberDoubt* doubt = nullptr);
 void SetPosition(std::string_view text, std::string_view defaultUnit, std::int32_t& x,
-                 std::int32_t& y);
-void SetDoublePosition(std::string_view text, std::string_view defaultUnit, double& x, double& y);
+                 std::int32_t& y, NumberDoubt* doubt = nullptr);
+void SetDoublePosition(std::string_view text, std::string_view defaultUnit, double& x, double& y,
+                       NumberDoubt* doubt = nullptr);
 
 // The text styles of a document, for SetFontProperty: for each trimmed "Name",
 // the first element of the walk from the library's first textStyleDef through
@@ -50,10 +67,12 @@ class TextStyleIndex {
 
 // Fills placement, visibility and font of text from a text element E. With a
 // style index the style is looked up there; without one the document is walked.
+// An error names the element that holds the bad value (the style's fontHeight
+// for a font height); numbers warns about doubtful numbers, when given.
 void SetTextParameters(pugi::xml_node element, HTextValue& text, std::string_view defaultUnit,
-                       const TextStyleIndex* styles = nullptr);
+                       const TextStyleIndex* styles = nullptr, NumberWarnings* numbers = nullptr);
 void SetFontProperty(pugi::xml_node textStyleRef, HTextValue& text, std::string_view defaultUnit,
-                     const TextStyleIndex* styles = nullptr);
+                     const TextStyleIndex* styles = nullptr, NumberWarnings* numbers = nullptr);
 // The anchor shifts of a text of L characters and height H, each rounded:
 // A = H / 3, W = (L / 1.4) (H / 1.8), W2 = (L / 3.4) (H / 1.8).
 struct TTextShift {

@@ -32,6 +32,9 @@ std::unique_ptr<THSCH> ProcessXMLToSCH(pcad::StatusLine& status, const std::stri
     sheet->Units = std::string(pcad::Trim(pcad::ElementText(units)));
   }
 
+  if (const std::string nothing = pcad::NothingToConvertWarning(top, false); !nothing.empty()) {
+    diagnostics.Warning(nothing);
+  }
   SchematicLoader loader(*sheet, status, diagnostics, top);
   pcad::ConversionMode = "SCHLIB";
   LoadLibrary(loader);

@@ -50,12 +50,12 @@ char ReadFieldPlacement(SchematicLoader& loader, pugi::xml_node attr, THSCHSymbo
                         bool typeNames) {
   const std::string_view name = TrimmedName(attr);
   if (name == "RefDes") {
-    pcad::SetTextParameters(attr, symbol.RefDes, loader.Units(), loader.Styles());
+    pcad::SetTextParameters(attr, symbol.RefDes, loader.Units(), loader.Styles(), loader.Numbers());
     return 'R';
   }
   const bool isValue = typeNames ? (name == "Type {Type}" || name == "Type") : name == "Value";
   if (isValue) {
-    pcad::SetTextParameters(attr, symbol.Value, loader.Units(), loader.Styles());
+    pcad::SetTextParameters(attr, symbol.Value, loader.Units(), loader.Styles(), loader.Numbers());
     return 'V';
   }
   return 0;
@@ -180,7 +180,7 @@ std::unique_ptr<THSCHSymbol> CreateSymbol(SchematicLoader& loader, pugi::xml_nod
   if (pugi::xml_node ref = symbol.child("symbolRef")) result->SymbolName.Text = TrimmedName(ref);
   if (pugi::xml_node ref = symbol.child("refDesRef")) result->RefDes.Text = TrimmedName(ref);
   if (pugi::xml_node pt = symbol.child("pt")) {
-    ReadPosition(pt, loader.Units(), result->PositionX, result->PositionY);
+    ReadPosition(pt, loader, result->PositionX, result->PositionY);
   }
   if (TrimmedText(symbol.child("isFlipped")) == "True") result->Mirror = 1;
   if (pugi::xml_node rotation = symbol.child("rotation")) {

@@ -1,15 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 #include "pcad/Document.h"
 #include "pcad/Error.h"
 #include "pcad/Numbers.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
+#include "schematic/SchematicLoader.h"
 
 namespace velmora::schematic {
 
@@ -30,23 +30,30 @@ inline pugi::xml_node NextElement(pugi::xml_node element) {
   return next;
 }
 
-// SetWidth of element's text; an out-of-range size names the element.
-inline std::int32_t ReadWidth(pugi::xml_node element, std::string_view units) {
+// SetWidth of element's text; an out-of-range size names the element, and a
+// doubtful number is reported to the loader's number warnings.
+inline std::int32_t ReadWidth(pugi::xml_node element, SchematicLoader& loader) {
+  pcad::NumberDoubt doubt;
+  std::int32_t width = 0;
   try {
-    return pcad::SetWidth(pcad::ElementText(element), units);
+    width = pcad::SetWidth(pcad::ElementText(element), loader.Units(), &doubt);
   } catch (const pcad::Error& e) {
     throw e.WithContext(pcad::ElementPath(element));
   }
+  loader.Numbers()->Report(doubt, pcad::NumberWarnings::Value::Size, element);
+  return width;
 }
 
-// SetPosition of element's text; an out-of-range coordinate names the element.
-inline void ReadPosition(pugi::xml_node element, std::string_view units, std::int32_t& x,
+// SetPosition of element's text, named and reported as ReadWidth does.
+inline void ReadPosition(pugi::xml_node element, SchematicLoader& loader, std::int32_t& x,
                          std::int32_t& y) {
+  pcad::NumberDoubt doubt;
   try {
-    pcad::SetPosition(pcad::ElementText(element), units, x, y);
+    pcad::SetPosition(pcad::ElementText(element), loader.Units(), x, y, &doubt);
   } catch (const pcad::Error& e) {
     throw e.WithContext(pcad::ElementPath(element));
   }
+  loader.Numbers()->Report(doubt, pcad::NumberWarnings::Value::Coordinate, element);
 }
 
 }  // namespace velmora::schematic

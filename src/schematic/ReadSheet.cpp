@@ -14,7 +14,7 @@ namespace {
 // The label position and rotation from a text element.
 void ReadLabelPlacement(SchematicLoader& loader, pugi::xml_node text, pcad::HTextValue& label) {
   if (pugi::xml_node pt = text.child("pt")) {
-    ReadPosition(pt, loader.Units(), label.PositionX, label.PositionY);
+    ReadPosition(pt, loader, label.PositionX, label.PositionY);
   }
   if (pugi::xml_node rotation = text.child("rotation")) {
     label.Rotation = pcad::ElementTenths(rotation);
@@ -30,11 +30,11 @@ std::unique_ptr<THSCHLine> CreateLine(SchematicLoader& loader, pugi::xml_node li
   result->PartNum = partNum;
   result->LineType = 'W';
   const pugi::xml_node width = line.child("width");
-  result->Width = width ? ReadWidth(width, loader.Units()) : 1;
+  result->Width = width ? ReadWidth(width, loader) : 1;
   if (pugi::xml_node start = line.child("pt")) {
-    ReadPosition(start, loader.Units(), result->PositionX, result->PositionY);
+    ReadPosition(start, loader, result->PositionX, result->PositionY);
     if (pugi::xml_node end = start.next_sibling("pt")) {
-      ReadPosition(end, loader.Units(), result->EndX, result->EndY);
+      ReadPosition(end, loader, result->EndX, result->EndY);
     }
   }
   if (pugi::xml_node net = line.child("netNameRef")) result->NetName = TrimmedName(net);
@@ -61,10 +61,10 @@ std::unique_ptr<THSCHLine> CreateBus(SchematicLoader& loader, pugi::xml_node bus
   result->Width = 0;
   result->Label.Text = TrimmedName(bus);
   if (pugi::xml_node start = bus.child("pt")) {
-    ReadPosition(start, loader.Units(), result->PositionX, result->PositionY);
+    ReadPosition(start, loader, result->PositionX, result->PositionY);
     // The end is whatever element follows the first point.
     if (pugi::xml_node end = NextElement(start)) {
-      ReadPosition(end, loader.Units(), result->EndX, result->EndY);
+      ReadPosition(end, loader, result->EndX, result->EndY);
     }
   }
   if (TrimmedText(bus.child("dispName")) == "True") result->Label.IsVisible = 1;
@@ -77,7 +77,7 @@ std::unique_ptr<THSCHJunction> CreateJunction(SchematicLoader& loader, pugi::xml
   auto result = std::make_unique<THSCHJunction>();
   result->ObjectKind = 'J';
   if (pugi::xml_node pt = junction.child("pt")) {
-    ReadPosition(pt, loader.Units(), result->PositionX, result->PositionY);
+    ReadPosition(pt, loader, result->PositionX, result->PositionY);
   }
   if (pugi::xml_node net = junction.child("netNameRef")) result->NetName = TrimmedName(net);
   return result;
@@ -87,6 +87,7 @@ void ReadSheet(SchematicLoader& loader, pugi::xml_node sheetElement) {
   auto& objects = loader.Sheet().Objects;
   for (pugi::xml_node child = sheetElement.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
+    loader.Status().Poll();
     const char* name = child.name();
     if (std::strcmp(name, "symbol") == 0) {
       objects.push_back(CreateSymbol(loader, child));

@@ -118,9 +118,11 @@ void LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node, THSCHModule& 
   for (const pugi::xml_node attr : parts[4]) {
     const std::string_view name = TrimmedName(attr);
     if (name == "RefDes") {
-      pcad::SetTextParameters(attr, component.RefDesPrefix, loader.Units(), loader.Styles());
+      pcad::SetTextParameters(attr, component.RefDesPrefix, loader.Units(), loader.Styles(),
+                              loader.Numbers());
     } else if (name == "Type {Type}" || name == "Type") {
-      pcad::SetTextParameters(attr, component.TypeText, loader.Units(), loader.Styles());
+      pcad::SetTextParameters(attr, component.TypeText, loader.Units(), loader.Styles(),
+                              loader.Numbers());
     }
   }
 }
@@ -150,11 +152,11 @@ void UpdatePin(SchematicLoader& loader, pugi::xml_node pin, const PartPins& pins
   const pugi::xml_node edge = pin.child("outsideEdgeStyle");
   const pugi::xml_node rotation = pin.child("rotation");
   const pugi::xml_node pt = pin.child("pt");
-  const std::int32_t pinLength = length ? ReadWidth(length, loader.Units()) : 300;
+  const std::int32_t pinLength = length ? ReadWidth(length, loader) : 300;
   const std::string_view edgeStyle = edge ? TrimmedText(edge) : std::string_view();
   const std::int32_t tenths = rotation ? pcad::ElementTenths(rotation) : 0;
   std::int32_t x = 0, y = 0;
-  if (pt) ReadPosition(pt, loader.Units(), x, y);
+  if (pt) ReadPosition(pt, loader, x, y);
   for (; it != pins.end() && it->first == number; ++it) {
     THSCHPin& target = *it->second;
     target.IsVisible = 1;
@@ -173,7 +175,7 @@ std::unique_ptr<THSCHArc> CreateArc(SchematicLoader& loader, pugi::xml_node arc,
   result->ObjectKind = 'A';
   result->PartNum = p;
   const pugi::xml_node width = arc.child("width");
-  result->Width = width ? ReadWidth(width, loader.Units()) : 1;
+  result->Width = width ? ReadWidth(width, loader) : 1;
   const pugi::xml_node centre = arc.child("pt");
 
   if (IsNamed(arc, "triplePointArc")) {
@@ -181,16 +183,16 @@ std::unique_ptr<THSCHArc> CreateArc(SchematicLoader& loader, pugi::xml_node arc,
       loader.Warn(arc, "no pt; the arc keeps its points at 0, 0");
       return result;
     }
-    ReadPosition(centre, loader.Units(), result->PositionX, result->PositionY);
+    ReadPosition(centre, loader, result->PositionX, result->PositionY);
     // The centre, then the start, then the end.
     const pugi::xml_node start = NextElement(centre);
     if (!start) {
       loader.Warn(arc, "no start point after pt; the start and end stay at 0, 0");
       return result;
     }
-    ReadPosition(start, loader.Units(), result->StartX, result->StartY);
+    ReadPosition(start, loader, result->StartX, result->StartY);
     if (pugi::xml_node end = NextElement(start)) {
-      ReadPosition(end, loader.Units(), result->EndX, result->EndY);
+      ReadPosition(end, loader, result->EndX, result->EndY);
     } else {
       loader.Warn(arc, "no end point after the start point; the end stays at 0, 0");
     }
@@ -199,12 +201,12 @@ std::unique_ptr<THSCHArc> CreateArc(SchematicLoader& loader, pugi::xml_node arc,
   }
 
   if (centre) {
-    ReadPosition(centre, loader.Units(), result->PositionX, result->PositionY);
+    ReadPosition(centre, loader, result->PositionX, result->PositionY);
   } else {
     loader.Warn(arc, "no pt; the centre is 0, 0");
   }
   if (pugi::xml_node radius = arc.child("radius")) {
-    result->Radius = ReadWidth(radius, loader.Units());
+    result->Radius = ReadWidth(radius, loader);
   } else {
     loader.Warn(arc, "no radius; 0 is used");
   }

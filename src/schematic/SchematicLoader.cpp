@@ -11,10 +11,11 @@ SchematicLoader::SchematicLoader(THSCH& sheet, pcad::StatusLine& status,
       mDiagnostics(diagnostics),
       mDocumentElement(documentElement),
       mRoot(pcad::DocumentRoot(documentElement)),
-      mStyles(mRoot) {}
+      mStyles(mRoot),
+      mNumbers(diagnostics) {}
 
 void SchematicLoader::Warn(pugi::xml_node element, std::string_view message) {
-  std::string text = pcad::ElementPath(element);
+  std::string text = mPaths.Of(element);
   text += ": ";
   text += message;
   mDiagnostics.Warning(std::move(text));

@@ -3,15 +3,16 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include <pugixml.hpp>
-
 #include "pcad/Diagnostics.h"
+#include "pcad/Document.h"
+#include "pcad/NumberWarnings.h"
 #include "pcad/StatusLine.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
 #include "schematic/THSCH.h"
@@ -47,6 +48,8 @@ class SchematicLoader {
 
   // Reports input passed over, as "path: message".
   void Warn(pugi::xml_node element, std::string_view message);
+  // Warns about numbers that read as something they do not say.
+  pcad::NumberWarnings* Numbers() { return &mNumbers; }
 
   // The first symbolDef of the library whose "Name", or whose originalName's
   // "Name", equals name exactly; none when no symbolDef matches.
@@ -84,6 +87,8 @@ class SchematicLoader {
   // document element itself, or none for a document of another kind).
   pugi::xml_node mRoot;
   pcad::TextStyleIndex mStyles;
+  pcad::ElementPaths mPaths;
+  pcad::NumberWarnings mNumbers;
   bool mHasJunctions = false;
 
   bool mSymbolDefinitionsIndexed = false;

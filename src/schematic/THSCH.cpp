@@ -18,9 +18,9 @@ void Line(std::string& out, std::string_view text) {
   EndLine(out);
 }
 
-void SaveLibrary(THSCH& model, const std::string& path) {
+void SaveLibrary(THSCH& model, const std::string& path, pcad::OutputBatch& batch) {
   {
-    pcad::ChunkedTextFile file(path);
+    pcad::ChunkedTextFile file(batch, path);
     std::string& out = file.Text();
     Line(out, "EESchema-LIBRARY Version 2.3  Date: 01/1/2001-01:01:01");
     EndLine(out);
@@ -34,7 +34,7 @@ void SaveLibrary(THSCH& model, const std::string& path) {
   }
 
   // The documentation file is begun only once the library is complete.
-  pcad::ChunkedTextFile file(std::string(pcad::WithoutExtension(path)) + ".DCM");
+  pcad::ChunkedTextFile file(batch, std::string(pcad::WithoutExtension(path)) + ".DCM");
   std::string& out = file.Text();
   Line(out, "EESchema-DOCLIB  Version 2.0  Date: 01/01/2000-01:01:01");
   for (const auto& object : model.Objects) {
@@ -56,8 +56,8 @@ void SaveLibrary(THSCH& model, const std::string& path) {
   file.Commit();
 }
 
-void SaveSchematic(THSCH& model, const std::string& path) {
-  pcad::ChunkedTextFile file(path);
+void SaveSchematic(THSCH& model, const std::string& path, pcad::OutputBatch& batch) {
+  pcad::ChunkedTextFile file(batch, path);
   std::string& out = file.Text();
   Line(out, "EESchema Schematic File Version 1");
   out += "LIBS:";
@@ -117,10 +117,16 @@ void SaveSchematic(THSCH& model, const std::string& path) {
 }  // namespace
 
 void THSCH::SaveToFile(const std::string& path, char kind) {
+  pcad::OutputBatch batch;
+  SaveToFile(path, kind, batch);
+  batch.CommitAll();
+}
+
+void THSCH::SaveToFile(const std::string& path, char kind, pcad::OutputBatch& batch) {
   if (kind == 'L') {
-    SaveLibrary(*this, path);
+    SaveLibrary(*this, path, batch);
   } else if (kind == 'S') {
-    SaveSchematic(*this, path);
+    SaveSchematic(*this, path, batch);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pcad/OutputFile.h"
 #include "schematic/THSCHComponent.h"
 
 namespace velmora::schematic {
@@ -18,6 +19,8 @@ class THSCH {
   // for kind 'S'. Each file is written under a temporary name and renamed when
   // complete; throws pcad::Error naming the file when it cannot be written.
   void SaveToFile(const std::string& path, char kind);
+  // The same, with the files handed to batch for its CommitAll.
+  void SaveToFile(const std::string& path, char kind, pcad::OutputBatch& batch);
 
   std::vector<std::unique_ptr<THSCHComponent>> Objects;
   // The document's unit text; the default unit of every coordinate read.

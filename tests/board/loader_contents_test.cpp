@@ -292,7 +292,7 @@ TEST(LoaderContents, BadNumbersNameTheirElementAndLeaveTheirProgressText) {
        "pcbDesign/layerContents/layerNumRef: \" one\" is not an integer",
        "Processing LAYER CONTENT OBJECTS "},
       {"(layerContents (layerNumRef 1) (line) (text (rotation -90.0)))",
-       "pcbDesign/layerContents/text/rotation: \"_-90.0\" is not a number",
+       "pcbDesign/layerContents/text/rotation: \"-90.0\" is not a number",
        "Processing LAYER CONTENT OBJECTS :3"},
       {"(layerContents (layerNumRef 1) (arc (startAngle x)))",
        "pcbDesign/layerContents/arc/startAngle: \"x\" is not a number",

@@ -277,7 +277,7 @@ TEST(LoaderEntryPoint, LoadsAFileAndNamesTheFailingElement) {
     FAIL() << "no error";
   } catch (const pcad::Error& e) {
     EXPECT_NE(std::string(e.what()).find(
-                  "pcbDesign/multiLayer/pattern 2/rotation: \"_-90.0\" is not a number"),
+                  "pcbDesign/multiLayer/pattern 2/rotation: \"-90.0\" is not a number"),
               std::string::npos)
         << e.what();
   }

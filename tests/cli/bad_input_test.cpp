@@ -53,15 +53,19 @@ struct BadInput {
 std::vector<BadInput> Cases() {
   const std::string sample = VELMORA_SAMPLES;
   return {
-      {"empty file", "board", "e.pcb", [] { return std::string(); }, 0, "", "E.BRD"},
-      {"binary file", "board", "bin.pcb", Binary, -1, "", "BIN.BRD"},
+      {"empty file", "board", "e.pcb", [] { return std::string(); }, 1, "not a P-CAD ASCII file", ""},
+      {"words, no header", "board", "w.pcb", [] { return std::string("hello world\n"); }, 1,
+       "not a P-CAD ASCII file", ""},
+      {"binary file", "board", "bin.pcb", Binary, 1, "not a P-CAD ASCII file", ""},
+      {"header list without the header word", "board", "h.pcb",
+       [] { return std::string("(asciiHeader (fileUnits Mil))\n(pcbDesign \"b\")\n"); }, 0, "", "H.BRD"},
       {"cut inside a list", "board", "cut.pcb", [] { return kHeader + "(pcbDesign \"b\" (layerDef \"Top\" (layerNum 1"; },
        0, "", "CUT.BRD"},
       {"cut inside a quoted string", "board", "q.pcb", [] { return kHeader + "(pcbDesign \"b"; }, 0, "", "Q.BRD"},
       {"too many closing parentheses", "board", "c.pcb", [] { return Board("))) (x)"); }, 0, "", "C.BRD"},
       {"too many opening parentheses", "board", "o.pcb", [] { return Board("(((("); }, 0, "", "O.BRD"},
       {"keyword not an XML name", "board", "k.pcb", [] { return Board("(3dModel 1)"); }, 1,
-       "the keyword \"3dModel\" is not a valid XML element name", ""},
+       "\"3dModel\" cannot be a list keyword", ""},
       {"non-integer layerNum", "board", "l.pcb", [] { return Board("(layerDef \"Top\" (layerNum 1.5))"); }, 1,
        "pcbDesign/layerDef/layerNum: \" 1.5\" is not an integer", ""},
       {"non-integer padNum", "board", "p.lia",
@@ -83,7 +87,7 @@ std::vector<BadInput> Cases() {
        1, "library/compDef/attachedSymbol/partNum: \" 1.0\" is not an integer", ""},
       {"rotation with a sign", "board", "r.pcb",
        [] { return Board("(layerContents (layerNumRef 6) (text (pt 0 0) \"T\" (rotation -90.0)))"); }, 1,
-       "pcbDesign/layerContents/text/rotation: \"_-90.0\" is not a number", ""},
+       "pcbDesign/layerContents/text/rotation: \"-90.0\" is not a number", ""},
       {"coordinate beyond 32 bits", "board", "big.pcb",
        [] { return Board("(layerContents (layerNumRef 1) (line (pt 300000000.0 0) (pt 0 0) (width 10)))"); }, 1,
        "\"300000000.0", ""},
@@ -143,17 +147,20 @@ TEST(BadInputs, FileProblems) {
   fs::create_directories(dir / "folder.pcb");
   const CliResult unreadable = RunCli({"board", (dir / "folder.pcb").string()}, dir.Path());
   EXPECT_EQ(unreadable.exitCode, 1);
-  EXPECT_NE(unreadable.err.find("folder.pcb: cannot read the file"), std::string::npos) << unreadable.err;
+  EXPECT_NE(unreadable.err.find("folder.pcb: this is a folder"), std::string::npos) << unreadable.err;
 
-  // The output name exists as a folder: the .XML is written, the .BRD is refused.
+  // The output name exists as a folder: the .BRD is refused, so the .XML is not
+  // replaced either.
   WriteFile(dir / "out.pcb", board);
   fs::create_directories(dir / "OUT.BRD");
   const CliResult asFolder = RunCli({"board", (dir / "out.pcb").string()}, dir.Path());
   EXPECT_EQ(asFolder.exitCode, 1);
-  EXPECT_NE(asFolder.err.find((dir / "OUT.BRD").string() + ": cannot replace the file: Is a directory"),
+  EXPECT_NE(asFolder.err.find((dir / "OUT.BRD").string() +
+                              ": cannot replace the file: Is a directory; no file of this "
+                              "conversion was replaced"),
             std::string::npos)
       << asFolder.err;
-  EXPECT_TRUE(fs::exists(dir / "OUT.XML"));
+  EXPECT_FALSE(fs::exists(dir / "OUT.XML"));
 
   // A folder the user may not write in (root writes anywhere, so only checked
   // for other users; the full-disk test below covers a failing write for root).

@@ -67,7 +67,7 @@ TEST(CliBoard, RefusesToOverwriteItsOwnInput) {
 TEST(CliBoard, FailingFileDoesNotStopTheOthers) {
   ScratchFolder dir("cli-batch");
   WriteFile(dir / "good.pcb", kSmallBoard);
-  WriteFile(dir / "bad.pcb", "(pcbDesign (1layer))");
+  WriteFile(dir / "bad.pcb", "ACCEL_ASCII \"bad\"\n(pcbDesign (1layer))");
   const std::string missing = (dir / "missing.pcb").string();
   const CliResult r = RunCli({"board", "-j", "3", (dir / "bad.pcb").string(), missing,
                               (dir / "good.pcb").string()},
@@ -77,7 +77,7 @@ TEST(CliBoard, FailingFileDoesNotStopTheOthers) {
   EXPECT_NE(r.err.find("velmora-cli: " + missing + ": cannot open the file: No such file or directory"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("the keyword \"1layer\" is not a valid XML element name"), std::string::npos)
+  EXPECT_NE(r.err.find("\"1layer\" cannot be a list keyword"), std::string::npos)
       << r.err;
   EXPECT_FALSE(fs::exists(dir / "BAD.XML"));
 }

@@ -96,7 +96,7 @@ TEST_F(BuilderTest, InvalidKeywordIsAnErrorNamingIt) {
       Build(text);
       ADD_FAILURE() << text;
     } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find("is not a valid XML element name"), std::string::npos);
+      EXPECT_NE(std::string(e.what()).find("cannot be a list keyword"), std::string::npos);
       EXPECT_NE(std::string(e.what()).find("line 1"), std::string::npos);
     }
   }
@@ -105,7 +105,7 @@ TEST_F(BuilderTest, InvalidKeywordIsAnErrorNamingIt) {
 TEST(BuilderFile, EveryByteRoundTripsThroughTheXmlFile) {
   std::string all;
   for (int b = 1; b < 256; ++b) {
-    if (b != '"' && b != '\n' && b != 26) all += static_cast<char>(b);
+    if (b != '"' && b != '\n' && b != '\r' && b != 26) all += static_cast<char>(b);
   }
   const fs::path dir = fs::temp_directory_path() / ("velmora-builder-" + std::to_string(::getpid()));
   fs::create_directories(dir);

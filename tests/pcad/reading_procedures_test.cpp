@@ -10,6 +10,7 @@
 #include "pcad/Document.h"
 #include "pcad/Error.h"
 #include "pcad/LoadInputFile.h"
+#include "pcad/NumberWarnings.h"
 #include "pcad/Numbers.h"
 #include "pcad/TextToXML.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
@@ -103,7 +104,7 @@ TEST(StrToTenths, NonNumbersAreErrors) {
   try {
     StrToTenths(" _-90.0");
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "\"_-90.0\" is not a number");
+    EXPECT_EQ(std::string(e.what()), "\"-90.0\" is not a number");
   }
   EXPECT_THROW(StrToTenths("300000000"), Error);
 }
@@ -197,8 +198,74 @@ TEST_F(TextParametersTest, BadRotationNamesTheElement) {
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()),
-              "pcbDesign/multiLayer/pattern 3/text/rotation: \"_-90.0\" is not a number");
+              "pcbDesign/multiLayer/pattern 3/text/rotation: \"-90.0\" is not a number");
   }
+}
+
+TEST_F(TextParametersTest, OutOfRangeFontHeightNamesTheStyle) {
+  ConversionModeScope mode("PCB");
+  const pugi::xml_node root = Build(
+      "(library (textStyleDef \"Big\" (font (fontHeight 1e20)))) (text (textStyleRef \"Big\"))");
+  HTextValue t;
+  try {
+    SetTextParameters(root.child("text"), t, "mil");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "library/textStyleDef/font/fontHeight: \"1e20\" is out of range");
+  }
+}
+
+TEST_F(TextParametersTest, DoubtfulNumbersAreReportedOncePerKind) {
+  ConversionModeScope mode("PCB");
+  const pugi::xml_node root = Build(
+      "(library (textStyleDef \"S\" (font (fontHeight 12in) (strokeWidth NaN))))"
+      " (text (pt 0x10 5) (textStyleRef \"S\")) (text (pt inf 1) (textStyleRef \"S\"))");
+  CollectingDiagnostics diagnostics;
+  NumberWarnings numbers(diagnostics);
+  for (pugi::xml_node text : root.children("text")) {
+    HTextValue t;
+    SetTextParameters(text, t, "mil", nullptr, &numbers);
+    EXPECT_EQ(t.PositionX, 0);
+    EXPECT_EQ(t.Height, 120);
+    EXPECT_EQ(t.StrokeWidth, 0);
+  }
+  EXPECT_EQ(diagnostics.Messages(),
+            (std::vector<std::string>{
+                "text 1/pt: \"0x10\" is not a number; the coordinate reads as 0 (other such "
+                "coordinates are not reported)",
+                "library/textStyleDef/font/fontHeight: \"12in\" has unit letters other than mil or "
+                "mm; it is read as mils (other such numbers are not reported)",
+                "library/textStyleDef/font/strokeWidth: \"NaN\" is not a number; the size reads "
+                "as 0 (other such sizes are not reported)"}));
+}
+
+TEST(NumberDoubts, TellWhatAValueDoesNotShow) {
+  ConversionModeScope mode("SCH");
+  using Kind = NumberDoubt::Kind;
+  struct Case {
+    const char* text;
+    double value;
+    Kind kind;
+  };
+  const Case cases[] = {
+      {"NaN", 0, Kind::NotANumber},   {"1e999", 0, Kind::NotANumber}, {"inf", 0, Kind::NotANumber},
+      {"0x10", 0, Kind::NotANumber},  {"--5", 0, Kind::NotANumber},   {"1.5.5", 0, Kind::NotANumber},
+      {"mm", 0, Kind::NotANumber},    {"", 0, Kind::NotANumber},      {"1,000.5", 0, Kind::NotANumber},
+      {"12.5", 12.5, Kind::None},     {"12.5mil", 12.5, Kind::None},  {"12.5 MIL", 12.5, Kind::None},
+      {"_-2Mil", -2, Kind::None},     {"2.54mm", 100, Kind::None},    {"5in", 5, Kind::OtherUnit},
+      {"5 MM", 5, Kind::OtherUnit},   {"2.54cm", 100, Kind::OtherUnit},
+  };
+  for (const Case& c : cases) {
+    NumberDoubt doubt;
+    EXPECT_NEAR(StrToFloatUnits(c.text, 'X', &doubt), c.value, 1e-9) << c.text;
+    EXPECT_EQ(doubt.kind, c.kind) << c.text;
+  }
+  // The text of a doubt is the number as the file has it, without a default unit.
+  NumberDoubt doubt;
+  std::int32_t x = 0, y = 0;
+  SetPosition(" 10 _-1e999", "mil", x, y, &doubt);
+  EXPECT_EQ(doubt.text, "-1e999");
 }
 
 TEST_F(TextParametersTest, FindPinMapNeedsBothElements) {

@@ -4,8 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "pcad/Diagnostics.h"
 #include "pcad/Error.h"
 #include "pcad/LoadInputFile.h"
+#include "pcad/TextToXML.h"
+#include "support/CliRunner.h"
 
 namespace velmora::pcad {
 namespace {
@@ -45,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"\"a\\\"", "b\""}},
         TokenCase{"empty list", "()", {"GoDOWN", "GoUP"}},
         TokenCase{"bare GoUP is a marker", "GoUP GoDOWN", {"GoUP", "GoDOWN"}},
-        TokenCase{"CR before LF dropped, CR elsewhere kept", "a\r\nb\rc\n", {"a", "b\rc"}},
+        TokenCase{"LF, CR LF and a lone CR each end a line", "a\r\nb\rc\nd\r\re",
+                  {"a", "b", "c", "d", "e"}},
         TokenCase{"Ctrl-Z ends the file, text before it still a line", "(a)\nb c\x1A(d)\ne",
                   {"GoDOWN", "a", "GoUP", "b", "c"}},
         TokenCase{"end sentinel line ends reading", "a\nEND OF INPUT FILE\nb", {"a"}},
@@ -130,12 +136,91 @@ TEST(TokenizerStatus, EmptyFileShowsNoOptimizing) {
 TEST(TokenizerBytes, EveryByteOneToTwoFiftyFiveSurvivesInAQuotedString) {
   std::string all;
   for (int b = 1; b < 256; ++b) {
-    if (b != '"' && b != '\n' && b != 26) all += static_cast<char>(b);
+    if (b != '"' && b != '\n' && b != '\r' && b != 26) all += static_cast<char>(b);
   }
   const Strings tokens = Tokens("(a \"" + all + "\")");
   ASSERT_EQ(tokens.size(), 4u);
   // Trailing controls and blanks are trimmed only outside the quotes.
   EXPECT_EQ(tokens[2], "\"" + all + "\"");
+}
+
+TEST(SkippedLines, ALineHoldingMoreThanItsAttributeIsDroppedWithAWarning) {
+  struct Case {
+    std::string line;
+    std::string warning;  // empty: none
+  };
+  const Case cases[] = {
+      {"  (attr \"SimType\" \"\")", ""},
+      {"(attr \"SimType\" \"a (b\" (textStyleRef \"x\"))", ""},
+      {"(pt 1 2) (attr \"SimType\" \"\")",
+       "line 2: a line with a skipped attribute is dropped whole, but it also holds other "
+       "content; dropped: \"(pt 1 2) (attr \"SimType\" \"\")\""},
+      {"(attr \"SimPins\" \"\") )",
+       "line 2: a line with a skipped attribute is dropped whole, but it also holds other content"},
+      {"(fieldSetRef \"f\"",
+       "line 2: a line with a skipped attribute is dropped whole, but its parentheses do not "
+       "balance"},
+  };
+  for (const Case& c : cases) {
+    SilentStatusLine status;
+    CollectingDiagnostics diagnostics;
+    const Strings tokens = TokenizeText(status, "(a)\n" + c.line + "\n(b)", &diagnostics).Texts();
+    EXPECT_EQ(tokens, (Strings{"GoDOWN", "a", "GoUP", "GoDOWN", "b", "GoUP"})) << c.line;
+    const auto messages = diagnostics.Messages();
+    if (c.warning.empty()) {
+      EXPECT_TRUE(messages.empty()) << c.line;
+    } else {
+      ASSERT_EQ(messages.size(), 1u) << c.line;
+      EXPECT_EQ(messages[0].rfind(c.warning, 0), 0u) << messages[0];
+    }
+  }
+}
+
+TEST(TokenizerLines, MessagesCountEveryLineOfTheFile) {
+  // A CR-only file: the attribute on line 2 drops only its line, and the bad
+  // keyword stands on line 4 of the file (dropped lines count too).
+  SilentStatusLine status;
+  const TokenList tokens =
+      TokenizeText(status, "ACCEL_ASCII \"x\"\r(attr \"SimType\" \"\")\r(a\r(1b))\r");
+  EXPECT_EQ(tokens.Size(), 8u);
+  pugi::xml_document document;
+  try {
+    BuildDocument(status, tokens, document);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("line 4: \"1b\" cannot be a list keyword", 0), 0u)
+        << e.what();
+  }
+}
+
+TEST(IsPCadAscii, NeedsTheHeaderWordOrAnAsciiHeaderList) {
+  SilentStatusLine status;
+  EXPECT_TRUE(IsPCadAscii(TokenizeText(status, "ACCEL_ASCII \"b.pcb\"\n(pcbDesign)")));
+  EXPECT_TRUE(IsPCadAscii(TokenizeText(status, "(x) (asciiHeader (fileUnits Mil))")));
+  EXPECT_FALSE(IsPCadAscii(TokenizeText(status, "")));
+  EXPECT_FALSE(IsPCadAscii(TokenizeText(status, "hello world")));
+  EXPECT_FALSE(IsPCadAscii(TokenizeText(status, "\"ACCEL_ASCII\" (pcbDesign)")));
+  EXPECT_FALSE(IsPCadAscii(TokenizeText(status, "(ACCEL_ASCII) (a asciiHeader)")));
+}
+
+TEST(LoadInputFileTest, RefusesWhatIsNotARegularFileWithoutBlocking) {
+  testsupport::ScratchFolder dir("tokenizer-fifo");
+  const std::string fifo = (dir / "pipe.pcb").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  SilentStatusLine status;
+  try {
+    LoadInputFile(status, fifo);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), fifo + ": not a regular file (a FIFO, socket or device); "
+                                            "only files can be converted");
+  }
+  try {
+    LoadInputFile(status, dir.Path().string());
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("this is a folder"), std::string::npos);
+  }
 }
 
 TEST(LoadInputFileTest, MissingFileNamesThePath) {

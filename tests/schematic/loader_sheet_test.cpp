@@ -246,7 +246,7 @@ TEST(LoaderSheetTest, ErrorsNameTheElement) {
     const char* path;
   } cases[] = {
       {"(schematicDesign (sheet (wire (line (pt 0 0)) (dispName True) (text (rotation -90.0)))))",
-       "schematicDesign/sheet/wire/text/rotation: \"_-90.0\" is not a number"},
+       "schematicDesign/sheet/wire/text/rotation: \"-90.0\" is not a number"},
       {"(schematicDesign (sheet (bus \"B\" (text (rotation x)))))",
        "schematicDesign/sheet/bus/text/rotation: "},
       {"(schematicDesign (sheet (junction (pt 1e12 0))))", "schematicDesign/sheet/junction/pt: "},

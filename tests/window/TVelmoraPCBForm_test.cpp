@@ -407,11 +407,11 @@ class TVelmoraPCBFormTest : public QObject {
                                                 << QStringList{"board.pcb"};
     QTest::newRow("board file cannot be written") << "board.pcb" << "BOARD.BRD" << "BOARD.BRD"
                                                   << "Generating output file.... "
-                                                  << QStringList{"BOARD.XML", "board.pcb"};
+                                                  << QStringList{"board.pcb"};
   }
 
   // The error box names the file, the status line keeps the stage that failed,
-  // files written before stay, and the window converts again afterwards.
+  // no file is replaced, and the window converts again afterwards.
   void failures() {
     QFETCH(QString, name);
     QFETCH(QString, blocker);
@@ -461,7 +461,8 @@ class TVelmoraPCBFormTest : public QObject {
     QSignalSpy finished(&form, &TVelmoraPCBForm::ConversionFinished);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QTRY_VERIFY(reached.load());
-    QTRY_COMPARE(form.StatusText(), QString::fromUtf8("Processing input file - actual line : 3/12 (copyright \xc2\xa9)"));
+    // A byte that is not UTF-8 is shown by its code.
+    QTRY_COMPARE(form.StatusText(), QStringLiteral("Processing input file - actual line : 3/12 (copyright \\xA9)"));
     QCOMPARE(form.InputFile->text(), QString::fromUtf8("/TMP/\xc3\x89T\xc3\x89.PCB"));
     QVERIFY(form.IsBusy());
     QVERIFY(!form.Button1->isEnabled());

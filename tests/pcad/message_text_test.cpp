@@ -1,0 +1,56 @@
+// Texts of messages: input bytes never reach a terminal raw, quoted values are
+// cut, and values read as the file has them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pcad/Error.h"
+#include "pcad/MessageText.h"
+
+namespace velmora::pcad {
+namespace {
+
+TEST(Printable, ShowsControlsAndBytesThatAreNotUtf8ByTheirCode) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"plain text", "plain text"},
+      {"\x1b]0;title\x07\x1b[2J", "\\x1B]0;title\\x07\\x1B[2J"},  // sets the title, clears
+      {"BOARD.PCB\rfake", "BOARD.PCB\\x0Dfake"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"tab\tand\nline\x7f", "tab\\x09and\\x0Aline\\x7F"},
+      {"copyright \xa9", "copyright \\xA9"},                     // a Latin-1 byte
+      {"\xc3\xa9l\xc3\xa9ment \xe2\x82\xac", "\xc3\xa9l\xc3\xa9ment \xe2\x82\xac"},  // UTF-8 stays
+      {"\xc2\x9b" "2J", "\\xC2\\x9B2J"},                         // the 8-bit CSI, a C1 control
+      {"\xc0\x80 \xed\xa0\x80 \xe2\x82", "\\xC0\\x80 \\xED\\xA0\\x80 \\xE2\\x82"},  // overlong, surrogate, cut
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Printable(c.in), c.out) << c.out;
+    EXPECT_EQ(Printable(Printable(c.in)), c.out);
+    EXPECT_EQ(NeedsPrintable(c.in), c.in != c.out);
+  }
+}
+
+TEST(Quoted, CutsLongValuesAfterEightyCharacters) {
+  EXPECT_EQ(Quoted("abc"), "\"abc\"");
+  EXPECT_EQ(Quoted(std::string(80, 'x')), "\"" + std::string(80, 'x') + "\"");
+  EXPECT_EQ(Quoted(std::string(5 * 1024 * 1024, 'x')), "\"" + std::string(80, 'x') + "...\"");
+  EXPECT_EQ(Quoted(std::string(79, 'x') + "\x1b[2J"), "\"" + std::string(79, 'x') + "\\x1B...\"");
+}
+
+TEST(AsInFile, TakesOffTheUnderscoreBeforeSignedWords) {
+  EXPECT_EQ(AsInFile("_-90.0"), "-90.0");
+  EXPECT_EQ(AsInFile(" _-100.0 _+50 a_-1 _x"), " -100.0 +50 a_-1 _x");
+}
+
+TEST(Error, KeepsFileAndDetailPrintable) {
+  const Error e("IN\x1b.PCB", "bad \x07");
+  EXPECT_EQ(e.File(), "IN\\x1B.PCB");
+  EXPECT_EQ(e.Detail(), "bad \\x07");
+  EXPECT_STREQ(e.what(), "IN\\x1B.PCB: bad \\x07");
+}
+
+}  // namespace
+}  // namespace velmora::pcad

@@ -1,0 +1,104 @@
+// The outputs of one conversion are replaced together or not at all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "pcad/Error.h"
+#include "pcad/OutputFile.h"
+#include "support/CliRunner.h"
+
+namespace velmora::pcad {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::ScratchFolder;
+using testsupport::WriteFile;
+
+// Nothing but the named files (no temporaries left behind).
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(OutputBatch, RenamesEveryOutputOnlyAtCommitAll) {
+  ScratchFolder dir("batch-commit");
+  WriteFile(dir / "A.XML", "old xml");
+  WriteFile(dir / "A.BRD", "old brd");
+  fs::create_directories(dir / "A.pretty");
+  WriteFile(dir / "A.pretty" / "old.kicad_mod", "old");
+
+  OutputBatch batch;
+  SaveTextFile(batch, (dir / "A.XML").string(), "new xml");
+  ChunkedTextFile brd(batch, (dir / "A.BRD").string());
+  brd.Text() = "new brd";
+  brd.Commit();
+  const std::string folder = OutputBatch::MakeTemporaryFolder((dir / "A.pretty").string());
+  WriteFile(fs::path(folder) / "new.kicad_mod", "new");
+  batch.Add(folder, (dir / "A.pretty").string());
+  WriteFile(dir / "A.SCH.tmp", "new sch");
+  batch.Add((dir / "A.SCH.tmp").string(), (dir / "A.SCH").string());
+
+  // Complete, but nothing is replaced yet; the temporary XML can be read.
+  EXPECT_EQ(ReadFile(dir / "A.XML"), "old xml");
+  EXPECT_EQ(ReadFile(batch.TemporaryPathOf((dir / "A.XML").string())), "new xml");
+  batch.CommitAll();
+  EXPECT_EQ(ReadFile(dir / "A.XML"), "new xml");
+  EXPECT_EQ(ReadFile(dir / "A.BRD"), "new brd");
+  EXPECT_EQ(ReadFile(dir / "A.SCH"), "new sch");
+  EXPECT_EQ(Names(dir / "A.pretty"), std::vector<std::string>{"new.kicad_mod"});
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"A.BRD", "A.SCH", "A.XML", "A.pretty"}));
+  EXPECT_EQ(batch.FinalPaths().size(), 4u);
+}
+
+TEST(OutputBatch, AFailureLeavesEveryPreviousFile) {
+  ScratchFolder dir("batch-fail");
+  WriteFile(dir / "B.XML", "old xml");
+  {
+    // A later output fails while being written: the batch is dropped.
+    OutputBatch batch;
+    SaveTextFile(batch, (dir / "B.XML").string(), "new xml");
+    EXPECT_THROW(OutputFile(batch, (dir / "missing" / "B.BRD").string()), Error);
+  }
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"B.XML"});
+  EXPECT_EQ(ReadFile(dir / "B.XML"), "old xml");
+
+  // The rename itself fails for the second output: the first is put back.
+  WriteFile(dir / "B.BRD.new", "new brd");
+  fs::create_directories(dir / "B.BRD");
+  OutputBatch batch;
+  SaveTextFile(batch, (dir / "B.XML").string(), "new xml");
+  batch.Add((dir / "B.BRD.new").string(), (dir / "B.BRD").string());
+  try {
+    batch.CommitAll();
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.File(), (dir / "B.BRD").string());
+    EXPECT_NE(e.Detail().find("Is a directory"), std::string::npos) << e.Detail();
+  }
+  EXPECT_EQ(ReadFile(dir / "B.XML"), "old xml");
+  EXPECT_TRUE(fs::is_directory(dir / "B.BRD"));
+}
+
+TEST(OutputFile, RefusesAFolderOfItsNameAtOnce) {
+  ScratchFolder dir("batch-folder");
+  fs::create_directories(dir / "C.BRD");
+  OutputBatch batch;
+  try {
+    OutputFile file(batch, (dir / "C.BRD").string());
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot replace the file: Is a directory"),
+              std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::pcad
