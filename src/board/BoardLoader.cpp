@@ -73,10 +73,7 @@ BoardLoader::BoardLoader(THPCB& board, pugi::xml_node root, pcad::StatusLine& st
       mNumbers(diagnostics) {}
 
 void BoardLoader::Warn(pugi::xml_node element, std::string_view message) {
-  std::string text = mPaths.Of(element);
-  text += ": ";
-  text += message;
-  mDiagnostics.Warning(std::move(text));
+  mDiagnostics.Warning(mPaths.Message(element, message));
 }
 
 void BoardLoader::SetStatus(std::string_view text) {

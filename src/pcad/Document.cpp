@@ -192,6 +192,13 @@ std::string ElementPaths::Of(pugi::xml_node element) {
   return path;
 }
 
+std::string ElementPaths::Message(pugi::xml_node element, std::string_view message) {
+  std::string text = Of(element);
+  text += ": ";
+  text += message;
+  return text;
+}
+
 const std::string& ElementPaths::ListPath(pugi::xml_node list) {
   const auto it = mListPaths.find(list.internal_object());
   if (it != mListPaths.end()) return it->second;

@@ -39,6 +39,8 @@ std::string ElementPath(pugi::xml_node element);
 class ElementPaths {
  public:
   std::string Of(pugi::xml_node element);
+  // "path: message", the form of every warning about an element.
+  std::string Message(pugi::xml_node element, std::string_view message);
 
  private:
   struct Place {

@@ -1,5 +1,7 @@
 #include "pcad/MessageText.h"
 
+#include "pcad/Utf8.h"
+
 namespace velmora::pcad {
 
 namespace {
@@ -7,33 +9,11 @@ namespace {
 // Length of the valid UTF-8 sequence at the start of text that is no control
 // character, or 0.
 std::size_t PrintableSequence(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char c = byte(0);
-  if (c >= 32 && c < 127) return 1;
-  std::size_t length = 0;
-  unsigned code = 0;
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-    code = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    code = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    code = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i) & 0x3F);
-  }
-  // Overlong forms, surrogates, values beyond Unicode and C1 controls.
-  if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-      (code >= 0xD800 && code <= 0xDFFF) || (code >= 0x80 && code <= 0x9F)) {
-    return 0;
-  }
+  const auto c = static_cast<unsigned char>(text[0]);
+  if (c < 32 || c == 127) return 0;
+  const std::size_t length = Utf8SequenceLength(text, 0);
+  // C1 controls: U+0080 to U+009F, encoded as C2 80 to C2 9F.
+  if (length == 2 && c == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0) return 0;
   return length;
 }
 

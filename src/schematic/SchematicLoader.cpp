@@ -15,10 +15,7 @@ SchematicLoader::SchematicLoader(THSCH& sheet, pcad::StatusLine& status,
       mNumbers(diagnostics) {}
 
 void SchematicLoader::Warn(pugi::xml_node element, std::string_view message) {
-  std::string text = mPaths.Of(element);
-  text += ": ";
-  text += message;
-  mDiagnostics.Warning(std::move(text));
+  mDiagnostics.Warning(mPaths.Message(element, message));
 }
 
 void SchematicLoader::IndexSymbolDefinitions() {

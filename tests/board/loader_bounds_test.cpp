@@ -36,10 +36,11 @@ TEST(LoaderBounds, APourBeyondTheBoardsFillBudgetGetsNoFillAndOneWarning) {
   // The later, smaller pour still fits what is left.
   const auto& filled = static_cast<THPCBCopperPour&>(*f.board.Objects[1]);
   EXPECT_GE(filled.FillLines.size(), 4u);  // four scan lines, split at inner edges
-  EXPECT_EQ(f.diagnostics.Messages(),
-            std::vector<std::string>{
-                "pcbDesign/layerContents/copperPour95 1: the board's copper pours need more than "
-                "10000000 fill scan lines or 4000000 fill segments in all; this pour gets no fill"});
+  EXPECT_EQ(
+      f.diagnostics.Messages(),
+      std::vector<std::string>{
+          "pcbDesign/layerContents/copperPour95 1: the board's copper pours need more than "
+          "10000000 fill scan lines or 4000000 fill segments in all; this pour gets no fill"});
 }
 
 TEST(LoaderBounds, TheFillBudgetCountsSegmentsToo) {
@@ -47,12 +48,12 @@ TEST(LoaderBounds, TheFillBudgetCountsSegmentsToo) {
   std::vector<std::unique_ptr<THPCBLine>> lines;
   pcad::CollectingDiagnostics diagnostics;
   TFillBudget budget{1e9, 5};
-  EXPECT_FALSE(FillCopperPour(square, {}, lines, 100, 1, "HORIZPOUR", 1, 15, 1, diagnostics, {},
-                              &budget));
+  EXPECT_FALSE(
+      FillCopperPour(square, {}, lines, 100, 1, "HORIZPOUR", 1, 15, 1, diagnostics, {}, &budget));
   EXPECT_TRUE(lines.empty());
   budget = {1e9, 100};
-  EXPECT_TRUE(FillCopperPour(square, {}, lines, 100, 1, "HORIZPOUR", 1, 15, 1, diagnostics, {},
-                             &budget));
+  EXPECT_TRUE(
+      FillCopperPour(square, {}, lines, 100, 1, "HORIZPOUR", 1, 15, 1, diagnostics, {}, &budget));
   EXPECT_EQ(budget.segments, 100 - lines.size());
   EXPECT_EQ(budget.scanLines, 1e9 - 10);
   EXPECT_TRUE(diagnostics.Messages().empty());
@@ -62,7 +63,8 @@ TEST(ElementPaths, GiveWhatElementPathGivesForEveryElement) {
   const auto document = testsupport::DocumentOf(
       "(pcbDesign (multiLayer (pattern (pt 1 2)) (via) (pattern (rotation 1)) (pattern))"
       " (layerContents (line)) (layerContents (text (pt 1 2) (pt 3 4))))"
-      " (library (" + std::string(200, 'k') + " (x)))");
+      " (library (" +
+      std::string(200, 'k') + " (x)))");
   pcad::ElementPaths paths;
   std::vector<pugi::xml_node> all;
   const pugi::xml_node root = document->document_element();

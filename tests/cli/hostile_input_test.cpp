@@ -1,9 +1,8 @@
 // Hostile and odd input through velmora-cli: no silent empty results, no raw
 // bytes on the terminal, no blocking, no mixed set of outputs. One input of
 // tests/data/cli-hostile per finding.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -49,34 +48,50 @@ struct HostileCase {
 
 TEST(HostileInputs, EndWithAWordAndNoRawBytes) {
   const HostileCase cases[] = {
-      {"attribute_with_content.pcb", "board", 0,
+      {"attribute_with_content.pcb",
+       "board",
+       0,
        {"warning: line 9: a line with a skipped attribute is dropped whole, but it also holds "
         "other content; dropped: \"    (line (pt 100 100)"},
        "ATTRIBUTE_WITH_CONTENT.BRD"},
-      {"not_numbers.pcb", "board", 0,
+      {"not_numbers.pcb",
+       "board",
+       0,
        {"warning: pcbDesign/layerContents/line 1/pt 1: \"NaN\" is not a number; the coordinate "
         "reads as 0",
-        "warning: pcbDesign/layerContents/line 1/width: \"--5\" is not a number; the size reads as 0",
+        "warning: pcbDesign/layerContents/line 1/width: \"--5\" is not a number; the size reads as "
+        "0",
         "warning: pcbDesign/layerContents/line 2/width: \"10cm\" has unit letters other than mil "
         "or mm; it is read as millimetres"},
        "NOT_NUMBERS.BRD"},
       {"hello.pcb", "board", 1, {"hello.pcb: not a P-CAD ASCII file"}, ""},
-      {"schematic_on_board_side.pcb", "board", 0,
+      {"schematic_on_board_side.pcb",
+       "board",
+       0,
        {"warning: the file holds no board or footprint library: it seems to be a schematic, for "
         "the schematic side"},
        "SCHEMATIC_ON_BOARD_SIDE.BRD"},
       {"schematic_on_board_side.pcb", "schematic", 0, {}, "SCHEMATIC_ON_BOARD_SIDE.XML"},
-      {"replace_together.pcb", "schematic", 0,
+      {"replace_together.pcb",
+       "schematic",
+       0,
        {"warning: the file holds no schematic or symbol library: it seems to be a board, for the "
         "board side"},
        "REPLACE_TOGETHER.XML"},
-      {"terminal_escapes.pcb", "board", 1,
-       {"line 8: \"9\\x1B[2J\" cannot be a list keyword"}, ""},
-      {"rotation.pcb", "board", 1,
-       {"pcbDesign/layerContents/text/rotation: \"-90.0 deg\" is not a number"}, ""},
-      {"font_height.pcb", "board", 1,
-       {"library/textStyleDef/font/fontHeight: \"1e12\" is out of range"}, ""},
-      {"missing_patterns.pcb", "board", 0,
+      {"terminal_escapes.pcb", "board", 1, {"line 8: \"9\\x1B[2J\" cannot be a list keyword"}, ""},
+      {"rotation.pcb",
+       "board",
+       1,
+       {"pcbDesign/layerContents/text/rotation: \"-90.0 deg\" is not a number"},
+       ""},
+      {"font_height.pcb",
+       "board",
+       1,
+       {"library/textStyleDef/font/fontHeight: \"1e12\" is out of range"},
+       ""},
+      {"missing_patterns.pcb",
+       "board",
+       0,
        {"warning: pcbDesign/multiLayer/pattern 1: pattern definition \"NONE\" not found",
         "warning: pcbDesign/multiLayer/pattern 3: pattern definition \"NONE\" not found"},
        "MISSING_PATTERNS.BRD"},
@@ -85,7 +100,8 @@ TEST(HostileInputs, EndWithAWordAndNoRawBytes) {
     SCOPED_TRACE(std::string(c.file) + " " + c.side);
     ScratchFolder dir("hostile");
     fs::copy_file(kData / c.file, dir / c.file);
-    const CliResult r = RunCli({c.side, "-q", "--junctions=no", (dir / c.file).string()}, dir.Path());
+    const CliResult r =
+        RunCli({c.side, "-q", "--junctions=no", (dir / c.file).string()}, dir.Path());
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     for (const std::string& part : c.err) EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
     if (c.err.empty()) {
@@ -106,9 +122,9 @@ TEST(HostileInputs, CarriageReturnLineEndsReadAsLineFeeds) {
   ScratchFolder dir("hostile-cr");
   fs::copy_file(kData / "cr_only.pcb", dir / "cr_only.pcb");
   fs::copy_file(kData / "cr_only_lf.pcb", dir / "cr_only_lf.pcb");
-  const CliResult r = RunCli({"board", "-q", (dir / "cr_only.pcb").string(),
-                              (dir / "cr_only_lf.pcb").string()},
-                             dir.Path());
+  const CliResult r =
+      RunCli({"board", "-q", (dir / "cr_only.pcb").string(), (dir / "cr_only_lf.pcb").string()},
+             dir.Path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::string cr = ReadFile(dir / "CR_ONLY.BRD");
@@ -118,7 +134,8 @@ TEST(HostileInputs, CarriageReturnLineEndsReadAsLineFeeds) {
 
 TEST(HostileInputs, AHugeKeywordGivesAShortMessage) {
   ScratchFolder dir("hostile-long");
-  WriteFile(dir / "long.pcb", "ACCEL_ASCII \"long\"\n(pcbDesign (1" + std::string(5 << 20, 'k') + "))\n");
+  WriteFile(dir / "long.pcb",
+            "ACCEL_ASCII \"long\"\n(pcbDesign (1" + std::string(5 << 20, 'k') + "))\n");
   const CliResult r = RunCli({"board", (dir / "long.pcb").string()}, dir.Path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_LT(r.err.size(), 400u);
@@ -170,7 +187,8 @@ pid_t SpawnCli(const std::vector<std::string>& args, int stdoutFd, const fs::pat
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   pid_t pid = -1;
   posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -184,8 +202,9 @@ TEST(HostileInputs, AClosedStandardOutputEndsNothingButIsReported) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   ::close(fds[0]);
-  const pid_t pid = SpawnCli({"board", "-j", "1", (dir / "a.pcb").string(), (dir / "b.pcb").string()},
-                             fds[1], dir / "err");
+  const pid_t pid =
+      SpawnCli({"board", "-j", "1", (dir / "a.pcb").string(), (dir / "b.pcb").string()}, fds[1],
+               dir / "err");
   ::close(fds[1]);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -199,8 +218,9 @@ TEST(HostileInputs, AClosedStandardOutputEndsNothingButIsReported) {
 
 TEST(HostileInputs, HangupStopsTheRunAndLeavesNoTemporaryFile) {
   ScratchFolder dir("hostile-hup");
-  std::string big = "ACCEL_ASCII \"big\"\n(asciiHeader (fileUnits Mil))\n(library \"l\")\n"
-                    "(pcbDesign \"b\"\n(multiLayer\n";
+  std::string big =
+      "ACCEL_ASCII \"big\"\n(asciiHeader (fileUnits Mil))\n(library \"l\")\n"
+      "(pcbDesign \"b\"\n(multiLayer\n";
   for (int i = 0; i < 400000; ++i) big += "(pattern (patternRef \"NONE\") (pt 1 2) (rotation 0))\n";
   big += "))\n";
   WriteFile(dir / "big.pcb", big);

@@ -21,10 +21,13 @@ TEST(Printable, ShowsControlsAndBytesThatAreNotUtf8ByTheirCode) {
       {"BOARD.PCB\rfake", "BOARD.PCB\\x0Dfake"},
       {std::string("a\0b", 3), "a\\x00b"},
       {"tab\tand\nline\x7f", "tab\\x09and\\x0Aline\\x7F"},
-      {"copyright \xa9", "copyright \\xA9"},                     // a Latin-1 byte
+      {"copyright \xa9", "copyright \\xA9"},  // a Latin-1 byte
       {"\xc3\xa9l\xc3\xa9ment \xe2\x82\xac", "\xc3\xa9l\xc3\xa9ment \xe2\x82\xac"},  // UTF-8 stays
-      {"\xc2\x9b" "2J", "\\xC2\\x9B2J"},                         // the 8-bit CSI, a C1 control
-      {"\xc0\x80 \xed\xa0\x80 \xe2\x82", "\\xC0\\x80 \\xED\\xA0\\x80 \\xE2\\x82"},  // overlong, surrogate, cut
+      {"\xc2\x9b"
+       "2J",
+       "\\xC2\\x9B2J"},  // the 8-bit CSI, a C1 control
+      {"\xc0\x80 \xed\xa0\x80 \xe2\x82",
+       "\\xC0\\x80 \\xED\\xA0\\x80 \\xE2\\x82"},  // overlong, surrogate, cut
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Printable(c.in), c.out) << c.out;

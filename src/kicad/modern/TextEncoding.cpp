@@ -8,6 +8,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "pcad/Utf8.h"
+
 namespace velmora::kicad {
 
 struct TextEncoding::Converter {
@@ -24,44 +26,9 @@ struct TextEncoding::Converter {
   std::mutex mutex;  // an iconv descriptor carries state between calls
 };
 
-namespace {
-
-// Length of the valid UTF-8 sequence at text[i], or 0.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char c = byte(i);
-  if (c < 0x80) return 1;
-  std::size_t length;
-  std::uint32_t code;
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-    code = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    code = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    code = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i + k) & 0x3F);
-  }
-  if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-      (length == 4 && (code < 0x10000 || code > 0x10FFFF))) {
-    return 0;
-  }
-  return length;
-}
-
-}  // namespace
-
 bool IsValidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = Utf8SequenceLength(text, i);
+    const std::size_t n = pcad::Utf8SequenceLength(text, i);
     if (n == 0) return false;
     i += n;
   }
@@ -116,7 +83,7 @@ std::string TextEncoding::ToUtf8(std::string_view bytes, bool* lossy) const {
   if (mIsUtf8) {
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
-      const std::size_t n = Utf8SequenceLength(bytes, i);
+      const std::size_t n = pcad::Utf8SequenceLength(bytes, i);
       if (n == 0) {
         out += "\xEF\xBF\xBD";
         if (lossy) *lossy = true;
