@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "pcad/Diagnostics.h"
 #include "pcad/Error.h"
 #include "pcad/LoadInputFile.h"
+#include "pcad/MessageText.h"
 #include "pcad/StatusLine.h"
 #include "pcad/TextToXML.h"
 
@@ -27,20 +29,34 @@ inline const std::filesystem::path& ScratchFolder() {
   return folder;
 }
 
+// A message must never carry an input byte raw, nor a value of any length.
+inline void CheckMessage(std::string_view message) {
+  if (pcad::NeedsPrintable(message) || message.size() > 4096) std::abort();
+}
+
+// Drops warnings after checking them.
 class NoDiagnostics : public pcad::Diagnostics {
  public:
-  void Warning(std::string) override {}
+  void Warning(std::string message) override { CheckMessage(message); }
+};
+
+// Status texts are checked as warnings are.
+class CheckedStatusLine : public pcad::StatusLine {
+ protected:
+  void Show(std::string_view text) override { CheckMessage(text); }
 };
 
 // Tokenizes data and saves its document; false when the builder refused it
 // (a keyword that is not an XML name), which is an expected outcome.
 inline bool SaveDocument(const std::uint8_t* data, std::size_t size, const std::string& xmlPath) {
-  pcad::SilentStatusLine status;
-  pcad::TokenList tokens =
-      pcad::TokenizeText(status, std::string(reinterpret_cast<const char*>(data), size));
+  CheckedStatusLine status;
+  NoDiagnostics diagnostics;
+  pcad::TokenList tokens = pcad::TokenizeText(
+      status, std::string(reinterpret_cast<const char*>(data), size), &diagnostics);
   try {
     pcad::TextToXML(status, xmlPath, tokens);
-  } catch (const pcad::Error&) {
+  } catch (const pcad::Error& e) {
+    CheckMessage(e.what());
     return false;
   }
   return true;

@@ -9,13 +9,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string xml = (folder / "BOARD.XML").string();
   if (!fuzz::SaveDocument(data, size, xml)) return 0;
   pcad::ConversionModeScope mode("PCB");
-  pcad::SilentStatusLine status;
+  fuzz::CheckedStatusLine status;
   fuzz::NoDiagnostics diagnostics;
   try {
     auto board = board::ProcessXMLToPCB(status, xml, diagnostics);
     board->SaveToFile((folder / "BOARD.BRD").string(), 'P');
     board->SaveToFile((folder / "BOARD.MOD").string(), 'L');
-  } catch (const pcad::Error&) {
+  } catch (const pcad::Error& e) {
+    fuzz::CheckMessage(e.what());
     // A bad number or a document the loader cannot use: a clear error is the outcome.
   }
   return 0;

@@ -10,14 +10,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string xml = (folder / "SHEET.XML").string();
   if (!fuzz::SaveDocument(data, size, xml)) return 0;
   pcad::ConversionModeScope mode("SCH");
-  pcad::SilentStatusLine status;
+  fuzz::CheckedStatusLine status;
   fuzz::NoDiagnostics diagnostics;
   const pcad::QuestionBox yes = [](const std::string&, const std::string&) { return true; };
   try {
     auto sheet = schematic::ProcessXMLToSCH(status, xml, diagnostics, yes);
     sheet->SaveToFile((folder / "SHEET.KiCad.LIB").string(), 'L');
     sheet->SaveToFile((folder / "SHEET.KiCad.SCH").string(), 'S');
-  } catch (const pcad::Error&) {
+  } catch (const pcad::Error& e) {
+    fuzz::CheckMessage(e.what());
   }
   return 0;
 }

@@ -176,19 +176,65 @@ bool IsDocumentRoot(pugi::xml_node e) {
 
 std::string ElementPath(pugi::xml_node element) { return ElementPaths().Of(element); }
 
-std::string ElementPaths::Of(pugi::xml_node element) {
-  if (!element || element.type() != pugi::node_element || IsDocumentRoot(element)) return {};
+namespace {
+
+bool IsBelowRoot(pugi::xml_node e) {
+  return e && e.type() == pugi::node_element && !IsDocumentRoot(e);
+}
+
+// Parts a path keeps of a deep element: the first ones and the last ones, with
+// "..." between.
+constexpr std::size_t kPathHead = 6;
+constexpr std::size_t kPathTail = 9;
+
+// path with "/" and part appended, cut to its first and last parts.
+void AppendPart(std::string& path, std::string_view part) {
+  if (!path.empty()) path += '/';
+  path.append(part);
+  std::size_t parts = 1;
+  for (char c : path) parts += c == '/';
+  if (parts <= kPathHead + 1 + kPathTail) return;
+  std::size_t headEnd = 0;
+  for (std::size_t n = 0; n < kPathHead; ++n) headEnd = path.find('/', headEnd) + 1;
+  std::size_t tailStart = path.size();
+  for (std::size_t n = 0; n < kPathTail; ++n) tailStart = path.rfind('/', tailStart - 1);
+  path = path.substr(0, headEnd) + "..." + path.substr(tailStart);
+}
+
+}  // namespace
+
+std::string ElementPaths::Part(pugi::xml_node element) {
   if (!mPlaces.contains(element.internal_object())) NumberChildren(element.parent());
   const Place place = mPlaces.at(element.internal_object());
-  std::string path = ListPath(element.parent());
-  if (!path.empty()) path += '/';
   const std::string_view name = element.name();
-  path.append(name.substr(0, kMaxQuotedLength));
-  if (name.size() > kMaxQuotedLength) path += "...";
+  std::string part(name.substr(0, kMaxQuotedLength));
+  if (name.size() > kMaxQuotedLength) part += "...";
   if (place.shared) {
-    path += ' ';
-    AppendInt(path, place.number);
+    part += ' ';
+    AppendInt(part, place.number);
   }
+  return part;
+}
+
+std::string ElementPaths::Of(pugi::xml_node element) {
+  if (!IsBelowRoot(element)) return {};
+  // The parent's path is kept: warnings mostly come for siblings. Above it the
+  // walk goes up to the root without keeping anything (no recursion, so any
+  // depth is fine).
+  const pugi::xml_node parent = element.parent();
+  std::string path;
+  if (IsBelowRoot(parent)) {
+    auto it = mListPaths.find(parent.internal_object());
+    if (it == mListPaths.end()) {
+      std::vector<pugi::xml_node> chain;
+      for (pugi::xml_node e = parent; IsBelowRoot(e); e = e.parent()) chain.push_back(e);
+      std::string parentPath;
+      for (auto e = chain.rbegin(); e != chain.rend(); ++e) AppendPart(parentPath, Part(*e));
+      it = mListPaths.emplace(parent.internal_object(), std::move(parentPath)).first;
+    }
+    path = it->second;
+  }
+  AppendPart(path, Part(element));
   return path;
 }
 
@@ -197,13 +243,6 @@ std::string ElementPaths::Message(pugi::xml_node element, std::string_view messa
   text += ": ";
   text += message;
   return text;
-}
-
-const std::string& ElementPaths::ListPath(pugi::xml_node list) {
-  const auto it = mListPaths.find(list.internal_object());
-  if (it != mListPaths.end()) return it->second;
-  std::string path = Of(list);
-  return mListPaths.emplace(list.internal_object(), std::move(path)).first->second;
 }
 
 void ElementPaths::NumberChildren(pugi::xml_node list) {

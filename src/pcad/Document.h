@@ -28,14 +28,16 @@ std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path);
 
 // The element's path below the document root, for messages:
 // "pcbDesign/multiLayer/pattern 3/rotation" (a number follows a name that
-// several siblings share; a name is cut to kMaxQuotedLength characters). Walks
-// the siblings of the element and of each of its parents: for one message.
+// several siblings share; a name is cut to kMaxQuotedLength characters; of a
+// deep element only the first 6 and the last 9 names are shown, with "..."
+// between). Walks the siblings of the element and of each of its parents: for
+// one message.
 std::string ElementPath(pugi::xml_node element);
 
 // ElementPath for the many messages of one load: each list's children are
-// numbered in one pass the first time a path below it is asked for, and each
-// list's own path is kept, so a path costs its depth, not its siblings. The
-// document must outlive it.
+// numbered in one pass the first time a path below it is asked for, and the
+// path of each list whose children were named is kept, so the paths of many
+// siblings cost their number, not its square. The document must outlive it.
 class ElementPaths {
  public:
   std::string Of(pugi::xml_node element);
@@ -47,7 +49,8 @@ class ElementPaths {
     std::uint32_t number;
     bool shared;
   };
-  const std::string& ListPath(pugi::xml_node list);
+  // The element's own name, with its number among same-named siblings.
+  std::string Part(pugi::xml_node element);
   void NumberChildren(pugi::xml_node list);
 
   std::unordered_map<const void*, Place> mPlaces;

@@ -90,6 +90,19 @@ TEST(ElementPaths, GiveWhatElementPathGivesForEveryElement) {
             "library/" + std::string(80, 'k') + ".../x");
 }
 
+TEST(ElementPaths, ShowTheFirstAndLastNamesOfADeepElement) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "(n" + std::to_string(i % 10) + " ";
+  const auto document = testsupport::DocumentOf(text);
+  pugi::xml_node deepest = document->document_element();
+  while (deepest.first_child()) deepest = deepest.first_child();
+  const std::string expected = "n0/n1/n2/n3/n4/n5/.../n1/n2/n3/n4/n5/n6/n7/n8/n9";
+  EXPECT_EQ(pcad::ElementPath(deepest), expected);
+  pcad::ElementPaths paths;
+  EXPECT_EQ(paths.Of(deepest), expected);
+  EXPECT_EQ(paths.Of(deepest.parent()), "n0/n1/n2/n3/n4/n5/.../n0/n1/n2/n3/n4/n5/n6/n7/n8");
+}
+
 TEST(LoaderBounds, ManyPatternsWithoutDefinitionsAreNumberedInOrder) {
   std::string patterns;
   for (int i = 0; i < 2000; ++i) patterns += "(pattern (patternRef \"P\"))";
