@@ -14,11 +14,16 @@ void StatusLine::Set(std::string_view text) {
 }
 
 void StatusLine::ShowPrintable(std::string_view text) {
-  if (NeedsPrintable(text)) {
-    Show(Printable(text));
-  } else {
+  // One line of text: a name of any length from the file is cut.
+  constexpr std::size_t kMaxLength = 1024;
+  const std::string_view shown = text.substr(0, kMaxLength);
+  if (shown.size() == text.size() && !NeedsPrintable(text)) {
     Show(text);
+    return;
   }
+  std::string printable = Printable(shown);
+  if (shown.size() < text.size()) printable += "...";
+  Show(printable);
 }
 
 void StatusLine::ThrowIfCancelled() const {

@@ -40,8 +40,8 @@ class StatusLine {
   struct Cancelled {};
 
  protected:
-  // Receives every text that is shown, made Printable; called on the
-  // converting thread.
+  // Receives every text that is shown, made Printable and cut after 1024
+  // characters; called on the converting thread.
   virtual void Show(std::string_view text) = 0;
   // A stop asked for from outside (a signal), looked at as often as Cancel.
   virtual bool StopRequested() const { return false; }

@@ -6,6 +6,7 @@
 
 #include "pcad/Error.h"
 #include "pcad/MessageText.h"
+#include "pcad/StatusLine.h"
 
 namespace velmora::pcad {
 namespace {
@@ -53,6 +54,14 @@ TEST(Error, KeepsFileAndDetailPrintable) {
   EXPECT_EQ(e.File(), "IN\\x1B.PCB");
   EXPECT_EQ(e.Detail(), "bad \\x07");
   EXPECT_STREQ(e.what(), "IN\\x1B.PCB: bad \\x07");
+}
+
+TEST(StatusLine, ShowsPrintableTextsOfBoundedLength) {
+  RecordingStatusLine status;
+  status.Set("Opening file : \x1b[2JA.PCB");
+  EXPECT_EQ(status.Last(), "Opening file : \\x1B[2JA.PCB");
+  status.Set("Creating Component : " + std::string(5000, 'c'));
+  EXPECT_EQ(status.Last(), "Creating Component : " + std::string(1024 - 21, 'c') + "...");
 }
 
 }  // namespace
