@@ -232,10 +232,11 @@ void SetFontProperty(pugi::xml_node textStyleRef, HTextValue& text, std::string_
   // A bad value is the style's: errors and warnings name its element.
   const std::pair<const char*, std::int32_t*> fields[] = {{"fontHeight", &text.Height},
                                                           {"strokeWidth", &text.StrokeWidth}};
-  for (const auto& [name, field] : fields) {
+  for (const auto& [name, target] : fields) {
     const pugi::xml_node value = font.child(name);
     if (!value) continue;
     NumberDoubt doubt;
+    std::int32_t* field = target;
     NamingElement(value, [&] { *field = SetWidth(ElementText(value), defaultUnit, &doubt); });
     if (numbers) numbers->Report(doubt, NumberWarnings::Value::Size, value);
   }
