@@ -36,8 +36,8 @@ inline void CheckMessage(std::string_view message) {
 
 // Drops warnings after checking them.
 class NoDiagnostics : public pcad::Diagnostics {
- public:
-  void Warning(std::string message) override { CheckMessage(message); }
+ protected:
+  void Receive(std::string message) override { CheckMessage(message); }
 };
 
 // Status texts are checked as warnings are.

@@ -20,7 +20,9 @@ class IslandDiagnostics : public pcad::Diagnostics {
  public:
   IslandDiagnostics(BoardLoader& loader, pugi::xml_node island)
       : mLoader(loader), mIsland(island) {}
-  void Warning(std::string message) override { mLoader.Warn(mIsland, message); }
+
+ protected:
+  void Receive(std::string message) override { mLoader.Warn(mIsland, message); }
 
  private:
   BoardLoader& mLoader;

@@ -4,9 +4,13 @@
 
 namespace velmora::pcad {
 
-void CollectingDiagnostics::Warning(std::string message) {
+void Diagnostics::Warning(std::string message) {
+  Receive(NeedsPrintable(message) ? Printable(message) : std::move(message));
+}
+
+void CollectingDiagnostics::Receive(std::string message) {
   std::lock_guard lock(mMutex);
-  mMessages.push_back(NeedsPrintable(message) ? Printable(message) : std::move(message));
+  mMessages.push_back(std::move(message));
 }
 
 std::vector<std::string> CollectingDiagnostics::Messages() const {

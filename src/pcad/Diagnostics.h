@@ -13,14 +13,20 @@ namespace velmora::pcad {
 class Diagnostics {
  public:
   virtual ~Diagnostics() = default;
-  virtual void Warning(std::string message) = 0;
+  // Passes message on to Receive, made Printable.
+  void Warning(std::string message);
+
+ protected:
+  virtual void Receive(std::string message) = 0;
 };
 
-// Keeps every warning in order, made Printable; safe to share between threads.
+// Keeps every warning in order; safe to share between threads.
 class CollectingDiagnostics : public Diagnostics {
  public:
-  void Warning(std::string message) override;
   std::vector<std::string> Messages() const;
+
+ protected:
+  void Receive(std::string message) override;
 
  private:
   mutable std::mutex mMutex;
