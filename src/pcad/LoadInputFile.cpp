@@ -19,18 +19,12 @@ namespace {
 
 std::vector<std::string> MakeSkippedLineMarkers() {
   std::vector<std::string> markers = {
-      "(textStyleDisplayTType ",
-      "(textStyleAllowTType ",
-      "(attr \"PadToPadClearance\"",
-      "(attr \"PadToLineClearance\"",
-      "(attr \"LineToLineClearance\"",
-      "(attr \"ViaToPadClearance\"",
-      "(attr \"ViaToLineClearance\"",
-      "(attr \"ViaToViaClearance\"",
-      "(fieldSetRef ",
-      "(attr \"SimType\"",
-      "(attr \"SimPins\"",
-      "(attr \"SimNetlist\"",
+      "(textStyleDisplayTType ",       "(textStyleAllowTType ",
+      "(attr \"PadToPadClearance\"",   "(attr \"PadToLineClearance\"",
+      "(attr \"LineToLineClearance\"", "(attr \"ViaToPadClearance\"",
+      "(attr \"ViaToLineClearance\"",  "(attr \"ViaToViaClearance\"",
+      "(fieldSetRef ",                 "(attr \"SimType\"",
+      "(attr \"SimPins\"",             "(attr \"SimNetlist\"",
   };
   for (int i = 1; i <= 16; ++i) markers.push_back("(attr \"SimField" + std::to_string(i) + "\"");
   for (int i = 1; i <= 16; ++i) markers.push_back("(attr \"Part Field " + std::to_string(i) + "\"");
@@ -42,10 +36,10 @@ std::string ReadWholeFile(const std::string& path) {
   // conversion before it is refused below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw Error(path, std::string("cannot open the file: ") + std::strerror(errno));
-  const std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* f) {
-    ::close(*f);
-    delete f;
-  });
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     throw Error(path, std::string("cannot open the file: ") + std::strerror(errno));
@@ -85,8 +79,8 @@ std::size_t ListEnd(std::string_view line, std::size_t open) {
   return std::string_view::npos;
 }
 
-// The first marker of a dropped line that holds anything besides that
-// attribute's list, and why; empty when the attribute stands alone.
+// Why a dropped line holds more than the list of its (first) skipped
+// attribute; empty when the attribute stands alone on it.
 std::string DroppedLineProblem(std::string_view line) {
   std::size_t at = std::string_view::npos;
   for (const std::string& marker : SkippedLineMarkers) at = std::min(at, line.find(marker));
