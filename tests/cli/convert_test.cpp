@@ -73,7 +73,7 @@ const std::vector<Expected>& ArchiveCases() {
        "schematic",
        "failed",
        {},
-       "the keyword \"3dModel\" is not a valid XML element name"},
+       "\"3dModel\" cannot be a list keyword"},
       {"binary.pcb", "", "failed", {}, "not a P-CAD ASCII file: it holds binary data"},
       {"boards/i8048.PCB", "board", "converted", {"boards/I8048.XML", "boards/I8048.BRD"}, ""},
       {"boards/old/small.Pcb",
@@ -81,9 +81,10 @@ const std::vector<Expected>& ArchiveCases() {
        "converted",
        {"boards/old/SMALL.XML", "boards/old/SMALL.BRD"},
        ""},
+      // A pad point "-29.5276," (a comma after a decimal point) reads as 0.
       {"libs/both.lia",
        "both",
-       "converted",
+       "warnings",
        {"libs/BOTH.XML", "libs/BOTH.MOD", "libs/BOTH.LIB", "libs/BOTH.DCM"},
        ""},
       {"libs/footprints.lia",
@@ -181,12 +182,12 @@ TEST(CliConvert, ArchiveBesideTheInputs) {
       << r.out;
   // The summary: counts, each failed file with its first error, the time.
   for (const char* row :
-       {"  converted                       6\n", "  converted with warnings         0\n",
+       {"  converted                       5\n", "  converted with warnings         1\n",
         "  failed                          2\n", "  skipped                         1\n",
         "  time "}) {
     EXPECT_NE(r.out.find(row), std::string::npos) << row << "\n" << r.out;
   }
-  EXPECT_NE(r.out.find("    " + (in / "bad.sch").string() + ": line 3: the keyword \"3dModel\""),
+  EXPECT_NE(r.out.find("    " + (in / "bad.sch").string() + ": line 3: \"3dModel\" cannot be"),
             std::string::npos)
       << r.out;
 
