@@ -23,9 +23,11 @@ bool NegatesY() { return ConversionMode == "PCB" || ConversionMode == "SCH"; }
 
 namespace {
 
+// mil in any case, or mm ending in a lower-case m (the only form read as mm).
 bool IsKnownUnit(std::string_view unit) {
-  const std::string upper = AsciiUpper(unit);
-  return upper == "MIL" || (upper == "MM" && unit.back() == 'm');
+  const auto is = [&](std::size_t i, char letter) { return (unit[i] | 0x20) == letter; };
+  if (unit.size() == 3) return is(0, 'm') && is(1, 'i') && is(2, 'l');
+  return unit.size() == 2 && is(0, 'm') && unit[1] == 'm';
 }
 
 void Doubt(NumberDoubt* doubt, NumberDoubt::Kind kind, std::string_view text) {
