@@ -23,10 +23,13 @@ bool NegatesY() { return ConversionMode == "PCB" || ConversionMode == "SCH"; }
 
 namespace {
 
-// mil in any case, or mm ending in a lower-case m (the only form read as mm).
+// mil (or mils) in any case, or mm ending in a lower-case m (the only form
+// read as mm).
 bool IsKnownUnit(std::string_view unit) {
   const auto is = [&](std::size_t i, char letter) { return (unit[i] | 0x20) == letter; };
-  if (unit.size() == 3) return is(0, 'm') && is(1, 'i') && is(2, 'l');
+  if (unit.size() == 3 || (unit.size() == 4 && is(3, 's'))) {
+    return is(0, 'm') && is(1, 'i') && is(2, 'l');
+  }
   return unit.size() == 2 && is(0, 'm') && unit[1] == 'm';
 }
 

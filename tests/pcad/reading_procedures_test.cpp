@@ -254,7 +254,7 @@ TEST(NumberDoubts, TellWhatAValueDoesNotShow) {
       {"mm", 0, Kind::NotANumber},    {"", 0, Kind::NotANumber},      {"1,000.5", 0, Kind::NotANumber},
       {"12.5", 12.5, Kind::None},     {"12.5mil", 12.5, Kind::None},  {"12.5 MIL", 12.5, Kind::None},
       {"_-2Mil", -2, Kind::None},     {"2.54mm", 100, Kind::None},    {"5in", 5, Kind::OtherUnit},
-      {"5 MM", 5, Kind::OtherUnit},   {"2.54cm", 100, Kind::OtherUnit},
+      {"5 MM", 5, Kind::OtherUnit},   {"2.54cm", 100, Kind::OtherUnit}, {"300mils", 300, Kind::None},
   };
   for (const Case& c : cases) {
     NumberDoubt doubt;
