@@ -3,6 +3,8 @@
 //
 //   velmora-stage-timer board FILE
 //   velmora-stage-timer schematic [--junctions=yes|no] FILE
+//     (after the legacy stages also "load-design" and "write-kicad": the full
+//     design for the native KiCad files, and writing them)
 //   velmora-stage-timer floor INPUT XML OUTPUT_BYTES SCRATCH_DIR
 //
 // Output: one line per stage, "stage NAME SECONDS PEAK_KB" (PEAK_KB is the peak
@@ -20,18 +22,20 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <pugixml.hpp>
-
 #include "app/AllocatorSetup.h"
 #include "app/FileNaming.h"
+#include "app/KiCadSchematicOutputs.h"
 #include "board/ProcessXMLToPCB.h"
+#include "kicad/modern/TextEncoding.h"
 #include "pcad/ConversionMode.h"
 #include "pcad/Diagnostics.h"
 #include "pcad/LoadInputFile.h"
+#include "pcad/OutputFile.h"
 #include "pcad/StatusLine.h"
 #include "pcad/TextToXML.h"
 #include "schematic/ProcessXMLToSCH.h"
@@ -169,6 +173,19 @@ int main(int argc, char** argv) {
              sheet->SaveToFile(app::OutputPath(file, ".KiCad.LIB", ""), 'L');
              sheet->SaveToFile(app::OutputPath(file, ".KiCad.SCH", ""), 'S');
            }
+         });
+    // The native files: the full design read again, then written on its own.
+    velmora::schematic::design::Design design;
+    ok = ok && Stage("load-design", [&] {
+           sheet =
+               velmora::schematic::ProcessXMLToSCH(status, xmlPath, diagnostics, question, &design);
+         });
+    ok = ok && Stage("write-kicad", [&] {
+           const auto encoding = velmora::kicad::TextEncoding::Choose("auto", "");
+           pcad::OutputBatch batch;
+           app::WriteKiCadSchematicOutputs(design, file, extension, "", encoding, diagnostics,
+                                           batch, [](const std::string&) { return false; });
+           batch.CommitAll();
          });
   }
   return ok ? 0 : 1;

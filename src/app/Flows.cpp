@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/FileNaming.h"
+#include "app/KiCadSchematicOutputs.h"
 #include "board/ProcessXMLToPCB.h"
 #include "kicad/modern/ProjectFile.h"
 #include "kicad/modern/TextEncoding.h"
@@ -25,7 +26,8 @@ struct PlannedOutput {
   char kind;
 };
 
-// Outputs of one conversion, in the order they are written after the .XML file.
+// Outputs of one conversion, in the order they are written after the .XML file;
+// kind 'N' marks the native KiCad files of the schematic side.
 std::vector<PlannedOutput> PlanOutputs(Side side, const std::string& chosenPath,
                                        const ConversionOptions& options) {
   const std::string shownPath = UpperCasePath(chosenPath);
@@ -38,10 +40,16 @@ std::vector<PlannedOutput> PlanOutputs(Side side, const std::string& chosenPath,
     if (extension == ".LIA") outputs.push_back({path(".MOD"), 'L'});
     if (extension == ".PCB") outputs.push_back({path(".BRD"), 'P'});
   } else {
-    if (extension == ".LIA") outputs.push_back({path(".LIB"), 'L'});
-    if (extension == ".SCH") {
+    if (options.WritesLegacy() && extension == ".LIA") outputs.push_back({path(".LIB"), 'L'});
+    if (options.WritesLegacy() && extension == ".SCH") {
       outputs.push_back({path(".KiCad.LIB"), 'L'});
       outputs.push_back({path(".KiCad.SCH"), 'S'});
+    }
+    if (options.WritesKiCad()) {
+      for (std::string& native :
+           PlanKiCadSchematicOutputs(chosenPath, extension, options.outputFolder)) {
+        outputs.push_back({std::move(native), 'N'});
+      }
     }
   }
   return outputs;
@@ -64,13 +72,13 @@ void RefuseToReplaceInput(const std::string& input, const std::vector<std::strin
 
 // Writes NAME.kicad_pro beside the native files unless a file of that name is
 // there already (a user's project is never replaced). Returns whether it wrote.
-[[maybe_unused]] bool WriteProjectFileIfAbsent(const std::string& projectPath) {
+bool WriteProjectFileIfAbsent(pcad::OutputBatch& batch, const std::string& projectPath) {
   struct stat existing {};
   if (::stat(projectPath.c_str(), &existing) == 0) return false;
   const std::size_t slash = projectPath.find_last_of('/');
-  pcad::SaveTextFile(projectPath, kicad::ProjectFileText(slash == std::string::npos
-                                                             ? projectPath
-                                                             : projectPath.substr(slash + 1)));
+  pcad::SaveTextFile(batch, projectPath,
+                     kicad::ProjectFileText(
+                         slash == std::string::npos ? projectPath : projectPath.substr(slash + 1)));
   return true;
 }
 
@@ -120,7 +128,6 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
     // The code page of the file's texts in the native files, chosen from the whole file.
     const kicad::TextEncoding encoding =
         kicad::TextEncoding::Choose(options.encoding, tokens.FileText());
-    (void)encoding;
     pcad::TextToXML(callbacks.status, xmlPath, tokens, batch);
     const std::string xmlNow = batch.TemporaryPathOf(xmlPath);
     try {
@@ -129,10 +136,20 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
         callbacks.status.Set("Generating output file.... ");
         for (const PlannedOutput& o : outputs) board->SaveToFile(o.path, o.kind, batch);
       } else {
+        schematic::design::Design design;
         auto sheet = schematic::ProcessXMLToSCH(callbacks.status, xmlNow, callbacks.diagnostics,
-                                                callbacks.question);
+                                                callbacks.question,
+                                                options.WritesKiCad() ? &design : nullptr);
         callbacks.status.Set("Generating output file.... ");
-        for (const PlannedOutput& o : outputs) sheet->SaveToFile(o.path, o.kind, batch);
+        for (const PlannedOutput& o : outputs) {
+          if (o.kind != 'N') sheet->SaveToFile(o.path, o.kind, batch);
+        }
+        if (options.WritesKiCad()) {
+          WriteKiCadSchematicOutputs(
+              design, chosenPath, Extension(result.shownPath), options.outputFolder, encoding,
+              callbacks.diagnostics, batch,
+              [&batch](const std::string& path) { return WriteProjectFileIfAbsent(batch, path); });
+        }
       }
     } catch (const pcad::Error& e) {
       if (e.File() == xmlNow) throw pcad::Error(xmlPath, e.Detail());

@@ -7,6 +7,8 @@
 #include "schematic/ReadComponent.h"
 #include "schematic/ReadSheet.h"
 #include "schematic/SchematicLoader.h"
+#include "schematic/THSCHJunction.h"
+#include "schematic/design/ReadDesign.h"
 
 namespace velmora::schematic {
 
@@ -19,11 +21,26 @@ constexpr const char* kQuestionText =
     "postprocess and create junctions from Netlist/Wires information ?    YOU HAVE TO "
     "CHECK/CORRECT Juntions in converted design, placement is only approximation !";
 
+// Hands the junctions reconstructed on the first sheet to the full design, in
+// its own axes: the placed sheet is moved by PlaceOnSheet and has Y negated.
+void AddReconstructedJunctions(const THSCH& sheet, std::size_t readObjects, std::int32_t readX,
+                               std::int32_t readY, design::Design& design) {
+  const std::int64_t dx = static_cast<std::int64_t>(readX) - sheet.Objects.front()->PositionX;
+  const std::int64_t dy = static_cast<std::int64_t>(readY) - sheet.Objects.front()->PositionY;
+  for (std::size_t i = readObjects; i < sheet.Objects.size(); ++i) {
+    const auto* junction = dynamic_cast<const THSCHJunction*>(sheet.Objects[i].get());
+    if (!junction) continue;
+    design.sheets.front().junctions.push_back(
+        {{pcad::Wrap32(junction->PositionX + dx), pcad::Wrap32(-(junction->PositionY + dy))},
+         junction->NetName});
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<THSCH> ProcessXMLToSCH(pcad::StatusLine& status, const std::string& xmlPath,
                                        pcad::Diagnostics& diagnostics,
-                                       const pcad::QuestionBox& question) {
+                                       const pcad::QuestionBox& question, design::Design* full) {
   auto sheet = std::make_unique<THSCH>();
   std::unique_ptr<pugi::xml_document> document = pcad::LoadDocument(xmlPath);
   const pugi::xml_node top = document->document_element();
@@ -36,6 +53,7 @@ std::unique_ptr<THSCH> ProcessXMLToSCH(pcad::StatusLine& status, const std::stri
     diagnostics.Warning(nothing);
   }
   SchematicLoader loader(*sheet, status, diagnostics, top);
+  if (full) *full = design::ReadDesign(top, sheet->Units, *loader.Styles());
   pcad::ConversionMode = "SCHLIB";
   LoadLibrary(loader);
 
@@ -43,7 +61,7 @@ std::unique_ptr<THSCH> ProcessXMLToSCH(pcad::StatusLine& status, const std::stri
   if (!design) return sheet;
 
   pcad::ConversionMode = "SCH";
-  // Only the first sheet is converted.
+  // The legacy model holds the first sheet only.
   if (pugi::xml_node first = design.child("sheet")) {
     ReadSheet(loader, first);
   } else {
@@ -54,10 +72,16 @@ std::unique_ptr<THSCH> ProcessXMLToSCH(pcad::StatusLine& status, const std::stri
   // reuse it.
   const bool hasJunctions = loader.HasJunctions();
   document.reset();
+  const std::size_t readObjects = sheet->Objects.size();
+  const std::int32_t readX = readObjects ? sheet->Objects.front()->PositionX : 0;
+  const std::int32_t readY = readObjects ? sheet->Objects.front()->PositionY : 0;
   PlaceOnSheet(*sheet);
 
   if (!hasJunctions && question && question(kQuestionCaption, kQuestionText)) {
     ReconstructJunctions(*sheet);
+    if (full && !full->sheets.empty() && readObjects) {
+      AddReconstructedJunctions(*sheet, readObjects, readX, readY, *full);
+    }
   }
   return sheet;
 }

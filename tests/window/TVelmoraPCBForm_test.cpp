@@ -324,7 +324,8 @@ class TVelmoraPCBFormTest : public QObject {
     QTest::newRow("board") << int(Side::Board) << "board.pcb" << QByteArray(kBoard)
                            << QStringList{"BOARD.BRD", "BOARD.XML"};
     QTest::newRow("schematic") << int(Side::Schematic) << "sheet.sch" << QByteArray(kSheet)
-                               << QStringList{"SHEET.KiCad.DCM", "SHEET.KiCad.LIB", "SHEET.KiCad.SCH", "SHEET.XML"};
+                               << QStringList{"SHEET.KiCad.DCM", "SHEET.KiCad.LIB", "SHEET.KiCad.SCH", "SHEET.XML",
+                                              "SHEET.kicad_pro", "SHEET.kicad_sch", "SHEET.kicad_sym"};
   }
 
   void conversions() {

@@ -1,0 +1,87 @@
+#include "app/KiCadSchematicOutputs.h"
+
+#include "app/FileNaming.h"
+#include "kicad/modern/Uuid.h"
+#include "kicad/modern/schematic/SchematicWriter.h"
+#include "kicad/modern/schematic/SymbolLibraryWriter.h"
+#include "kicad/modern/schematic/SymbolTable.h"
+#include "pcad/OutputFile.h"
+
+namespace velmora::app {
+
+namespace {
+
+// NAME: the upper-cased base name, which names the library and the project.
+std::string DesignName(const std::string& chosenPath) {
+  const std::string path = OutputPath(chosenPath, "", "");
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void WarnIfLossy(const kicad::schematic::Transcoder& strings, const kicad::TextEncoding& encoding,
+                 const std::string& path, pcad::Diagnostics& diagnostics) {
+  if (!strings.Lossy()) return;
+  diagnostics.Warning(path + ": some texts hold bytes that " + encoding.Name() +
+                      " cannot represent; they are written as U+FFFD (choose another --encoding)");
+}
+
+}  // namespace
+
+std::vector<std::string> PlanKiCadSchematicOutputs(const std::string& chosenPath,
+                                                   std::string_view extension,
+                                                   std::string_view outputFolder) {
+  const auto path = [&](std::string_view ext) { return OutputPath(chosenPath, ext, outputFolder); };
+  if (extension == ".SCH") return {path(".kicad_sch"), path(".kicad_sym"), path(".kicad_pro")};
+  if (extension == ".LIA") return {path(".kicad_sym")};
+  return {};
+}
+
+std::vector<std::string> WriteKiCadSchematicOutputs(
+    const schematic::design::Design& design, const std::string& chosenPath,
+    std::string_view extension, std::string_view outputFolder, const kicad::TextEncoding& encoding,
+    pcad::Diagnostics& diagnostics, pcad::OutputBatch& batch,
+    const std::function<bool(const std::string&)>& writeProjectIfAbsent) {
+  std::vector<std::string> written;
+  if (extension != ".SCH" && extension != ".LIA") return written;
+  const std::string name = DesignName(chosenPath);
+  kicad::schematic::Transcoder symbolStrings(encoding);
+  const kicad::schematic::SymbolTable table =
+      kicad::schematic::BuildSymbolTable(design, symbolStrings, diagnostics);
+
+  if (extension == ".SCH") {
+    const std::string root = OutputPath(chosenPath, ".kicad_sch", outputFolder);
+    const std::string folder = root.substr(0, root.rfind('/') + 1);
+    const kicad::UuidSource uuids(name);
+    const std::vector<std::string> files =
+        kicad::schematic::SchematicFileNames(design.sheets.size(), name);
+    kicad::schematic::Transcoder indexStrings(encoding);
+    const kicad::schematic::SchematicIndex index =
+        kicad::schematic::IndexSchematic(design, table, indexStrings);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const std::string path = folder + files[i];
+      kicad::schematic::Transcoder strings(encoding);
+      pcad::ChunkedTextFile file(batch, path);
+      kicad::schematic::WriteSchematicFile(design, table, index, i, name, uuids, strings,
+                                           file.Text());
+      file.Commit();
+      WarnIfLossy(strings, encoding, path, diagnostics);
+      written.push_back(path);
+    }
+  }
+  const std::string libraryPath = OutputPath(chosenPath, ".kicad_sym", outputFolder);
+  kicad::schematic::Transcoder strings(encoding);
+  pcad::ChunkedTextFile library(batch, libraryPath);
+  kicad::schematic::WriteSymbolLibrary(table, !design.isSchematic, name, strings, library.Text());
+  library.Commit();
+  if (strings.Lossy() || symbolStrings.Lossy()) {
+    WarnIfLossy(strings.Lossy() ? strings : symbolStrings, encoding, libraryPath, diagnostics);
+  }
+  written.push_back(libraryPath);
+  if (extension == ".SCH") {
+    const std::string projectPath = OutputPath(chosenPath, ".kicad_pro", outputFolder);
+    if (writeProjectIfAbsent(projectPath)) written.push_back(projectPath);
+  }
+  return written;
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,469 @@
+#include "kicad/modern/schematic/SchematicWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "kicad/modern/SExpr.h"
+#include "kicad/modern/schematic/Connectivity.h"
+#include "kicad/modern/schematic/Drawing.h"
+#include "kicad/modern/schematic/SymbolWriter.h"
+
+namespace velmora::kicad::schematic {
+
+namespace {
+
+struct Paper {
+  const char* name;
+  double width;
+  double height;
+};
+
+// KiCad's page sizes in mm, landscape.
+constexpr Paper kPapers[] = {{"A4", 297, 210},    {"A3", 420, 297},    {"A2", 594, 420},
+                             {"A1", 841, 594},    {"A0", 1189, 841},   {"A", 279.4, 215.9},
+                             {"B", 431.8, 279.4}, {"C", 558.8, 431.8}, {"D", 863.6, 558.8},
+                             {"E", 1117.6, 863.6}};
+
+// The page: the workspace's size, under its KiCad name when it has one.
+void WritePaper(SExprWriter& w, double widthMils, double heightMils) {
+  const double width = Mm(widthMils);
+  const double height = Mm(heightMils);
+  for (const Paper& paper : kPapers) {
+    if (std::fabs(paper.width - width) < 0.5 && std::fabs(paper.height - height) < 0.5) {
+      w.ListString("paper", paper.name);
+      return;
+    }
+  }
+  w.Open("paper").String("User").Number(width, 2).Number(height, 2).Close();
+}
+
+void WriteTitleBlock(SExprWriter& w, const design::Design& design, Transcoder& strings) {
+  if (design.titleFields.empty()) return;
+  w.Open("title_block");
+  int comment = 0;
+  const auto field = [&](std::string_view name) -> const std::string* {
+    for (const auto& [n, v] : design.titleFields) {
+      if (n == name) return &v;
+    }
+    return nullptr;
+  };
+  for (const auto& [token, name] :
+       {std::pair{"title", "Title"}, std::pair{"date", "Date"}, std::pair{"rev", "Revision"},
+        std::pair{"company", "Company Name"}}) {
+    if (const std::string* value = field(name)) w.ListString(token, strings(*value));
+  }
+  for (const auto& [n, v] : design.titleFields) {
+    if (n == "Title" || n == "Date" || n == "Revision" || n == "Company Name") continue;
+    if (++comment > 9) break;
+    w.Open("comment").Int(comment).String(strings(n + ": " + v)).Close();
+  }
+  w.Close();
+}
+
+std::string PinKey(std::string_view ref, std::string_view pin) {
+  std::string key(ref);
+  key += '\n';
+  key += pin;
+  return key;
+}
+
+// The connection points of a sheet's placed symbols, with their nets.
+std::vector<SheetPin> SheetPins(const design::Sheet& sheet, const std::vector<PlacedLink>& links,
+                                const SymbolTable& table, const SchematicIndex& index,
+                                Transcoder& strings) {
+  std::vector<SheetPin> pins;
+  for (std::size_t i = 0; i < sheet.symbols.size(); ++i) {
+    const design::PlacedSymbol& placed = sheet.symbols[i];
+    const LibSymbol& symbol = table.symbols[links[i].symbol];
+    const LibUnit& unit = symbol.units[static_cast<std::size_t>(links[i].unit - 1)];
+    const Orientation o = OrientationOf(placed);
+    const std::string ref = strings(placed.refDes);
+    for (const LibPin& pin : unit.pins) {
+      if (!pin.placed) continue;
+      const design::Point local{static_cast<std::int32_t>(std::lround(pin.x)),
+                                static_cast<std::int32_t>(std::lround(pin.y))};
+      SheetPin sp;
+      sp.at = PlaceOnSheet(placed, o, local);
+      const auto net = index.netOfPin.find(PinKey(ref, pin.number));
+      if (net != index.netOfPin.end()) sp.net = net->second;
+      sp.power = symbol.power;
+      pins.push_back(std::move(sp));
+    }
+  }
+  return pins;
+}
+
+}  // namespace
+
+SchematicIndex IndexSchematic(const design::Design& design, const SymbolTable& table,
+                              Transcoder& strings) {
+  SchematicIndex index;
+  for (const auto& net : design.nets) {
+    const std::string name = strings(net.name);
+    for (const auto& [ref, pin] : net.nodes)
+      index.netOfPin[PinKey(strings(ref), strings(pin))] = name;
+  }
+  for (const auto& instance : design.instances) index.instances[instance.refDes] = &instance;
+  index.globalNets = table.hiddenPinNets;
+  std::unordered_map<std::string, std::size_t> sheetOfNet;
+  const auto seen = [&](const std::string& net, std::size_t sheet) {
+    if (net.empty()) return;
+    const auto [it, added] = sheetOfNet.emplace(net, sheet);
+    if (!added && it->second != sheet) index.globalNets.insert(net);
+  };
+  std::int32_t maxY = 0;
+  std::int32_t maxX = 0;
+  for (std::size_t s = 0; s < design.sheets.size(); ++s) {
+    const design::Sheet& sheet = design.sheets[s];
+    for (const auto& wire : sheet.wires) {
+      seen(strings(wire.net), s);
+      maxY = std::max({maxY, wire.segment.start.y, wire.segment.end.y});
+      maxX = std::max({maxX, wire.segment.start.x, wire.segment.end.x});
+    }
+    for (const auto& port : sheet.ports) index.globalNets.insert(strings(port.net));
+    for (const auto& pin : SheetPins(sheet, table.placed[s], table, index, strings)) {
+      seen(pin.net, s);
+      // Power symbols join their net across sheets, as global labels do.
+      if (pin.power && !pin.net.empty()) index.globalNets.insert(pin.net);
+    }
+    for (const auto& symbol : sheet.symbols) {
+      maxY = std::max(maxY, symbol.at.y);
+      maxX = std::max(maxX, symbol.at.x);
+    }
+  }
+  index.top = design.workspaceHeight > 0 ? design.workspaceHeight : maxY + 1000.0;
+  index.width = design.workspaceWidth > 0 ? design.workspaceWidth : maxX + 1000.0;
+  return index;
+}
+
+namespace {
+
+void WriteUuid(SExprWriter& w, const UuidSource& uuids, std::string_view key, std::uint64_t n) {
+  w.ListString("uuid", uuids.Of(key, n));
+}
+
+void WriteStroke(SExprWriter& w) {
+  w.Open("stroke").ListNumber("width", 0).List("type", "default").Close();
+}
+
+void WritePoint(SExprWriter& w, const char* token, const Frame& f, design::Point p) {
+  w.ListXY(token, f.X(p.x), f.Y(p.y), kDecimals);
+}
+
+const char* PortShape(std::string_view type) {
+  if (type.rfind("LeftAngle", 0) == 0) return "input";
+  if (type.rfind("RightAngle", 0) == 0) return "output";
+  if (type.rfind("BothAngle", 0) == 0) return "bidirectional";
+  return "passive";
+}
+
+struct SheetContext {
+  const design::Design& design;
+  const SymbolTable& table;
+  const SchematicIndex& index;
+  std::string_view name;
+  const UuidSource& uuids;
+  Transcoder& strings;
+  Frame frame;
+  std::string path;  // the instance path of the sheet's symbols
+};
+
+void WriteLabel(SExprWriter& w, const SheetContext& c, const NetLabel& label, std::uint64_t n) {
+  const std::string text = c.strings(label.net);
+  const double angle = label.vertical ? 90 : 0;
+  if (label.global) {
+    w.Open("global_label").String(text).List("shape", "passive");
+  } else {
+    w.Open("label").String(text);
+  }
+  w.Open("at").Number(c.frame.X(label.at.x), kDecimals).Number(c.frame.Y(label.at.y), kDecimals);
+  w.Number(angle, 1).Close();
+  const std::int32_t height = label.shown ? label.shown->height : 0;
+  WriteEffects(w, height, {0, "left", label.global ? "" : "bottom"}, false);
+  WriteUuid(w, c.uuids, c.path + "/label", n);
+  if (label.global) {
+    WriteProperty(w, "Intersheetrefs", "${INTERSHEET_REFS}", c.frame.X(label.at.x),
+                  c.frame.Y(label.at.y), nullptr, true);
+  }
+  w.Close();
+}
+
+void WritePort(SExprWriter& w, const SheetContext& c, const design::Port& port, std::uint64_t n) {
+  w.Open("global_label").String(c.strings(port.net)).List("shape", PortShape(port.type));
+  // A port's flag runs from its connection point in the direction of its
+  // rotation; flipped, the other way.
+  double angle = Degrees(port.rotation);
+  if (port.flipped) angle = std::fmod(angle + 180.0, 360.0);
+  angle = std::fmod(std::round(angle / 90.0) * 90.0, 360.0);
+  // KiCad's angle names the side the flag points away from.
+  const double kicadAngle = std::fmod(angle + 180.0, 360.0);
+  w.Open("at").Number(c.frame.X(port.at.x), kDecimals).Number(c.frame.Y(port.at.y), kDecimals);
+  w.Number(kicadAngle, 1).Close();
+  const bool towardsLeft = kicadAngle == 180;
+  WriteEffects(w, 0, {0, towardsLeft ? "right" : "left", ""}, false);
+  WriteUuid(w, c.uuids, c.path + "/port", n);
+  WriteProperty(w, "Intersheetrefs", "${INTERSHEET_REFS}", c.frame.X(port.at.x),
+                c.frame.Y(port.at.y), nullptr, true);
+  w.Close();
+}
+
+// A field of a placed symbol: where the symbol's own attribute puts it
+// (relative to the symbol), else where the symbol definition's does (turned
+// with the symbol), else at the symbol's point.
+struct FieldPlace {
+  double x;
+  double y;
+  const design::Text* text;
+  bool visible;
+};
+
+FieldPlace PlaceField(const SheetContext& c, const design::PlacedSymbol& placed,
+                      const Orientation& o, const design::Attribute* own,
+                      const design::Attribute* fromDefinition) {
+  if (own && own->hasPlacement) {
+    return {c.frame.X(placed.at.x + own->placement.at.x),
+            c.frame.Y(placed.at.y + own->placement.at.y), &own->placement, own->placement.visible};
+  }
+  if (fromDefinition) {
+    const design::Point p = PlaceOnSheet(placed, o, fromDefinition->placement.at);
+    return {c.frame.X(p.x), c.frame.Y(p.y), &fromDefinition->placement,
+            !own || own->placement.visible || !own->hasPlacement};
+  }
+  return {c.frame.X(placed.at.x), c.frame.Y(placed.at.y), nullptr, true};
+}
+
+void WriteField(SExprWriter& w, std::string_view name, std::string_view value,
+                const FieldPlace& place, std::int32_t symbolRotation, bool hidden) {
+  design::Text text = place.text ? *place.text : design::Text{};
+  // KiCad turns a field with its symbol; P-CAD's angle is the text's own.
+  text.rotation -= symbolRotation;
+  WriteProperty(w, name, value, place.x, place.y, &text, hidden);
+}
+
+const design::Attribute* FindOwn(const design::PlacedSymbol& placed, std::string_view name) {
+  for (const auto& attr : placed.attributes) {
+    if (attr.name == name) return &attr;
+  }
+  return nullptr;
+}
+
+void WritePlacedSymbol(SExprWriter& w, const SheetContext& c, const design::PlacedSymbol& placed,
+                       const PlacedLink& link, std::uint64_t n) {
+  const LibSymbol& symbol = c.table.symbols[link.symbol];
+  const Orientation o = OrientationOf(placed);
+  w.Open("symbol").ListString("lib_id", std::string(c.name) + ":" + symbol.name);
+  w.Open("at").Number(c.frame.X(placed.at.x), kDecimals).Number(c.frame.Y(placed.at.y), kDecimals);
+  w.Number(o.quarterTurns * 90.0, 1).Close();
+  if (o.mirror) w.List("mirror", "y");
+  w.ListInt("unit", link.unit);
+  w.List("exclude_from_sim", "no").List("in_bom", "yes").List("on_board", "yes");
+  w.List("dnp", "no");
+  WriteUuid(w, c.uuids, c.path + "/symbol", n);
+  const auto instance = c.index.instances.find(placed.refDes);
+  const design::ComponentInstance* inst =
+      instance == c.index.instances.end() ? nullptr : instance->second;
+  std::string reference = c.strings(placed.refDes.empty() ? std::string("?") : placed.refDes);
+  std::string value = symbol.value;
+  if (inst && !inst->value.empty()) value = c.strings(inst->value);
+  if (symbol.power) {
+    // KiCad's virtual reference, and the net as the value.
+    reference = "#" + reference;
+    const LibUnit& unit = symbol.units[static_cast<std::size_t>(link.unit - 1)];
+    if (!unit.pins.empty()) {
+      const auto net =
+          c.index.netOfPin.find(PinKey(c.strings(placed.refDes), unit.pins.front().number));
+      if (net != c.index.netOfPin.end()) value = net->second;
+    }
+  }
+  std::string footprint = symbol.footprint;
+  if (inst && !inst->patternName.empty()) footprint = c.strings(inst->patternName);
+  if (!footprint.empty()) footprint = std::string(c.name) + ":" + footprint;
+  const std::int32_t rotation = o.quarterTurns * 900;
+  WriteField(w, "Reference", reference,
+             PlaceField(c, placed, o, FindOwn(placed, "RefDes"), symbol.referencePlacement),
+             rotation, symbol.power);
+  const FieldPlace valuePlace =
+      PlaceField(c, placed, o, FindOwn(placed, "Value"), symbol.valuePlacement);
+  WriteField(w, "Value", value, valuePlace, rotation, !valuePlace.visible);
+  const FieldPlace origin{c.frame.X(placed.at.x), c.frame.Y(placed.at.y), nullptr, false};
+  WriteField(w, "Footprint", footprint, origin, rotation, true);
+  WriteField(w, "Datasheet", "", origin, rotation, true);
+  WriteField(w, "Description", symbol.description, origin, rotation, true);
+  std::unordered_set<std::string> written{"Reference", "Value", "Footprint", "Datasheet",
+                                          "Description"};
+  for (const auto& attr : placed.attributes) {
+    if (attr.name == "RefDes" || attr.name == "Value" || attr.name.empty()) continue;
+    std::string name = c.strings(attr.name);
+    if (!written.insert(name).second) continue;
+    const FieldPlace place = PlaceField(c, placed, o, &attr, nullptr);
+    WriteField(w, name, c.strings(attr.value), place, rotation,
+               !(attr.hasPlacement && attr.placement.visible));
+  }
+  w.Open("instances").Open("project").String(c.name).Open("path").String(c.path);
+  w.ListString("reference", reference).ListInt("unit", link.unit).Close().Close().Close();
+  w.Close();
+}
+
+// (wire ...) or (bus ...) of one segment.
+void WriteSegment(SExprWriter& w, const SheetContext& c, const char* token,
+                  const design::Segment& segment, std::uint64_t n) {
+  w.Open(token).Open("pts");
+  WritePoint(w, "xy", c.frame, segment.start);
+  WritePoint(w, "xy", c.frame, segment.end);
+  w.Close();
+  WriteStroke(w);
+  WriteUuid(w, c.uuids, c.path + "/" + token, n);
+  w.Close();
+}
+
+void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
+  const design::Sheet& sheet = c.design.sheets[s];
+  const std::vector<SheetPin> pins =
+      SheetPins(sheet, c.table.placed[s], c.table, c.index, c.strings);
+  const SheetConnections connections = ConnectSheet(sheet, pins, c.index.globalNets);
+  std::uint64_t n = 0;
+  for (const auto& junction : connections.junctions) {
+    w.Open("junction");
+    WritePoint(w, "at", c.frame, junction);
+    w.ListNumber("diameter", 0).Open("color").Int(0).Int(0).Int(0).Int(0).Close();
+    WriteUuid(w, c.uuids, c.path + "/junction", n++);
+    w.Close();
+  }
+  n = 0;
+  for (const auto& p : sheet.noConnects) {
+    w.Open("no_connect");
+    WritePoint(w, "at", c.frame, p);
+    WriteUuid(w, c.uuids, c.path + "/no_connect", n++);
+    w.Close();
+  }
+  n = 0;
+  for (const auto& entry : connections.busEntries) {
+    w.Open("bus_entry");
+    WritePoint(w, "at", c.frame, entry.wireEnd);
+    w.ListXY("size", Mm(entry.busEnd.x - entry.wireEnd.x), -Mm(entry.busEnd.y - entry.wireEnd.y),
+             kDecimals);
+    WriteStroke(w);
+    WriteUuid(w, c.uuids, c.path + "/bus_entry", n++);
+    w.Close();
+  }
+  for (const auto& entry : sheet.busEntries) {
+    const bool drawn = std::any_of(connections.busEntries.begin(), connections.busEntries.end(),
+                                   [&](const BusEntryLine& e) { return e.busEnd == entry.at; });
+    if (drawn) continue;
+    // An entry without a wire: 100 mils from the bus the way it points.
+    double dx = 0;
+    double dy = 0;
+    if (entry.orient == "Up") dy = 2.54;
+    if (entry.orient == "Down") dy = -2.54;
+    if (entry.orient == "Left") dx = 2.54;
+    if (entry.orient == "Right") dx = -2.54;
+    w.Open("bus_entry");
+    w.ListXY("at", c.frame.X(entry.at.x) - dx, c.frame.Y(entry.at.y) - dy, kDecimals);
+    w.ListXY("size", dx, dy, kDecimals);
+    WriteStroke(w);
+    WriteUuid(w, c.uuids, c.path + "/bus_entry", n++);
+    w.Close();
+  }
+  n = 0;
+  for (const auto& wire : connections.wires) WriteSegment(w, c, "wire", wire.segment, n++);
+  n = 0;
+  for (const auto& bus : sheet.buses) {
+    if (bus.segment.start != bus.segment.end) WriteSegment(w, c, "bus", bus.segment, n++);
+  }
+  std::uint64_t graphic = 0;
+  WriteGraphics(w, sheet.graphics, c.frame, c.strings, false,
+                [&](SExprWriter& out) { WriteUuid(out, c.uuids, c.path + "/graphic", graphic++); });
+  n = 0;
+  for (const auto& label : connections.labels) WriteLabel(w, c, label, n++);
+  n = 0;
+  for (const auto& port : sheet.ports) WritePort(w, c, port, n++);
+  for (std::size_t i = 0; i < sheet.symbols.size(); ++i) {
+    WritePlacedSymbol(w, c, sheet.symbols[i], c.table.placed[s][i], i);
+  }
+}
+
+// The symbols placed on the sheets a file shows, in table order, each once.
+void WriteLibSymbols(SExprWriter& w, const SheetContext& c,
+                     const std::vector<std::size_t>& sheets) {
+  std::vector<bool> used(c.table.symbols.size(), false);
+  for (const std::size_t s : sheets) {
+    for (const PlacedLink& link : c.table.placed[s]) used[link.symbol] = true;
+  }
+  w.Open("lib_symbols");
+  for (std::size_t i = 0; i < used.size(); ++i) {
+    if (!used[i]) continue;
+    const LibSymbol& symbol = c.table.symbols[i];
+    WriteLibSymbol(w, symbol, std::string(c.name) + ":" + symbol.name, c.name, c.strings);
+  }
+  w.Close();
+}
+
+void WriteSheetSymbol(SExprWriter& w, const SheetContext& c, std::size_t s,
+                      const std::string& fileName) {
+  // One box per P-CAD sheet, in a row along the top of the root page.
+  const double x = 25.4 + static_cast<double>(s % 6) * 45.72;
+  const double y = 25.4 + static_cast<double>(s / 6) * 30.48;
+  w.Open("sheet").ListXY("at", x, y, kDecimals).ListXY("size", 35.56, 20.32, kDecimals);
+  w.Open("stroke").ListNumber("width", 0).List("type", "solid").Close();
+  w.Open("fill").Open("color").Int(0).Int(0).Int(0).Number(0, 4).Close().Close();
+  w.ListString("uuid", c.uuids.Of("sheet", s));
+  const std::string sheetName = c.strings(
+      c.design.sheets[s].name.empty() ? "Sheet" + std::to_string(s + 1) : c.design.sheets[s].name);
+  WriteProperty(w, "Sheetname", sheetName, x, y - 0.7116, nullptr, false);
+  WriteProperty(w, "Sheetfile", fileName, x, y + 20.32 + 0.5846, nullptr, false);
+  w.Open("instances").Open("project").String(c.name).Open("path").String(c.path);
+  w.ListString("page", std::to_string(s + 2)).Close().Close().Close();
+  w.Close();
+}
+
+}  // namespace
+
+std::vector<std::string> SchematicFileNames(std::size_t sheetCount, std::string_view name) {
+  std::vector<std::string> names{std::string(name) + ".kicad_sch"};
+  if (sheetCount > 1) {
+    for (std::size_t s = 0; s < sheetCount; ++s) {
+      names.push_back(std::string(name) + "-" + std::to_string(s + 1) + ".kicad_sch");
+    }
+  }
+  return names;
+}
+
+void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
+                        const SchematicIndex& designIndex, std::size_t index, std::string_view name,
+                        const UuidSource& uuids, Transcoder& strings, std::string& out) {
+  const std::string root = uuids.Of("root");
+  const bool several = design.sheets.size() > 1;
+  SheetContext c{design,    table, designIndex, name, uuids, strings, Frame{designIndex.top, true},
+                 "/" + root};
+  SExprWriter w(out);
+  w.Open("kicad_sch").ListInt("version", 20231120).ListString("generator", "velmora");
+  w.ListString("generator_version", "8.0");
+  std::vector<std::size_t> sheets;
+  if (!several) {
+    if (!design.sheets.empty()) sheets.push_back(0);
+    w.ListString("uuid", root);
+  } else if (index == 0) {
+    w.ListString("uuid", root);
+  } else {
+    sheets.push_back(index - 1);
+    w.ListString("uuid", uuids.Of("sheetfile", index - 1));
+    c.path += "/" + uuids.Of("sheet", index - 1);
+  }
+  WritePaper(w, designIndex.width, designIndex.top);
+  WriteTitleBlock(w, design, strings);
+  WriteLibSymbols(w, c, sheets);
+  for (const std::size_t s : sheets) WriteSheetItems(w, c, s);
+  if (several && index == 0) {
+    const std::vector<std::string> files = SchematicFileNames(design.sheets.size(), name);
+    for (std::size_t s = 0; s < design.sheets.size(); ++s) WriteSheetSymbol(w, c, s, files[s + 1]);
+  }
+  if (!several || index == 0) {
+    w.Open("sheet_instances").Open("path").String("/").ListString("page", "1").Close().Close();
+  }
+  w.Close();
+  w.Finish();
+}
+
+}  // namespace velmora::kicad::schematic

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "kicad/modern/Uuid.h"
+#include "kicad/modern/schematic/Strings.h"
+#include "kicad/modern/schematic/SymbolTable.h"
+#include "schematic/design/Design.h"
+
+namespace velmora::kicad::schematic {
+
+// The schematic files of a design named name: "NAME.kicad_sch" alone for one
+// sheet; for several, the root "NAME.kicad_sch" (a sheet symbol per P-CAD
+// sheet) and "NAME-<n>.kicad_sch" for sheet n (from 1, in document order).
+std::vector<std::string> SchematicFileNames(std::size_t sheetCount, std::string_view name);
+
+// What every sheet file needs that depends on the whole design; built once
+// per design by IndexSchematic.
+struct SchematicIndex {
+  std::unordered_map<std::string, std::string> netOfPin;  // "REF\nPIN" -> net (UTF-8)
+  // Nets on several sheets or with ports or power symbols: labelled by global
+  // labels (UTF-8).
+  std::unordered_set<std::string> globalNets;
+  std::unordered_map<std::string_view, const design::ComponentInstance*> instances;
+  double top = 0;  // the page's top edge, mils
+  double width = 0;
+};
+SchematicIndex IndexSchematic(const design::Design& design, const SymbolTable& table,
+                              Transcoder& strings);
+
+// Appends file number index (0 the root) of SchematicFileNames. name is the
+// project and symbol library name (lib_ids are "NAME:SYMBOL"); uuids come
+// from uuids. Every text is transcoded with strings.
+void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
+                        const SchematicIndex& designIndex, std::size_t index, std::string_view name,
+                        const UuidSource& uuids, Transcoder& strings, std::string& out);
+
+}  // namespace velmora::kicad::schematic

@@ -1,0 +1,385 @@
+#include "kicad/modern/schematic/SymbolTable.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace velmora::kicad::schematic {
+
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return lower;
+}
+
+// Symbol definitions by name, and by originalName where no definition has that name.
+class DefinitionIndex {
+ public:
+  explicit DefinitionIndex(const design::Design& design) {
+    for (const auto& def : design.symbolDefinitions) mByName.emplace(def.name, &def);
+    for (const auto& def : design.symbolDefinitions) mByName.emplace(def.originalName, &def);
+  }
+  const design::SymbolDefinition* Find(const std::string& name) const {
+    const auto it = mByName.find(name);
+    return it == mByName.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, const design::SymbolDefinition*> mByName;
+};
+
+// Names made unique: a repeated name gets "_2", "_3", ...
+class UniqueNames {
+ public:
+  std::string Take(std::string name) {
+    if (mUsed.insert(name).second) return name;
+    for (int n = 2;; ++n) {
+      std::string candidate = name + "_" + std::to_string(n);
+      if (mUsed.insert(candidate).second) return candidate;
+    }
+  }
+
+ private:
+  std::unordered_set<std::string> mUsed;
+};
+
+const design::Attribute* FindAttribute(const design::SymbolDefinition* def,
+                                       std::initializer_list<std::string_view> names) {
+  if (!def) return nullptr;
+  for (const auto& attr : def->attributes) {
+    for (const std::string_view name : names) {
+      if (attr.name == name && attr.hasPlacement) return &attr;
+    }
+  }
+  return nullptr;
+}
+
+// A pin of a unit that no symbol definition places: hidden, off the grid so
+// that it touches nothing on a sheet, each at a point of its own.
+void PlaceUnplaced(LibPin& pin, std::size_t index) {
+  pin.hidden = true;
+  pin.x = -0.5 - static_cast<double>(index);
+  pin.y = -0.5;
+  pin.angle = 0;
+  pin.length = 0;
+}
+
+void SetPinGeometry(LibPin& pin, const design::SymbolPin& from) {
+  const design::Point connection = PinConnection(from);
+  pin.x = connection.x;
+  pin.y = connection.y;
+  pin.angle = PinAngle(from);
+  pin.length = from.length;
+  pin.style = PinStyleOf(from.outsideEdge, from.insideEdge);
+  pin.placed = true;
+}
+
+void SetPinDisplay(LibSymbol& symbol, const std::vector<const design::SymbolPin*>& shown) {
+  if (shown.empty()) return;
+  symbol.hidePinNames = std::none_of(shown.begin(), shown.end(),
+                                     [](const design::SymbolPin* p) { return p->showName; });
+  symbol.hidePinNumbers = std::none_of(
+      shown.begin(), shown.end(), [](const design::SymbolPin* p) { return p->showDesignator; });
+}
+
+std::string PinName(Transcoder& strings, std::string_view name) {
+  return name.empty() ? std::string("~") : strings(name);
+}
+
+void AddAttributes(LibSymbol& symbol, const std::vector<design::Attribute>& attributes,
+                   Transcoder& strings) {
+  for (const auto& attr : attributes) {
+    if (attr.name == "RefDes" || attr.name == "Type" || attr.name == "Value" || attr.name.empty()) {
+      continue;
+    }
+    if (attr.name == "Description") {
+      symbol.description = strings(attr.value);
+      continue;
+    }
+    const std::string name = strings(attr.name);
+    const bool taken = std::any_of(symbol.properties.begin(), symbol.properties.end(),
+                                   [&](const LibProperty& p) { return p.name == name; });
+    if (taken || name == "Reference" || name == "Footprint" || name == "Datasheet") continue;
+    symbol.properties.push_back(
+        {name, strings(attr.value), attr.placement, attr.hasPlacement && attr.placement.visible});
+  }
+}
+
+// The one net the netlist gives a component's pin on every placed instance,
+// or empty (no net, or several).
+using PinNets = std::unordered_map<std::string, std::string>;  // "COMPONENT\nPIN" -> net
+
+LibSymbol FromComponent(const design::Component& component, const DefinitionIndex& definitions,
+                        const PinNets& pinNets, Transcoder& strings,
+                        pcad::Diagnostics& diagnostics) {
+  LibSymbol symbol;
+  symbol.fromComponent = true;
+  symbol.reference = strings(component.refDesPrefix.empty() ? "U" : component.refDesPrefix);
+  symbol.value = strings(component.originalName);
+  symbol.footprint = strings(component.patternName);
+  symbol.power = Lower(component.compType) == "power";
+  AddAttributes(symbol, component.attributes, strings);
+  const std::string where = "library/compDef \"" + component.name + "\"";
+  if (component.numParts < 1) {
+    diagnostics.Warning(where + ": no parts; written as a symbol of one undrawn unit");
+  }
+  // More parts than any package has pins is a broken header, not a design.
+  constexpr std::int32_t kMostParts = 4096;
+  if (component.numParts > kMostParts) {
+    diagnostics.Warning(where + ": " + std::to_string(component.numParts) +
+                        " parts; only the first " + std::to_string(kMostParts) + " are written");
+  }
+  const std::size_t units =
+      static_cast<std::size_t>(std::clamp(component.numParts, 1, kMostParts));
+  symbol.units.resize(units);
+  std::vector<const design::SymbolPin*> shown;
+  for (std::size_t u = 0; u < units; ++u) {
+    if (u < component.symbolNames.size() && !component.symbolNames[u].empty()) {
+      symbol.units[u].drawing = definitions.Find(component.symbolNames[u]);
+      if (!symbol.units[u].drawing) {
+        diagnostics.Warning(where + ": part " + std::to_string(u + 1) + ": symbol definition \"" +
+                            component.symbolNames[u] + "\" not found; the part is not drawn");
+      }
+    }
+  }
+  symbol.referencePlacement = FindAttribute(symbol.units[0].drawing, {"RefDes"});
+  symbol.valuePlacement = FindAttribute(symbol.units[0].drawing, {"Type", "Value"});
+  std::size_t unplaced = 0;
+  for (const auto& pin : component.pins) {
+    LibPin lib;
+    lib.number = strings(pin.number);
+    lib.name = PinName(strings, pin.name);
+    lib.type = PinTypeOf(pin.type);
+    const bool inRange = pin.part >= 1 && static_cast<std::size_t>(pin.part) <= units;
+    LibUnit& unit = symbol.units[inRange ? static_cast<std::size_t>(pin.part - 1) : 0];
+    const design::SymbolPin* placed = nullptr;
+    if (inRange && unit.drawing) {
+      for (const auto& candidate : unit.drawing->pins) {
+        if (candidate.pinNum == pin.symPinNum) {
+          placed = &candidate;
+          break;
+        }
+      }
+    }
+    if (placed) {
+      SetPinGeometry(lib, *placed);
+      if (pin.name.empty()) lib.name = PinName(strings, placed->name);
+      shown.push_back(placed);
+    } else {
+      PlaceUnplaced(lib, unplaced++);
+      const auto net = pinNets.find(component.name + "\n" + pin.number);
+      if (net != pinNets.end() && !net->second.empty()) {
+        lib.name = strings(net->second);
+        lib.type = "power_in";
+      } else if (std::string_view(lib.type) == "power_in") {
+        // Unconnected: as a hidden power input it would join a net by its name.
+        lib.type = "passive";
+      }
+    }
+    unit.pins.push_back(std::move(lib));
+  }
+  SetPinDisplay(symbol, shown);
+  if (symbol.power) {
+    // A power symbol names its net by its value, through one hidden power input.
+    for (LibUnit& unit : symbol.units) {
+      for (LibPin& pin : unit.pins) {
+        pin.type = "power_in";
+        pin.hidden = true;
+      }
+    }
+  }
+  return symbol;
+}
+
+LibSymbol FromDefinition(const design::SymbolDefinition& def, Transcoder& strings) {
+  LibSymbol symbol;
+  symbol.reference = "U";
+  symbol.value = strings(def.originalName);
+  symbol.units.resize(1);
+  symbol.units[0].drawing = &def;
+  symbol.referencePlacement = FindAttribute(&def, {"RefDes"});
+  symbol.valuePlacement = FindAttribute(&def, {"Type", "Value"});
+  std::vector<const design::SymbolPin*> shown;
+  for (const auto& pin : def.pins) {
+    LibPin lib;
+    lib.number = strings(pin.designator);
+    lib.name = PinName(strings, pin.name);
+    SetPinGeometry(lib, pin);
+    symbol.units[0].pins.push_back(std::move(lib));
+    shown.push_back(&pin);
+  }
+  SetPinDisplay(symbol, shown);
+  return symbol;
+}
+
+}  // namespace
+
+const char* PinTypeOf(std::string_view pcadType) {
+  const std::string type = Lower(pcadType);
+  if (type == "input") return "input";
+  if (type == "output") return "output";
+  if (type == "bidirectional") return "bidirectional";
+  if (type == "power") return "power_in";
+  if (type == "passive" || type == "pasive" || type.rfind("passive", 0) == 0) return "passive";
+  if (type.find("3") != std::string::npos || type.find("tri") != std::string::npos ||
+      type.find("three") != std::string::npos) {
+    return "tri_state";
+  }
+  if (type == "openl" || type == "open-l" || type == "open_l" || type == "opencollector") {
+    return "open_collector";
+  }
+  if (type == "openh" || type == "open-h" || type == "open_h" || type == "openemitter") {
+    return "open_emitter";
+  }
+  return "unspecified";
+}
+
+const char* PinStyleOf(std::string_view outsideEdge, std::string_view insideEdge) {
+  const bool dot = Lower(outsideEdge) == "dot";
+  const bool clock = Lower(insideEdge) == "clock";
+  if (dot && clock) return "inverted_clock";
+  if (dot) return "inverted";
+  if (clock) return "clock";
+  return "line";
+}
+
+std::string SymbolNameOf(std::string_view utf8) {
+  std::string name(utf8);
+  for (char& ch : name) {
+    if (ch == ':' || ch == '/' || static_cast<unsigned char>(ch) < 0x20) ch = '_';
+  }
+  return name.empty() ? std::string("_") : name;
+}
+
+SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
+                             pcad::Diagnostics& diagnostics) {
+  SymbolTable table;
+  const DefinitionIndex definitions(design);
+  PinNets pinNets;
+  {
+    std::unordered_map<std::string_view, std::string_view> componentOfRef;
+    for (const auto& instance : design.instances)
+      componentOfRef[instance.refDes] = instance.compRef;
+    for (const auto& net : design.nets) {
+      for (const auto& [ref, pin] : net.nodes) {
+        const auto component = componentOfRef.find(ref);
+        if (component == componentOfRef.end()) continue;
+        const auto [it, added] =
+            pinNets.emplace(std::string(component->second) + "\n" + pin, net.name);
+        if (!added && it->second != net.name) it->second.clear();
+      }
+    }
+  }
+  UniqueNames names;
+  std::unordered_map<std::string_view, std::size_t> byComponent;
+  // The component of each symbol made from one (aliases included).
+  std::unordered_map<std::size_t, std::size_t> componentOf;
+  std::map<std::tuple<std::size_t, int, const design::SymbolDefinition*>, std::size_t> variants;
+  for (std::size_t ci = 0; ci < design.components.size(); ++ci) {
+    const design::Component& component = design.components[ci];
+    LibSymbol symbol = FromComponent(component, definitions, pinNets, strings, diagnostics);
+    symbol.name = names.Take(SymbolNameOf(strings(component.originalName)));
+    byComponent.emplace(component.name, table.symbols.size());
+    byComponent.emplace(component.originalName, table.symbols.size());
+    componentOf[table.symbols.size()] = ci;
+    table.symbols.push_back(symbol);
+    for (const auto& alias : component.aliases) {
+      LibSymbol copy = symbol;
+      copy.name = names.Take(SymbolNameOf(strings(alias)));
+      copy.value = strings(alias);
+      table.symbols.push_back(std::move(copy));
+    }
+  }
+
+  std::unordered_map<std::string_view, const design::ComponentInstance*> instances;
+  for (const auto& instance : design.instances) instances[instance.refDes] = &instance;
+  std::unordered_map<const design::SymbolDefinition*, std::size_t> byDefinition;
+  std::unordered_map<std::string_view, std::size_t> emptyBoxes;
+  for (const auto& sheet : design.sheets) {
+    auto& links = table.placed.emplace_back();
+    for (const auto& placed : sheet.symbols) {
+      PlacedLink link;
+      link.unit = std::max(placed.part, 1);
+      const auto instance = instances.find(placed.refDes);
+      const design::ComponentInstance* inst =
+          instance == instances.end() ? nullptr : instance->second;
+      auto component = inst ? byComponent.find(inst->compRef) : byComponent.end();
+      if (inst && component == byComponent.end()) component = byComponent.find(inst->originalName);
+      if (component != byComponent.end() &&
+          static_cast<std::size_t>(link.unit) <= table.symbols[component->second].units.size()) {
+        link.symbol = component->second;
+        // A placed symbol may show its part with another symbol definition
+        // than the component attaches (a mirrored variant, say): that
+        // drawing goes into a variant of the component's symbol.
+        const design::SymbolDefinition* shown = definitions.Find(placed.symbolRef);
+        const LibUnit& unit =
+            table.symbols[link.symbol].units[static_cast<std::size_t>(link.unit - 1)];
+        if (shown && unit.drawing && shown != unit.drawing) {
+          const std::size_t componentIndex = componentOf[component->second];
+          const auto key = std::tuple{componentIndex, link.unit, shown};
+          auto [it, added] = variants.emplace(key, table.symbols.size());
+          if (added) {
+            design::Component copy = design.components[componentIndex];
+            copy.symbolNames[static_cast<std::size_t>(link.unit - 1)] = shown->name;
+            LibSymbol variant = FromComponent(copy, definitions, pinNets, strings, diagnostics);
+            variant.fromComponent = false;
+            variant.name =
+                names.Take(SymbolNameOf(strings(copy.originalName + "_" + shown->originalName)));
+            table.symbols.push_back(std::move(variant));
+          }
+          link.symbol = it->second;
+        }
+        links.push_back(link);
+        continue;
+      }
+      link.unit = 1;
+      const design::SymbolDefinition* def = definitions.Find(placed.symbolRef);
+      if (def) {
+        auto [it, added] = byDefinition.emplace(def, table.symbols.size());
+        if (added) {
+          diagnostics.Warning("library/symbolDef \"" + def->name +
+                              "\": placed without a component definition; its symbol is built "
+                              "from the symbol definition");
+          LibSymbol symbol = FromDefinition(*def, strings);
+          symbol.name = names.Take(SymbolNameOf(strings(def->originalName)));
+          table.symbols.push_back(std::move(symbol));
+        }
+        link.symbol = it->second;
+        links.push_back(link);
+        continue;
+      }
+      auto [it, added] = emptyBoxes.emplace(placed.symbolRef, table.symbols.size());
+      if (added) {
+        diagnostics.Warning("schematicDesign/sheet \"" + sheet.name + "\"/symbol \"" +
+                            placed.refDes + "\": symbol definition \"" + placed.symbolRef +
+                            "\" not found; drawn as an empty box");
+        LibSymbol box;
+        box.reference = "U";
+        box.value = strings(placed.symbolRef);
+        box.units.resize(1);
+        box.emptyBox = true;
+        box.name = names.Take(SymbolNameOf(box.value));
+        table.symbols.push_back(std::move(box));
+      }
+      link.symbol = it->second;
+      links.push_back(link);
+    }
+  }
+  for (const LibSymbol& symbol : table.symbols) {
+    for (const LibUnit& unit : symbol.units) {
+      for (const LibPin& pin : unit.pins) {
+        if (pin.hidden && std::string_view(pin.type) == "power_in")
+          table.hiddenPinNets.insert(pin.name);
+      }
+    }
+  }
+  return table;
+}
+
+}  // namespace velmora::kicad::schematic

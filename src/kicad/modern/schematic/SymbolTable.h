@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "kicad/modern/schematic/Geometry.h"
+#include "kicad/modern/schematic/Strings.h"
+#include "pcad/Diagnostics.h"
+#include "schematic/design/Design.h"
+
+namespace velmora::kicad::schematic {
+
+// One pin of a KiCad symbol unit: at is the connection point in the symbol's
+// axes (mils, Y up), angle points from there towards the body.
+struct LibPin {
+  std::string number;  // UTF-8
+  std::string name;    // UTF-8; "~" for none
+  const char* type = "unspecified";
+  const char* style = "line";
+  double x = 0;
+  double y = 0;
+  double angle = 0;
+  std::int32_t length = 0;
+  bool hidden = false;
+  bool placed = false;  // a symbol definition places it (else it is off the grid)
+};
+
+// One unit: the symbol definition that draws it (none for an undrawn unit) and its pins.
+struct LibUnit {
+  const design::SymbolDefinition* drawing = nullptr;
+  std::vector<LibPin> pins;
+};
+
+// A property beside Reference, Value, Footprint and Description.
+struct LibProperty {
+  std::string name;   // UTF-8
+  std::string value;  // UTF-8
+  design::Text placement;
+  bool visible = false;
+};
+
+// One KiCad library symbol, ready to write: a component (or an alias of one),
+// a symbol built from a symbol definition that no component names, or an
+// empty box standing for a missing definition.
+struct LibSymbol {
+  std::string name;  // UTF-8, unique in the table, without library prefix
+  std::string reference;
+  std::string value;
+  std::string footprint;  // the pattern name, without library prefix
+  std::string description;
+  const design::Attribute* referencePlacement = nullptr;
+  const design::Attribute* valuePlacement = nullptr;
+  std::vector<LibProperty> properties;
+  std::vector<LibUnit> units;  // unit u is units[u - 1]; never empty
+  bool hidePinNames = false;
+  bool hidePinNumbers = false;
+  bool emptyBox = false;
+  bool power = false;
+  // Part of the library written for reuse (aliases and components); the
+  // symbols made for placed symbols alone are left out of a library input's file.
+  bool fromComponent = false;
+};
+
+// Which library symbol and unit a placed symbol shows.
+struct PlacedLink {
+  std::size_t symbol = 0;
+  int unit = 1;
+};
+
+struct SymbolTable {
+  std::vector<LibSymbol> symbols;
+  // Nets that hidden power pins join by name (UTF-8): a pin no symbol
+  // definition places, which P-CAD connects through its netlist alone, is a
+  // hidden power input named after its net, as KiCad joins such pins.
+  std::unordered_set<std::string> hiddenPinNets;
+  // placed[s][i]: the link of sheets[s].symbols[i].
+  std::vector<std::vector<PlacedLink>> placed;
+};
+
+// Builds the library symbols of a design: one per component and alias, then
+// one per symbol definition that placed symbols show without a component
+// (warned once per definition), then an empty box per missing definition
+// (warned once per name). Texts are transcoded with strings.
+SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
+                             pcad::Diagnostics& diagnostics);
+
+// The KiCad electrical type and graphic style of P-CAD's pin type and edge styles.
+const char* PinTypeOf(std::string_view pcadType);
+const char* PinStyleOf(std::string_view outsideEdge, std::string_view insideEdge);
+
+}  // namespace velmora::kicad::schematic

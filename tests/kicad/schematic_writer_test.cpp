@@ -1,0 +1,184 @@
+// The native schematic writers on designs built in the test: awkward names,
+// symbols without pins, components of 0 and 200 parts, missing definitions and
+// texts the chosen encoding cannot carry.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kicad/modern/TextEncoding.h"
+#include "kicad/modern/Uuid.h"
+#include "kicad/modern/schematic/SchematicWriter.h"
+#include "kicad/modern/schematic/SymbolLibraryWriter.h"
+#include "kicad/modern/schematic/SymbolTable.h"
+#include "pcad/Diagnostics.h"
+#include "support/CliRunner.h"
+#include "support/KiCadReaders.h"
+#include "support/KiCadSchematicNets.h"
+
+namespace velmora::kicad::schematic {
+namespace {
+
+using testsupport::ParseSExpr;
+using testsupport::SNode;
+namespace fs = std::filesystem;
+
+design::SymbolPin Pin(const std::string& num, std::int32_t x, std::int32_t y) {
+  design::SymbolPin pin;
+  pin.pinNum = num;
+  pin.at = {x, y};
+  pin.length = 100;
+  return pin;
+}
+
+design::SymbolDefinition Box(const std::string& name, int pins) {
+  design::SymbolDefinition def;
+  def.name = def.originalName = name;
+  for (int i = 0; i < pins; ++i) def.pins.push_back(Pin(std::to_string(i + 1), 0, -100 * i));
+  def.graphics.lines.push_back({{0, 100}, {200, 100}, 10});
+  return def;
+}
+
+design::Component ComponentOf(const std::string& name, int parts, const std::string& symbol) {
+  design::Component c;
+  c.name = name + "_1";
+  c.originalName = name;
+  c.refDesPrefix = "U";
+  c.numParts = parts;
+  for (int p = 1; p <= parts; ++p) {
+    c.symbolNames.push_back(symbol);
+    c.pins.push_back({std::to_string(p), "P" + std::to_string(p), "1", p, "Input"});
+  }
+  return c;
+}
+
+struct Written {
+  std::string library;
+  std::vector<std::string> sheets;
+  std::vector<std::string> warnings;
+  bool lossy = false;
+};
+
+Written Write(const design::Design& design, const char* encoding = "CP1252") {
+  const TextEncoding enc = TextEncoding::Choose(encoding, "");
+  pcad::CollectingDiagnostics diagnostics;
+  Transcoder strings(enc);
+  const SymbolTable table = BuildSymbolTable(design, strings, diagnostics);
+  Written w;
+  WriteSymbolLibrary(table, !design.isSchematic, "LIB", strings, w.library);
+  const UuidSource uuids("LIB");
+  const SchematicIndex index = IndexSchematic(design, table, strings);
+  for (std::size_t i = 0; i < SchematicFileNames(design.sheets.size(), "LIB").size(); ++i) {
+    if (design.sheets.empty()) break;
+    WriteSchematicFile(design, table, index, i, "LIB", uuids, strings, w.sheets.emplace_back());
+  }
+  w.warnings = diagnostics.Messages();
+  w.lossy = strings.Lossy();
+  return w;
+}
+
+std::vector<std::string> SymbolNames(const SNode& library) {
+  std::vector<std::string> names;
+  for (const SNode* s : library.Children("symbol")) names.push_back(s->items.at(1).atom);
+  return names;
+}
+
+TEST(KiCadSchematicWriter, AwkwardNamesAreEscapedAndTranscoded) {
+  design::Design d;
+  d.symbolDefinitions.push_back(Box("S", 1));
+  design::Component c = ComponentOf("R \"x\" \\ y:z \xE9", 1, "S");
+  c.pins[0].name = "A\"B";
+  d.components.push_back(c);
+  const Written w = Write(d);
+  const SNode library = ParseSExpr(w.library);
+  ASSERT_EQ(SymbolNames(library), std::vector<std::string>{"R \"x\" \\ y_z \xC3\xA9"});
+  const SNode* unit = library.Child("symbol")->Child("symbol");
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->items.at(1).atom, "R \"x\" \\ y_z \xC3\xA9_1_1");
+  EXPECT_EQ(unit->Child("pin")->Child("name")->items.at(1).atom, "A\"B");
+  EXPECT_FALSE(w.lossy);
+}
+
+TEST(KiCadSchematicWriter, ComponentsOfNoAndOfManyParts) {
+  design::Design d;
+  d.symbolDefinitions.push_back(Box("S", 1));
+  d.components.push_back(ComponentOf("NONE", 0, "S"));
+  d.components.push_back(ComponentOf("MANY", 200, "S"));
+  const Written w = Write(d);
+  const SNode library = ParseSExpr(w.library);
+  const auto symbols = library.Children("symbol");
+  ASSERT_EQ(symbols.size(), 2u);
+  EXPECT_EQ(symbols[0]->Children("symbol").size(), 1u) << "one undrawn unit";
+  const auto units = symbols[1]->Children("symbol");
+  ASSERT_EQ(units.size(), 200u);
+  EXPECT_EQ(units[199]->items.at(1).atom, "MANY_200_1");
+  EXPECT_EQ(units[199]->Child("pin")->Child("number")->items.at(1).atom, "200");
+  ASSERT_EQ(w.warnings.size(), 1u);
+  EXPECT_EQ(w.warnings[0],
+            "library/compDef \"NONE_1\": no parts; written as a symbol of one undrawn unit");
+}
+
+// A placed symbol of no component, one whose definition has no pins and one
+// whose definition is missing: each is drawn, warned once per definition.
+TEST(KiCadSchematicWriter, SymbolsWithoutComponentPinsOrDefinition) {
+  design::Design d;
+  d.isSchematic = true;
+  d.symbolDefinitions.push_back(Box("NOPINS", 0));
+  d.sheets.emplace_back();
+  for (const char* ref : {"A1", "A2"})
+    d.sheets[0].symbols.push_back({"NOPINS", ref, 1, {1000, 1000}, 0, false, {}});
+  d.sheets[0].symbols.push_back({"GONE", "B1", 1, {2000, 1000}, 900, true, {}});
+  d.sheets[0].symbols.push_back({"GONE", "B2", 1, {3000, 1000}, 0, false, {}});
+  const Written w = Write(d);
+  ASSERT_EQ(w.warnings.size(), 2u);
+  EXPECT_EQ(w.warnings[0],
+            "library/symbolDef \"NOPINS\": placed without a component definition; its symbol is "
+            "built from the symbol definition");
+  EXPECT_EQ(w.warnings[1],
+            "schematicDesign/sheet \"\"/symbol \"B1\": symbol definition \"GONE\" not found; "
+            "drawn as an empty box");
+  ASSERT_EQ(w.sheets.size(), 1u);
+  const SNode sheet = ParseSExpr(w.sheets[0]);
+  const auto libs = sheet.Child("lib_symbols")->Children("symbol");
+  ASSERT_EQ(libs.size(), 2u);
+  EXPECT_EQ(libs[0]->Child("symbol")->Children("pin").size(), 0u);
+  EXPECT_NE(libs[1]->Child("symbol")->Child("rectangle"), nullptr) << "the empty box";
+  EXPECT_EQ(sheet.Children("symbol").size(), 4u);
+
+  testsupport::ScratchFolder scratch("kicad-schematic-writer");
+  testsupport::WriteFile(scratch / "LIB.kicad_sch", w.sheets[0]);
+  testsupport::WriteFile(scratch / "LIB.kicad_sym", w.library);
+  for (const auto& report : testsupport::ReadWithKiCadReaders(
+           {scratch / "LIB.kicad_sch", scratch / "LIB.kicad_sym"}, scratch.Path())) {
+    EXPECT_EQ(testsupport::RefusingReaders(report), "");
+  }
+}
+
+// A byte the encoding cannot carry becomes U+FFFD, and the flow warns once per file.
+TEST(KiCadSchematicWriter, LossyTextsAreWarnedOncePerFile) {
+  design::Design d;
+  d.symbolDefinitions.push_back(Box("S", 1));
+  d.components.push_back(ComponentOf("\x81\x81", 1, "S"));
+  const Written w = Write(d, "CP1252");
+  EXPECT_TRUE(w.lossy);
+  EXPECT_NE(w.library.find("\xEF\xBF\xBD"), std::string::npos);
+
+  testsupport::ScratchFolder scratch("kicad-schematic-lossy");
+  fs::copy_file(fs::path(VELMORA_TEST_DATA) / "kicad-schematic" / "two_sheets.sch",
+                scratch / "two_sheets.sch");
+  const auto r = testsupport::RunCli(
+      {"schematic", "--junctions=no", "--encoding=ASCII", (scratch / "two_sheets.sch").string()},
+      scratch.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::size_t warnings = 0;
+  for (std::size_t at = r.err.find("cannot represent"); at != std::string::npos;
+       at = r.err.find("cannot represent", at + 1)) {
+    ++warnings;
+  }
+  EXPECT_EQ(warnings, 1u) << r.err;
+  EXPECT_NE(r.err.find("TWO_SHEETS-1.kicad_sch: some texts hold bytes that ASCII cannot represent"),
+            std::string::npos)
+      << r.err;
+}
+
+}  // namespace
+}  // namespace velmora::kicad::schematic
