@@ -69,11 +69,7 @@ struct Expected {
 
 const std::vector<Expected>& ArchiveCases() {
   static const std::vector<Expected> cases = {
-      {"bad.sch",
-       "schematic",
-       "failed",
-       {},
-       "\"3dModel\" cannot be a list keyword"},
+      {"bad.sch", "schematic", "failed", {}, "\"3dModel\" cannot be a list keyword"},
       {"binary.pcb", "", "failed", {}, "not a P-CAD ASCII file: it holds binary data"},
       {"boards/i8048.PCB", "board", "converted", {"boards/I8048.XML", "boards/I8048.BRD"}, ""},
       {"boards/old/small.Pcb",
@@ -85,7 +81,7 @@ const std::vector<Expected>& ArchiveCases() {
       {"libs/both.lia",
        "both",
        "warnings",
-       {"libs/BOTH.XML", "libs/BOTH.MOD", "libs/BOTH.LIB", "libs/BOTH.DCM"},
+       {"libs/BOTH.XML", "libs/BOTH.MOD", "libs/BOTH.LIB", "libs/BOTH.DCM", "libs/BOTH.kicad_sym"},
        ""},
       {"libs/footprints.lia",
        "board",
@@ -95,14 +91,15 @@ const std::vector<Expected>& ArchiveCases() {
       {"libs/symbols.LIA",
        "schematic",
        "converted",
-       {"libs/SYMBOLS.XML", "libs/SYMBOLS.LIB", "libs/SYMBOLS.DCM"},
+       {"libs/SYMBOLS.XML", "libs/SYMBOLS.LIB", "libs/SYMBOLS.DCM", "libs/SYMBOLS.kicad_sym"},
        ""},
       {"notes.txt", "", "skipped", {}, "not a P-CAD extension (.txt)"},
       {"sheets/CARNIVORE.SCH",
        "schematic",
        "converted",
        {"sheets/CARNIVORE.XML", "sheets/CARNIVORE.KiCad.LIB", "sheets/CARNIVORE.KiCad.DCM",
-        "sheets/CARNIVORE.KiCad.SCH"},
+        "sheets/CARNIVORE.KiCad.SCH", "sheets/CARNIVORE.kicad_sch", "sheets/CARNIVORE-1.kicad_sch",
+        "sheets/CARNIVORE-2.kicad_sch", "sheets/CARNIVORE.kicad_sym", "sheets/CARNIVORE.kicad_pro"},
        ""},
   };
   return cases;

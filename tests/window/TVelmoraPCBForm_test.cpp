@@ -544,7 +544,7 @@ class TVelmoraPCBFormTest : public QObject {
              Sorted({"BOARD.BRD", "BOARD.XML", "binary.pcb", "board.pcb", "notes.txt"}));
     QCOMPARE(FilesIn(mDir.filePath("archive/sheets")),
              Sorted({"SHEET.KiCad.DCM", "SHEET.KiCad.LIB", "SHEET.KiCad.SCH", "SHEET.SCH",
-                     "SHEET.XML"}));
+                     "SHEET.XML", "SHEET.kicad_pro", "SHEET.kicad_sch", "SHEET.kicad_sym"}));
     QCOMPARE(form.StatusText(), QStringLiteral("Done."));
     QCOMPARE(form.WarningsButton()->text(), QStringLiteral("Summary"));
     QVERIFY(form.WarningsList()->isVisible());
