@@ -7,6 +7,7 @@
 
 #include "app/FileNaming.h"
 #include "app/KiCadSchematicOutputs.h"
+#include "app/PreviewOutput.h"
 #include "board/ProcessXMLToPCB.h"
 #include "kicad/modern/ProjectFile.h"
 #include "kicad/modern/TextEncoding.h"
@@ -99,6 +100,7 @@ void MakeOutputFolder(const std::string& folder) {
 std::vector<std::string> PlannedOutputFiles(Side side, const std::string& chosenPath,
                                             const ConversionOptions& options) {
   std::vector<std::string> files{OutputPath(chosenPath, ".XML", options.outputFolder)};
+  if (options.preview) files.push_back(PreviewPath(chosenPath, options));
   for (const PlannedOutput& o : PlanOutputs(side, chosenPath, options)) {
     files.push_back(o.path);
     if (side == Side::Schematic && o.kind == 'L') files.push_back(DcmPath(o.path));
@@ -134,6 +136,7 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
       if (side == Side::Board) {
         auto board = board::ProcessXMLToPCB(callbacks.status, xmlNow, callbacks.diagnostics);
         callbacks.status.Set("Generating output file.... ");
+        MakePreview(*board, chosenPath, options, callbacks, encoding, batch);
         for (const PlannedOutput& o : outputs) board->SaveToFile(o.path, o.kind, batch);
       } else {
         schematic::design::Design design;
@@ -141,6 +144,7 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
                                                 callbacks.question,
                                                 options.WritesKiCad() ? &design : nullptr);
         callbacks.status.Set("Generating output file.... ");
+        MakePreview(*sheet, chosenPath, options, callbacks, encoding, batch);
         for (const PlannedOutput& o : outputs) {
           if (o.kind != 'N') sheet->SaveToFile(o.path, o.kind, batch);
         }

@@ -22,6 +22,9 @@ struct FlowCallbacks {
   pcad::QuestionBox question;
   // Receives the upper-cased input path as soon as the conversion starts; may be empty.
   std::function<void(const std::string&)> showInputFile;
+  // Receives the SVG preview of the model as soon as it is loaded, before the
+  // KiCad files are written; may be empty.
+  std::function<void(const std::string& svg)> showPreview = {};
 };
 
 // Which file families a conversion writes beside its .XML document: KiCad's

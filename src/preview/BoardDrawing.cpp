@@ -1,0 +1,321 @@
+#include "preview/BoardDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "board/THPCBArc.h"
+#include "board/THPCBCopperPour.h"
+#include "board/THPCBLine.h"
+#include "board/THPCBPad.h"
+#include "board/THPCBPolygon.h"
+#include "board/THPCBText.h"
+
+namespace velmora::preview {
+
+namespace {
+
+using board::THPCBComponent;
+
+// The text's own point is its lower left corner; KiCad's glyphs are about half
+// the P-CAD font height tall, which a sans-serif face reaches at 0.7 of it.
+constexpr double kFontScale = 0.7;
+
+void AppendPoint(std::string& out, const Point& p) {
+  AppendNumber(out, p.x);
+  out += ' ';
+  AppendNumber(out, p.y);
+}
+
+void DrawLine(LayerCanvas& canvas, const board::THPCBLine& line, const Placement& placement,
+              bool topLevel) {
+  const std::int32_t layer = line.KiCadLayer;
+  const char* cls = layer == 28 ? "outline" : topLevel && IsCopperLayer(layer) ? "track" : "line";
+  const Point a = placement.Apply(line.PositionX, line.PositionY);
+  const Point b = placement.Apply(line.EndX, line.EndY);
+  std::string& out = canvas.Layer(layer);
+  out += "<line class=\"";
+  out += cls;
+  out += '"';
+  AppendAttribute(out, "x1", a.x);
+  AppendAttribute(out, "y1", a.y);
+  AppendAttribute(out, "x2", b.x);
+  AppendAttribute(out, "y2", b.y);
+  AppendAttribute(out, "stroke-width", std::max(1, line.Width));
+  out += " stroke-linecap=\"round\"/>\n";
+  canvas.box.Add(a.x, a.y, line.Width / 2.0);
+  canvas.box.Add(b.x, b.y, line.Width / 2.0);
+}
+
+// A positive sweep turns counter-clockwise as seen (the writer hands KiCad the
+// sweep negated): the end is the start turned by the sweep about the centre.
+void DrawArc(LayerCanvas& canvas, const board::THPCBArc& arc, const Placement& placement) {
+  const double dx = static_cast<double>(arc.StartX) - arc.PositionX;
+  const double dy = static_cast<double>(arc.StartY) - arc.PositionY;
+  const double r = std::hypot(dx, dy);
+  const Point centre = placement.Apply(arc.PositionX, arc.PositionY);
+  std::string& out = canvas.Layer(arc.KiCadLayer);
+  out += "<path class=\"";
+  out += arc.KiCadLayer == 28 ? "outline" : "arc";
+  out += "\" d=\"";
+  if (std::abs(arc.Angle) >= 3600 || arc.Angle == 0) {
+    // A full circle as two half arcs.
+    const Point a = placement.Apply(arc.PositionX - r, arc.PositionY);
+    const Point b = placement.Apply(arc.PositionX + r, arc.PositionY);
+    out += 'M';
+    AppendPoint(out, a);
+    for (const Point& p : {b, a}) {
+      out += 'A';
+      AppendNumber(out, r);
+      out += ' ';
+      AppendNumber(out, r);
+      out += " 0 0 0 ";
+      AppendPoint(out, p);
+    }
+  } else {
+    const double t = arc.Angle / 1800.0 * std::numbers::pi;
+    const double c = std::cos(t), s = std::sin(t);
+    const Point start = placement.Apply(arc.StartX, arc.StartY);
+    const Point end =
+        placement.Apply(arc.PositionX + dx * c + dy * s, arc.PositionY + dy * c - dx * s);
+    out += 'M';
+    AppendPoint(out, start);
+    out += 'A';
+    AppendNumber(out, r);
+    out += ' ';
+    AppendNumber(out, r);
+    out += std::abs(arc.Angle) > 1800 ? " 0 1 " : " 0 0 ";
+    out += arc.Angle > 0 ? "0 " : "1 ";
+    AppendPoint(out, end);
+  }
+  out += '"';
+  AppendAttribute(out, "stroke-width", std::max(1, arc.Width));
+  out += " fill=\"none\" stroke-linecap=\"round\"/>\n";
+  canvas.box.Add(centre.x, centre.y, r + arc.Width / 2.0);
+}
+
+void DrawText(LayerCanvas& canvas, const pcad::HTextValue& text, std::int32_t layer,
+              const Placement& placement, const TextConverter& toUtf8) {
+  if (text.Text.empty()) return;
+  const Point at = placement.Apply(text.PositionX, text.PositionY);
+  TextPlacement where;
+  where.x = at.x;
+  where.y = at.y;
+  where.size = text.Height * kFontScale;
+  where.rotation = text.Rotation;
+  where.mirror = text.Mirror == 1;
+  AppendTextElement(canvas.Layer(layer), "text", where, text.Text, toUtf8);
+  AddTextExtent(canvas.box, where, text.Text.size());
+}
+
+// KiCad's shape of a P-CAD pad shape, as the writer chooses it: 'C' circle,
+// 'O' oval, 'R' rectangle.
+char ShapeLetter(const board::THPCBPadShape& shape) {
+  const std::string& type = shape.ShapeType;
+  if (type == "Oval") return shape.Width == shape.Height ? 'C' : 'O';
+  if (type == "Rect" || type == "RndRect" || type == "Polygon") return 'R';
+  return 'O';
+}
+
+void AppendCircle(std::string& out, const char* cls, const Point& at, double r) {
+  out += "<circle class=\"";
+  out += cls;
+  out += '"';
+  AppendAttribute(out, "cx", at.x);
+  AppendAttribute(out, "cy", at.y);
+  AppendAttribute(out, "r", std::max(1.0, r));
+  out += " stroke=\"none\"/>\n";
+}
+
+void DrawPadShape(LayerCanvas& canvas, const board::THPCBPadShape& shape, const Point& at,
+                  std::int32_t rotation) {
+  const char letter = ShapeLetter(shape);
+  std::string& out = canvas.Layer(shape.KiCadLayer);
+  const double w = shape.Width, h = shape.Height;
+  if (letter == 'C' || (letter == 'O' && w == h)) {
+    AppendCircle(out, "pad", at, w / 2);
+  } else {
+    out += "<rect class=\"pad\"";
+    AppendAttribute(out, "x", at.x - w / 2);
+    AppendAttribute(out, "y", at.y - h / 2);
+    AppendAttribute(out, "width", std::max(1.0, w));
+    AppendAttribute(out, "height", std::max(1.0, h));
+    if (letter == 'O') AppendAttribute(out, "rx", std::min(w, h) / 2);
+    if (rotation % 3600 != 0) {
+      out += " transform=\"rotate(";
+      AppendTenths(out, -(rotation % 3600));
+      out += ' ';
+      AppendPoint(out, at);
+      out += ")\"";
+    }
+    out += " stroke=\"none\"/>\n";
+  }
+  canvas.box.Add(at.x, at.y, std::max(w, h) / 2);
+}
+
+void DrawPad(LayerCanvas& canvas, const board::THPCBPad& pad, const Placement& placement,
+             std::int32_t moduleRotation) {
+  const Point at = placement.Apply(pad.PositionX, pad.PositionY);
+  const std::int32_t rotation = pad.Rotation + moduleRotation;
+  for (const auto& shape : pad.Shapes) {
+    if (shape->Width <= 0 && shape->Height <= 0) continue;
+    DrawPadShape(canvas, *shape, at, rotation);
+  }
+  if (pad.HoleDiameter > 0) AppendCircle(canvas.Holes(), "hole", at, pad.HoleDiameter / 2.0);
+}
+
+// A via is one ring through the board, as wide as its widest shape.
+void DrawVia(LayerCanvas& canvas, const board::THPCBPad& via, const Placement& placement) {
+  const Point at = placement.Apply(via.PositionX, via.PositionY);
+  std::int32_t diameter = 0;
+  for (const auto& shape : via.Shapes) diameter = std::max({diameter, shape->Width, shape->Height});
+  AppendCircle(canvas.Vias(), "via", at, diameter / 2.0);
+  if (via.HoleDiameter > 0) AppendCircle(canvas.Holes(), "hole", at, via.HoleDiameter / 2.0);
+  canvas.box.Add(at.x, at.y, diameter / 2.0);
+}
+
+void AppendRing(std::string& out, const std::vector<std::unique_ptr<board::THPCBLine>>& ring,
+                const Placement& placement, Box& box) {
+  char command = 'M';
+  for (const auto& line : ring) {
+    const Point p = placement.Apply(line->PositionX, line->PositionY);
+    out += command;
+    AppendPoint(out, p);
+    box.Add(p.x, p.y);
+    command = 'L';
+  }
+  out += 'Z';
+}
+
+// Fill lines in one path per run of equal widths.
+void AppendFillLines(std::string& out, const board::THPCBPolygon& polygon,
+                     const Placement& placement, Box& box) {
+  const auto& lines = polygon.FillLines;
+  for (std::size_t i = 0; i < lines.size();) {
+    const std::int32_t width = lines[i]->Width;
+    out += "<path d=\"";
+    for (; i < lines.size() && lines[i]->Width == width; ++i) {
+      const Point a = placement.Apply(lines[i]->PositionX, lines[i]->PositionY);
+      const Point b = placement.Apply(lines[i]->EndX, lines[i]->EndY);
+      out += 'M';
+      AppendPoint(out, a);
+      out += 'L';
+      AppendPoint(out, b);
+      box.Add(a.x, a.y, width / 2.0);
+      box.Add(b.x, b.y, width / 2.0);
+    }
+    out += '"';
+    AppendAttribute(out, "stroke-width", std::max(1, width));
+    out += " fill=\"none\" stroke-linecap=\"round\"/>\n";
+  }
+}
+
+// A copper pour draws the fill the model holds and a thin outline; a plain
+// polygon is filled whole.
+void DrawPolygon(LayerCanvas& canvas, const board::THPCBPolygon& polygon,
+                 const Placement& placement, const TextConverter& toUtf8) {
+  std::string& out = canvas.Layer(polygon.KiCadLayer);
+  const bool pour = dynamic_cast<const board::THPCBCopperPour*>(&polygon) != nullptr;
+  if (pour) {
+    out += "<g class=\"pour\" data-net=\"";
+    AppendXmlText(out, polygon.NetName, toUtf8);
+    out += "\">\n";
+    AppendFillLines(out, polygon, placement, canvas.box);
+    if (!polygon.Outline.empty()) {
+      out += "<path class=\"pour-outline\" d=\"";
+      AppendRing(out, polygon.Outline, placement, canvas.box);
+      out += "\" fill=\"none\" stroke-width=\"20\"/>\n";
+    }
+    out += "</g>\n";
+    return;
+  }
+  if (!polygon.Outline.empty()) {
+    // On the board outline layer a polygon is a cut edge, not an area.
+    out += "<path class=\"polygon\" d=\"";
+    AppendRing(out, polygon.Outline, placement, canvas.box);
+    out += polygon.KiCadLayer == 28 ? "\" fill=\"none\" stroke-width=\"50\"/>\n"
+                                    : "\" stroke=\"none\"/>\n";
+  }
+  AppendFillLines(out, polygon, placement, canvas.box);
+}
+
+}  // namespace
+
+Placement Placement::Of(double x, double y, std::int32_t rotation) {
+  Placement p;
+  p.x = x;
+  p.y = y;
+  switch ((rotation % 3600 + 3600) % 3600) {
+    case 0:
+      break;
+    case 900:
+      p.cos = 0;
+      p.sin = 1;
+      break;
+    case 1800:
+      p.cos = -1;
+      break;
+    case 2700:
+      p.cos = 0;
+      p.sin = -1;
+      break;
+    default: {
+      const double t = rotation / 1800.0 * std::numbers::pi;
+      p.cos = std::cos(t);
+      p.sin = std::sin(t);
+    }
+  }
+  return p;
+}
+
+void DrawBoardObject(LayerCanvas& canvas, const THPCBComponent& object, const Placement& placement,
+                     std::int32_t moduleRotation, bool topLevel, const TextConverter& toUtf8) {
+  switch (object.ObjectKind) {
+    case 'L':
+      DrawLine(canvas, static_cast<const board::THPCBLine&>(object), placement, topLevel);
+      break;
+    case 'A':
+      DrawArc(canvas, static_cast<const board::THPCBArc&>(object), placement);
+      break;
+    case 'T': {
+      // A text's orientation is its Rotation, its point and style in Name.
+      pcad::HTextValue text = object.Name;
+      text.Rotation = object.Rotation;
+      DrawText(canvas, text, object.KiCadLayer, placement, toUtf8);
+      break;
+    }
+    case 'Z':
+      DrawPolygon(canvas, static_cast<const board::THPCBPolygon&>(object), placement, toUtf8);
+      break;
+    case 'P':
+      DrawPad(canvas, static_cast<const board::THPCBPad&>(object), placement, moduleRotation);
+      break;
+    case 'V':
+      DrawVia(canvas, static_cast<const board::THPCBPad&>(object), placement);
+      break;
+    case 'M': {
+      const auto& module = static_cast<const board::THPCBModule&>(object);
+      DrawFootprint(
+          canvas, module,
+          Placement::Of(placement.Apply(module.PositionX, module.PositionY).x,
+                        placement.Apply(module.PositionX, module.PositionY).y, module.Rotation),
+          toUtf8);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void DrawFootprint(LayerCanvas& canvas, const board::THPCBModule& module,
+                   const Placement& placement, const TextConverter& toUtf8) {
+  for (const auto& object : module.Objects) {
+    DrawBoardObject(canvas, *object, placement, module.Rotation, false, toUtf8);
+  }
+  for (const pcad::HTextValue* text : {&module.Name, &module.Value}) {
+    if (text->IsVisible == 1) DrawText(canvas, *text, module.KiCadLayer, placement, toUtf8);
+  }
+}
+
+}  // namespace velmora::preview

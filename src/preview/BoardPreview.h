@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "board/THPCB.h"
+#include "preview/SvgText.h"
+
+namespace velmora::preview {
+
+// The SVG drawing of a board in its own coordinates (tenths of a mil, Y
+// down): outline, copper by layer in KiCad's colours, pads, holes, vias, the
+// pours' fill, silkscreen and texts, the bottom side dimmed. title names it.
+std::string BoardPreviewSvg(const board::THPCB& board, std::string_view title,
+                            const TextConverter& toUtf8 = {});
+
+// The SVG sheet of a footprint library: every footprint in a grid, each with
+// its name below it.
+std::string FootprintLibraryPreviewSvg(const board::THPCB& library, std::string_view title,
+                                       const TextConverter& toUtf8 = {});
+
+}  // namespace velmora::preview

@@ -1,0 +1,188 @@
+#include "preview/SvgText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace velmora::preview {
+
+namespace {
+
+void AppendUtf8(std::string& out, unsigned code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// Escapes UTF-8 text; bytes below 32 other than tab, LF and CR are not XML.
+void AppendEscaped(std::string& out, std::string_view utf8) {
+  for (const char c : utf8) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+          AppendUtf8(out, 0xFFFD);
+        } else {
+          out += c;
+        }
+    }
+  }
+}
+
+}  // namespace
+
+Box Box::Moved(double dx, double dy) const {
+  if (Empty()) return *this;
+  return {minX + dx, minY + dy, maxX + dx, maxY + dy};
+}
+
+void AppendInt(std::string& out, std::int64_t value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+void AppendNumber(std::string& out, double value) {
+  // Model coordinates are 32-bit; anything beyond is clamped rather than wrapped.
+  constexpr double kLimit = 9.0e15;
+  const double rounded = std::nearbyint(value);
+  AppendInt(out, static_cast<std::int64_t>(rounded > kLimit      ? kLimit
+                                           : rounded < -kLimit   ? -kLimit
+                                           : std::isnan(rounded) ? 0
+                                                                 : rounded));
+}
+
+void AppendAttribute(std::string& out, std::string_view name, double value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  AppendNumber(out, value);
+  out += '"';
+}
+
+void AppendXmlText(std::string& out, std::string_view bytes, const TextConverter& toUtf8) {
+  if (toUtf8) {
+    AppendEscaped(out, toUtf8(bytes));
+    return;
+  }
+  std::string utf8;
+  utf8.reserve(bytes.size());
+  for (const char c : bytes) AppendUtf8(utf8, static_cast<unsigned char>(c));
+  AppendEscaped(out, utf8);
+}
+
+void AppendTenths(std::string& out, std::int64_t tenths) {
+  if (tenths < 0) {
+    out += '-';
+    tenths = -tenths;
+  }
+  AppendInt(out, tenths / 10);
+  if (tenths % 10 != 0) {
+    out += '.';
+    out += static_cast<char>('0' + tenths % 10);
+  }
+}
+
+void AppendTextElement(std::string& out, const char* cls, const TextPlacement& placement,
+                       std::string_view text, const TextConverter& toUtf8) {
+  if (text.empty()) return;
+  out += "<text class=\"";
+  out += cls;
+  out += "\" transform=\"translate(";
+  AppendNumber(out, placement.x);
+  out += ' ';
+  AppendNumber(out, placement.y);
+  out += ')';
+  if (placement.rotation % 3600 != 0) {
+    out += " rotate(";
+    AppendTenths(out, -(placement.rotation % 3600));
+    out += ')';
+  }
+  if (placement.mirror) out += " scale(-1 1)";
+  out += '"';
+  AppendAttribute(out, "font-size", std::max(1.0, placement.size));
+  if (std::string_view(placement.anchor) != "start") {
+    out += " text-anchor=\"";
+    out += placement.anchor;
+    out += '"';
+  }
+  if (placement.fill != nullptr) {
+    out += " fill=\"";
+    out += placement.fill;
+    out += '"';
+  }
+  out += " stroke=\"none\">";
+  AppendXmlText(out, text, toUtf8);
+  out += "</text>\n";
+}
+
+void AddTextExtent(Box& box, const TextPlacement& placement, std::size_t length) {
+  const double width = placement.size * 0.6 * static_cast<double>(length);
+  const std::string_view anchor = placement.anchor;
+  const double from = anchor == "end" ? -width : anchor == "middle" ? -width / 2 : 0;
+  const double t = static_cast<double>(placement.rotation) / 1800.0 * 3.14159265358979323846;
+  const double ux = std::cos(t) * (placement.mirror ? -1 : 1), uy = -std::sin(t);
+  for (const double along : {from, from + width}) {
+    box.Add(placement.x + ux * along, placement.y + uy * along, placement.size);
+  }
+}
+
+std::string SvgStart(const Box& box, const Units& units, std::string_view kind,
+                     std::string_view title, std::string_view background,
+                     const TextConverter& toUtf8) {
+  Box view = box;
+  if (view.Empty()) view = {0, 0, 1000, 1000};
+  const double margin = std::max({view.Width(), view.Height(), 100.0}) * 0.03;
+  const double x = view.minX - margin, y = view.minY - margin;
+  const double w = view.Width() + 2 * margin, h = view.Height() + 2 * margin;
+
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" class=\"";
+  out += kind;
+  out += "\" data-units=\"";
+  out += units.name;
+  out += "\" viewBox=\"";
+  AppendNumber(out, x);
+  out += ' ';
+  AppendNumber(out, y);
+  out += ' ';
+  AppendNumber(out, w);
+  out += ' ';
+  AppendNumber(out, h);
+  out += "\" width=\"";
+  // Printed size in whole millimetres.
+  AppendNumber(out, std::max(1.0, w / units.perMillimetre));
+  out += "mm\" height=\"";
+  AppendNumber(out, std::max(1.0, h / units.perMillimetre));
+  out += "mm\" font-family=\"sans-serif\">\n<title>";
+  AppendXmlText(out, title, toUtf8);
+  out += "</title>\n<rect class=\"background\"";
+  AppendAttribute(out, "x", x);
+  AppendAttribute(out, "y", y);
+  AppendAttribute(out, "width", w);
+  AppendAttribute(out, "height", h);
+  out += " fill=\"";
+  out += background;
+  out += "\"/>\n";
+  return out;
+}
+
+}  // namespace velmora::preview

@@ -1,0 +1,186 @@
+#include "preview/SymbolDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "schematic/THSCHArc.h"
+#include "schematic/THSCHLine.h"
+#include "schematic/THSCHPin.h"
+
+namespace velmora::preview {
+
+namespace {
+
+// KiCad's default line width and the pin texts' size and offset (the
+// library writer's "30 30" sizes and name offset 40), in mils.
+constexpr double kMinLineWidth = 6;
+constexpr double kPinTextSize = 42;
+constexpr double kPinNameOffset = 40;
+
+void AppendPoint(std::string& out, const Point& p) {
+  AppendNumber(out, p.x);
+  out += ' ';
+  AppendNumber(out, p.y);
+}
+
+void DrawBodyLine(std::string& out, Box& box, const schematic::THSCHLine& line,
+                  const SymbolFrame& frame) {
+  const Point a = frame.Apply(line.PositionX, line.PositionY);
+  const Point b = frame.Apply(line.EndX, line.EndY);
+  out += "<line class=\"body\"";
+  AppendAttribute(out, "x1", a.x);
+  AppendAttribute(out, "y1", a.y);
+  AppendAttribute(out, "x2", b.x);
+  AppendAttribute(out, "y2", b.y);
+  AppendAttribute(out, "stroke-width", std::max<double>(kMinLineWidth, line.Width));
+  out += "/>\n";
+  box.Add(a.x, a.y);
+  box.Add(b.x, b.y);
+}
+
+// From the start point to the end point about the centre: counter-clockwise
+// (in the drawing's Y-up frame) for a positive sweep or a three-point arc
+// (sweep 0), clockwise for a negative one.
+void DrawBodyArc(std::string& out, Box& box, const schematic::THSCHArc& arc,
+                 const SymbolFrame& frame) {
+  const double sx = static_cast<double>(arc.StartX) - arc.PositionX;
+  const double sy = static_cast<double>(arc.StartY) - arc.PositionY;
+  const double ex = static_cast<double>(arc.EndX) - arc.PositionX;
+  const double ey = static_cast<double>(arc.EndY) - arc.PositionY;
+  const double r = arc.Radius > 0 ? arc.Radius : std::hypot(sx, sy);
+  const bool counterClockwise = arc.SweepAngle >= 0;
+  double turn = std::abs(arc.SweepAngle) / 1800.0 * std::numbers::pi;
+  if (arc.SweepAngle == 0) {
+    turn = std::atan2(ey, ex) - std::atan2(sy, sx);
+    if (turn <= 0) turn += 2 * std::numbers::pi;
+  }
+  const Point centre = frame.Apply(arc.PositionX, arc.PositionY);
+  out += "<path class=\"body\" d=\"M";
+  const bool full =
+      std::abs(arc.SweepAngle) >= 3600 || (arc.SweepAngle == 0 && sx == ex && sy == ey);
+  if (full) {
+    const Point a = frame.Apply(arc.PositionX - r, arc.PositionY);
+    const Point b = frame.Apply(arc.PositionX + r, arc.PositionY);
+    AppendPoint(out, a);
+    for (const Point& p : {b, a}) {
+      out += 'A';
+      AppendNumber(out, r);
+      out += ' ';
+      AppendNumber(out, r);
+      out += " 0 0 0 ";
+      AppendPoint(out, p);
+    }
+  } else {
+    AppendPoint(out, frame.Apply(arc.StartX, arc.StartY));
+    out += 'A';
+    AppendNumber(out, r);
+    out += ' ';
+    AppendNumber(out, r);
+    out += turn > std::numbers::pi ? " 0 1 " : " 0 0 ";
+    // Seen without mirroring, counter-clockwise is SVG's negative sweep.
+    out += counterClockwise == frame.Mirrors() ? "1 " : "0 ";
+    AppendPoint(out, frame.Apply(arc.EndX, arc.EndY));
+  }
+  out += '"';
+  AppendAttribute(out, "stroke-width", std::max<double>(kMinLineWidth, arc.Width));
+  out += " fill=\"none\"/>\n";
+  box.Add(centre.x, centre.y, r);
+}
+
+// The pin runs from its stored point on the body outwards by its length (the
+// library writer's connection point), in the direction of its rotation.
+void DrawPin(std::string& out, Box& box, const schematic::THSCHPin& pin, const SymbolFrame& frame,
+             const TextConverter& toUtf8) {
+  const double t = pin.Rotation / 1800.0 * std::numbers::pi;
+  const double ux = std::round(std::cos(t) * 1e6) / 1e6, uy = std::round(std::sin(t) * 1e6) / 1e6;
+  const Point inner = frame.Apply(pin.PositionX, pin.PositionY);
+  const Point outer =
+      frame.Apply(pin.PositionX + ux * pin.PinLength, pin.PositionY + uy * pin.PinLength);
+  out += "<line class=\"pin\"";
+  AppendAttribute(out, "x1", inner.x);
+  AppendAttribute(out, "y1", inner.y);
+  AppendAttribute(out, "x2", outer.x);
+  AppendAttribute(out, "y2", outer.y);
+  out += " stroke-width=\"6\"/>\n";
+  box.Add(inner.x, inner.y);
+  box.Add(outer.x, outer.y);
+
+  // The outward direction as seen, to put the name inside the body and the
+  // number along the pin.
+  const double dx = outer.x - inner.x, dy = outer.y - inner.y;
+  const double length = std::hypot(dx, dy);
+  const double ox = length > 0 ? dx / length : 1, oy = length > 0 ? dy / length : 0;
+  const bool horizontal = std::abs(ox) >= std::abs(oy);
+  const double shift = kPinTextSize * 0.35;
+
+  if (pin.EdgeStyle == "Dot") {
+    out += "<circle class=\"pin-dot\"";
+    AppendAttribute(out, "cx", inner.x + ox * 15);
+    AppendAttribute(out, "cy", inner.y + oy * 15);
+    out += " r=\"15\" fill=\"none\" stroke-width=\"6\"/>\n";
+  }
+  TextPlacement name;
+  name.size = kPinTextSize;
+  name.fill = kPinNameColour;
+  name.rotation = horizontal ? 0 : 900;
+  name.x = inner.x - ox * kPinNameOffset + (horizontal ? 0 : shift);
+  name.y = inner.y - oy * kPinNameOffset + (horizontal ? shift : 0);
+  name.anchor = (horizontal ? ox > 0 : oy < 0) ? "end" : "start";
+  if (pin.PinName.Text != "~") {
+    AppendTextElement(out, "pin-name", name, pin.PinName.Text, toUtf8);
+  }
+  TextPlacement number;
+  number.size = kPinTextSize;
+  number.fill = kPinNumberColour;
+  number.rotation = horizontal ? 0 : 900;
+  number.anchor = "middle";
+  number.x = (inner.x + outer.x) / 2 - (horizontal ? 0 : 10);
+  number.y = (inner.y + outer.y) / 2 - (horizontal ? 10 : 0);
+  AppendTextElement(out, "pin-number", number, pin.PinNumber.Text, toUtf8);
+}
+
+}  // namespace
+
+SymbolFrame SymbolFrame::Of(double x, double y, std::int32_t rotation, std::int32_t mirror) {
+  const double t = rotation / 1800.0 * std::numbers::pi;
+  // Right angles exactly, so a turned symbol stays on its grid.
+  const double co = std::round(std::cos(t) * 1e9) / 1e9, si = std::round(std::sin(t) * 1e9) / 1e9;
+  SymbolFrame frame;
+  frame.x = x;
+  frame.y = y;
+  frame.a = mirror == 1 ? -co : co;
+  frame.b = mirror == 1 ? si : -si;
+  frame.c = -si;
+  frame.d = -co;
+  return frame;
+}
+
+std::size_t DrawSymbolPart(std::string& out, Box& box, const schematic::THSCHModule& module,
+                           std::int32_t part, const SymbolFrame& frame,
+                           const TextConverter& toUtf8) {
+  std::size_t drawn = 0;
+  for (const auto& item : module.Items) {
+    if (item->PartNum != part) continue;
+    switch (item->ObjectKind) {
+      case 'L':
+        DrawBodyLine(out, box, static_cast<const schematic::THSCHLine&>(*item), frame);
+        ++drawn;
+        break;
+      case 'A':
+        DrawBodyArc(out, box, static_cast<const schematic::THSCHArc&>(*item), frame);
+        ++drawn;
+        break;
+      case 'P':
+        if (item->IsVisible != 1) break;
+        DrawPin(out, box, static_cast<const schematic::THSCHPin&>(*item), frame, toUtf8);
+        ++drawn;
+        break;
+      default:
+        break;
+    }
+  }
+  return drawn;
+}
+
+}  // namespace velmora::preview
