@@ -1,0 +1,154 @@
+// The preview in a conversion: written beside the outputs with --preview and
+// listed among the written files, handed to the user interface before the
+// KiCad files are written, and kept when a later stage fails.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Flows.h"
+#include "pcad/Diagnostics.h"
+#include "pcad/Error.h"
+#include "pcad/StatusLine.h"
+#include "preview/SvgQuery.h"
+
+namespace velmora::app {
+namespace {
+
+namespace fs = std::filesystem;
+using preview::test::Svg;
+
+const char kBoard[] = R"PCAD(ACCEL_ASCII "board.pcb"
+(asciiHeader (asciiVersion 3 0) (fileUnits Mil))
+(pcbDesign "PcbDesign_1"
+  (layerDef "Top" (layerNum 1) (layerType Signal))
+  (layerContents (layerNumRef 1)
+    (line (pt 100 200) (pt 1000 250) (width 10))
+    (line (pt 1000 250) (pt 1000 900) (width 10))
+  )
+)
+)PCAD";
+
+const char kSheet[] = R"PCAD(ACCEL_ASCII "sheet.sch"
+(asciiHeader (asciiVersion 3 0) (fileUnits Mil))
+(library "Library_1")
+(schematicDesign "SchDesign_1"
+  (sheet "Sheet1" (sheetNum 1)
+    (wire (line (pt 100 100) (pt 500 100) (width 10) (netNameRef "N1")))
+    (junction (pt 300 100) (netNameRef "N1"))
+  )
+)
+)PCAD";
+
+const char kSymbolLibrary[] = R"PCAD(ACCEL_ASCII "parts.lia"
+(asciiHeader (asciiVersion 3 0) (fileUnits Mil))
+(library "Library_1"
+  (compDef "RES" (originalName "RES") (compHeader (numPins 0) (numParts 1) (refDesPrefix "R")))
+)
+)PCAD";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class PreviewFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "velmora-preview-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    mDir = pattern;
+  }
+  void TearDown() override { fs::remove_all(mDir); }
+
+  std::string Fixture(const char* name, const char* text) {
+    const fs::path path = mDir / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+
+  ConversionResult Convert(Side side, const std::string& path, const ConversionOptions& options) {
+    pcad::SilentStatusLine status;
+    pcad::CollectingDiagnostics diagnostics;
+    FlowCallbacks callbacks{status, diagnostics, {}, {}};
+    callbacks.showPreview = [this](const std::string& svg) { mShown.push_back(svg); };
+    return RunConversion(side, path, callbacks, options);
+  }
+
+  fs::path mDir;
+  std::vector<std::string> mShown;
+};
+
+struct Case {
+  Side side;
+  const char* name;
+  const char* text;
+  const char* drawing;  // the class of the preview's root
+  std::vector<std::string> written;
+};
+
+TEST_F(PreviewFlow, WritesThePreviewBeforeTheKiCadFiles) {
+  const Case cases[] = {
+      {Side::Board, "board.pcb", kBoard, "board", {"BOARD.XML", "BOARD.preview.svg", "BOARD.BRD"}},
+      {Side::Board,
+       "lib.lia",
+       kBoard,
+       "footprint-library",
+       {"LIB.XML", "LIB.preview.svg", "LIB.MOD"}},
+      {Side::Schematic,
+       "sheet.sch",
+       kSheet,
+       "schematic",
+       {"SHEET.XML", "SHEET.preview.svg", "SHEET.KiCad.LIB", "SHEET.KiCad.DCM", "SHEET.KiCad.SCH"}},
+      {Side::Schematic,
+       "parts.lia",
+       kSymbolLibrary,
+       "symbol-library",
+       {"PARTS.XML", "PARTS.preview.svg", "PARTS.LIB", "PARTS.DCM"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mShown.clear();
+    ConversionOptions options;
+    options.preview = true;
+    const ConversionResult result = Convert(c.side, Fixture(c.name, c.text), options);
+    std::vector<std::string> written;
+    for (const std::string& path : result.writtenFiles)
+      written.push_back(fs::path(path).filename());
+    EXPECT_EQ(written, c.written);
+    const std::string file = ReadFile(mDir / c.written[1]);
+    ASSERT_EQ(mShown.size(), 1u);
+    EXPECT_EQ(mShown.front(), file);
+    const Svg svg(file);
+    EXPECT_STREQ(svg.Root().attribute("class").value(), c.drawing);
+  }
+  EXPECT_EQ(Svg(ReadFile(mDir / "BOARD.preview.svg")).Count("track"), 2u);
+  EXPECT_EQ(Svg(ReadFile(mDir / "SHEET.preview.svg")).Count("junction"), 1u);
+}
+
+TEST_F(PreviewFlow, ShowsThePreviewWithoutWritingItUnlessAsked) {
+  const ConversionResult result = Convert(Side::Board, Fixture("board.pcb", kBoard), {});
+  EXPECT_EQ(result.writtenFiles.size(), 2u);
+  EXPECT_FALSE(fs::exists(mDir / "BOARD.preview.svg"));
+  ASSERT_EQ(mShown.size(), 1u);
+  EXPECT_EQ(Svg(mShown.front()).Count("track"), 2u);
+}
+
+TEST_F(PreviewFlow, KeepsThePreviewWhenAKiCadFileCannotBeWritten) {
+  const std::string input = Fixture("board.pcb", kBoard);
+  fs::create_directory(mDir / "BOARD.BRD");
+  ConversionOptions options;
+  options.preview = true;
+  EXPECT_THROW(Convert(Side::Board, input, options), pcad::Error);
+  ASSERT_EQ(mShown.size(), 1u);
+  EXPECT_EQ(ReadFile(mDir / "BOARD.preview.svg"), mShown.front());
+}
+
+}  // namespace
+}  // namespace velmora::app
