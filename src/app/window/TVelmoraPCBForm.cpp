@@ -27,6 +27,7 @@
 #include "app/ArchiveReport.h"
 #include "app/ArchiveRunner.h"
 #include "app/window/DisplayText.h"
+#include "app/window/TPreviewPane.h"
 #include "app/window/TWarningsList.h"
 #include "app/window/WindowStatusLine.h"
 #include "pcad/Error.h"
@@ -82,6 +83,7 @@ TVelmoraPCBForm::TVelmoraPCBForm(QWidget* parent)
       mWarningsButton(new QToolButton(StatusBar)),
       mWarningsList(new TWarningsList(this)),
       mProgressBar(new QProgressBar(StatusBar)),
+      mPreviewPane(new TPreviewPane(this)),
       mStatusTimer(new QTimer(this)) {
   setObjectName(QStringLiteral("VelmoraPCBForm"));
   Button1->setObjectName(QStringLiteral("Button1"));
@@ -154,6 +156,8 @@ TVelmoraPCBForm::TVelmoraPCBForm(QWidget* parent)
   OpenPCadFile->setFileMode(QFileDialog::AnyFile);
   OpenPCadFile->setAcceptMode(QFileDialog::AcceptOpen);
   OpenPCadFile->setSizeGripEnabled(true);
+
+  mPreviewPane->hide();
 
   mChooseFile = [this](Side side) { return ShowOpenPCadFile(side); };
   mAskQuestion = [this](const QString& caption, const QString& text) { return ShowQuestionBox(caption, text); };
@@ -228,6 +232,7 @@ bool TVelmoraPCBForm::ShowQuestionBox(const QString& caption, const QString& tex
 bool TVelmoraPCBForm::StartConversion(Side side, const QString& path) {
   if (IsBusy() || mCloseRequested) return false;
   ShowWarnings({});
+  mPreviewPane->Clear();
   SetBusy(true);
   mStatus = std::make_unique<WindowStatusLine>([this](std::string_view text) { PostStatusText(text); });
   {
@@ -245,6 +250,9 @@ void TVelmoraPCBForm::RunWorker(Side side, std::string path) {
       [this](const std::string& caption, const std::string& text) { return AskFromWorker(caption, text); },
       [this](const std::string& shownPath) {
         PostToWindow([this, shown = ToDisplayText(shownPath)] { SetInputFileText(shown); });
+      },
+      [this](const std::string& svg) {
+        PostToWindow([this, drawing = QByteArray::fromStdString(svg)] { ShowPreview(drawing); });
       }};
   Outcome outcome = Outcome::Done;
   QString message;
@@ -267,6 +275,7 @@ void TVelmoraPCBForm::RunWorker(Side side, std::string path) {
 bool TVelmoraPCBForm::StartArchive(const QStringList& paths) {
   if (IsBusy() || mCloseRequested || paths.isEmpty()) return false;
   ShowWarnings({});
+  mPreviewPane->Clear();
   SetBusy(true);
   mStopArchive.store(false);
   {
@@ -375,6 +384,16 @@ void TVelmoraPCBForm::ShowWarnings(const QStringList& warnings, bool summary) {
                                                   : tr("%1 warnings").arg(warnings.size()));
   mWarningsButton->show();
   if (summary) mWarningsList->show();
+}
+
+void TVelmoraPCBForm::ShowPreview(const QByteArray& svg) {
+  mPreviewPane->ShowPreview(svg);
+  if (mPreviewPane->isVisible()) return;
+  mPreviewPane->show();
+  // Room for the pane below the design's layout, unless the user made some.
+  if (height() < Scaled(212 + 200)) resize(width(), Scaled(212 + 560));
+  LayOutBottom();
+  mPreviewPane->ZoomToFit();
 }
 
 void TVelmoraPCBForm::SetBusy(bool busy) {
@@ -493,8 +512,20 @@ bool TVelmoraPCBForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TVelmoraPCBForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  LayOutBottom();
+}
+
+void TVelmoraPCBForm::LayOutBottom() {
+  // The status bar runs along the bottom edge until the preview pane opens
+  // below it; the pane then takes the rest of the window.
   const int barHeight = Scaled(19);
-  StatusBar->setGeometry(0, height() - barHeight, width(), barHeight);
+  if (!mPreviewPane->isVisible()) {
+    StatusBar->setGeometry(0, height() - barHeight, width(), barHeight);
+    return;
+  }
+  const int paneTop = Scaled(212);
+  StatusBar->setGeometry(0, paneTop - barHeight, width(), barHeight);
+  mPreviewPane->setGeometry(0, paneTop, width(), std::max(0, height() - paneTop));
 }
 
 }  // namespace velmora::app

@@ -27,6 +27,7 @@ class QToolButton;
 
 namespace velmora::app {
 
+class TPreviewPane;
 class TWarningsList;
 class WindowStatusLine;
 
@@ -74,6 +75,8 @@ class TVelmoraPCBForm : public QWidget {
   TWarningsList* WarningsList() const { return mWarningsList; }
   // Shown while an archive converts: files done of the files to convert.
   QProgressBar* ProgressBar() const { return mProgressBar; }
+  // Below the status line once a conversion has drawn its preview.
+  TPreviewPane* PreviewPane() const { return mPreviewPane; }
 
   QPushButton* Button1;
   QPushButton* Button2;
@@ -115,6 +118,9 @@ class TVelmoraPCBForm : public QWidget {
   void ShowWarnings(const QStringList& warnings, bool summary = false);
   // Asks the running conversion or archive to stop at its next progress step.
   void StopWorker();
+  // Shows a conversion's preview, opening the pane (and growing the window) the first time.
+  void ShowPreview(const QByteArray& svg);
+  void LayOutBottom();
   void SetBusy(bool busy);
   void PostToWindow(std::function<void()> call);
   // Worker thread: keeps text as the latest status; the window shows the latest
@@ -137,6 +143,7 @@ class TVelmoraPCBForm : public QWidget {
   QToolButton* mWarningsButton;
   TWarningsList* mWarningsList;
   QProgressBar* mProgressBar;
+  TPreviewPane* mPreviewPane;
   double mScale = 1.0;
 
   std::thread mWorker;

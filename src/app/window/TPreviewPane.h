@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QScrollArea>
+
+class QLabel;
+class QSvgWidget;
+
+namespace velmora::app {
+
+// The preview of the last conversion below the status line: the SVG drawing
+// zoomed to fit the pane, the mouse wheel zooming in and out about the
+// pointer, a double click fitting it again.
+class TPreviewPane : public QScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit TPreviewPane(QWidget* parent = nullptr);
+
+  // Shows svg in place of what was shown, zoomed to fit; false (and the pane
+  // empty) when it is not a drawing Qt can read.
+  bool ShowPreview(const QByteArray& svg);
+  // Empties the pane, as a new conversion starts.
+  void Clear();
+  bool HasPreview() const { return mHasPreview; }
+  QSvgWidget* Drawing() const { return mDrawing; }
+
+  // 1 when the drawing fits the pane; larger when zoomed in.
+  double Zoom() const { return mZoom; }
+  void ZoomToFit();
+  // Zooms by factor, keeping the drawing's point under anchor (viewport
+  // coordinates) where it is.
+  void ZoomBy(double factor, const QPointF& anchor);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void ApplyZoom();
+  QSize FitSize() const;
+
+  QSvgWidget* mDrawing;
+  QLabel* mEmpty;
+  bool mHasPreview = false;
+  double mZoom = 1.0;
+};
+
+}  // namespace velmora::app
