@@ -1,15 +1,16 @@
 // velmora-stage-timer: runs the stages of one conversion on one file and prints
 // the time of each stage and the peak resident memory after it, for bench/run.
 //
-//   velmora-stage-timer board FILE
-//   velmora-stage-timer schematic [--junctions=yes|no] FILE
+//   velmora-stage-timer board [--preview] FILE
+//   velmora-stage-timer schematic [--junctions=yes|no] [--preview] FILE
 //     (after the legacy stages also "load-design" and "write-kicad": the full
 //     design for the native KiCad files, and writing them)
 //   velmora-stage-timer floor INPUT XML OUTPUT_BYTES SCRATCH_DIR
 //
 // Output: one line per stage, "stage NAME SECONDS PEAK_KB" (PEAK_KB is the peak
 // RSS of the process so far), or "stage NAME n/a MESSAGE" for a stage that failed;
-// the stages after a failed one are not run.
+// the stages after a failed one are not run. --preview adds the stage "preview"
+// after the output: drawing and writing NAME.preview.svg as the flow does.
 //
 // floor measures what no conversion can go below: reading INPUT into memory,
 // pugixml loading XML and saving it again, and writing OUTPUT_BYTES bytes to a
@@ -30,6 +31,7 @@
 #include "app/AllocatorSetup.h"
 #include "app/FileNaming.h"
 #include "app/KiCadSchematicOutputs.h"
+#include "app/PreviewOutput.h"
 #include "board/ProcessXMLToPCB.h"
 #include "kicad/modern/TextEncoding.h"
 #include "pcad/ConversionMode.h"
@@ -69,8 +71,8 @@ bool Stage(const char* name, const std::function<void()>& body) {
 }
 
 int Usage() {
-  std::cerr << "usage: velmora-stage-timer board FILE\n"
-               "       velmora-stage-timer schematic [--junctions=yes|no] FILE\n"
+  std::cerr << "usage: velmora-stage-timer board [--preview] FILE\n"
+               "       velmora-stage-timer schematic [--junctions=yes|no] [--preview] FILE\n"
                "       velmora-stage-timer floor INPUT XML OUTPUT_BYTES SCRATCH_DIR\n";
   return 2;
 }
@@ -114,6 +116,8 @@ int Floor(const std::string& input, const std::string& xml, long long outputByte
 
 }  // namespace
 
+namespace app = velmora::app;
+
 int main(int argc, char** argv) {
   // As velmora-cli does, so the stages are timed as the product runs them.
   velmora::app::ConfigureAllocator(false);
@@ -125,9 +129,12 @@ int main(int argc, char** argv) {
     return Floor(args[1], args[2], std::stoll(args[3]), args[4]);
   }
   bool junctions = false;
+  app::ConversionOptions options;
   std::string file;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--junctions=yes") {
+    if (args[i] == "--preview") {
+      options.preview = true;
+    } else if (args[i] == "--junctions=yes") {
       junctions = true;
     } else if (args[i] == "--junctions=no") {
       junctions = false;
@@ -139,7 +146,6 @@ int main(int argc, char** argv) {
   }
   if (file.empty() || (side != "board" && side != "schematic")) return Usage();
 
-  namespace app = velmora::app;
   pcad::SilentStatusLine status;
   pcad::CollectingDiagnostics diagnostics;
   const std::string extension = app::UpperCasePath(std::string(app::Extension(file)));
@@ -148,7 +154,11 @@ int main(int argc, char** argv) {
 
   pcad::TokenList tokens;
   bool ok = Stage("tokenize", [&] { tokens = pcad::LoadInputFile(status, file); });
+  // The flow chooses the texts' code page from the whole input before building the .XML.
+  const velmora::kicad::TextEncoding encoding =
+      velmora::kicad::TextEncoding::Choose(options.encoding, tokens.FileText());
   ok = ok && Stage("build-xml", [&] { pcad::TextToXML(status, xmlPath, tokens); });
+  app::FlowCallbacks callbacks{status, diagnostics, {}, {}};
 
   if (side == "board") {
     std::unique_ptr<velmora::board::THPCB> board;
@@ -159,6 +169,13 @@ int main(int argc, char** argv) {
            if (extension == ".LIA") board->SaveToFile(app::OutputPath(file, ".MOD", ""), 'L');
            if (extension == ".PCB") board->SaveToFile(app::OutputPath(file, ".BRD", ""), 'P');
          });
+    if (options.preview) {
+      ok = ok && Stage("preview", [&] {
+             pcad::OutputBatch batch;
+             app::MakePreview(*board, file, options, callbacks, encoding, batch);
+             batch.CommitAll();
+           });
+    }
   } else {
     std::unique_ptr<velmora::schematic::THSCH> sheet;
     const pcad::QuestionBox question = [&](const std::string&, const std::string&) {
@@ -187,6 +204,13 @@ int main(int argc, char** argv) {
                                            batch, [](const std::string&) { return false; });
            batch.CommitAll();
          });
+    if (options.preview) {
+      ok = ok && Stage("preview", [&] {
+             pcad::OutputBatch batch;
+             app::MakePreview(*sheet, file, options, callbacks, encoding, batch);
+             batch.CommitAll();
+           });
+    }
   }
   return ok ? 0 : 1;
 }

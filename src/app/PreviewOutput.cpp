@@ -22,7 +22,22 @@ std::string Title(const std::string& chosenPath) {
   return slash == std::string::npos ? shown : shown.substr(slash + 1);
 }
 
-void Deliver(const std::function<std::string(const preview::TextConverter&)>& draw,
+// Writes the pieces in slices of about a megabyte, as the KiCad writers hand
+// over their text, so that no joined copy of a big board's drawing is made.
+void WritePieces(pcad::OutputBatch& batch, const std::string& path,
+                 const preview::SvgPieces& pieces) {
+  constexpr std::size_t kSlice = std::size_t{1} << 20;
+  pcad::ChunkedTextFile file(batch, path);
+  for (const std::string& piece : pieces) {
+    for (std::size_t at = 0; at < piece.size(); at += kSlice) {
+      file.Text().append(piece, at, kSlice);
+      file.Step();
+    }
+  }
+  file.Commit();
+}
+
+void Deliver(const std::function<preview::SvgPieces(const preview::TextConverter&)>& draw,
              const std::string& chosenPath, const ConversionOptions& options,
              FlowCallbacks& callbacks, const kicad::TextEncoding& encoding,
              pcad::OutputBatch& batch) {
@@ -30,10 +45,13 @@ void Deliver(const std::function<std::string(const preview::TextConverter&)>& dr
   const preview::TextConverter toUtf8 = [&encoding](std::string_view bytes) {
     return encoding.ToUtf8(bytes);
   };
-  const std::string svg = draw(toUtf8);
-  if (callbacks.showPreview) callbacks.showPreview(svg);
+  preview::SvgPieces pieces = draw(toUtf8);
+  if (callbacks.showPreview) {
+    pieces = {preview::Joined(pieces)};
+    callbacks.showPreview(pieces.front());
+  }
   if (options.preview) {
-    pcad::SaveTextFile(batch, PreviewPath(chosenPath, options), svg);
+    WritePieces(batch, PreviewPath(chosenPath, options), pieces);
   }
 }
 
@@ -49,8 +67,9 @@ void MakePreview(const board::THPCB& board, const std::string& chosenPath,
   Deliver(
       [&](const preview::TextConverter& toUtf8) {
         return IsLibrary(chosenPath)
-                   ? preview::FootprintLibraryPreviewSvg(board, Title(chosenPath), toUtf8)
-                   : preview::BoardPreviewSvg(board, Title(chosenPath), toUtf8);
+                   ? preview::SvgPieces{preview::FootprintLibraryPreviewSvg(
+                         board, Title(chosenPath), toUtf8)}
+                   : preview::BoardPreviewPieces(board, Title(chosenPath), toUtf8);
       },
       chosenPath, options, callbacks, encoding, batch);
 }
@@ -60,9 +79,10 @@ void MakePreview(const schematic::THSCH& schematic, const std::string& chosenPat
                  const kicad::TextEncoding& encoding, pcad::OutputBatch& batch) {
   Deliver(
       [&](const preview::TextConverter& toUtf8) {
-        return IsLibrary(chosenPath)
-                   ? preview::SymbolLibraryPreviewSvg(schematic, Title(chosenPath), toUtf8)
-                   : preview::SchematicPreviewSvg(schematic, Title(chosenPath), toUtf8);
+        return preview::SvgPieces{
+            IsLibrary(chosenPath)
+                ? preview::SymbolLibraryPreviewSvg(schematic, Title(chosenPath), toUtf8)
+                : preview::SchematicPreviewSvg(schematic, Title(chosenPath), toUtf8)};
       },
       chosenPath, options, callbacks, encoding, batch);
 }

@@ -43,7 +43,7 @@ void DrawLine(LayerCanvas& canvas, const board::THPCBLine& line, const Placement
   AppendAttribute(out, "x2", b.x);
   AppendAttribute(out, "y2", b.y);
   AppendAttribute(out, "stroke-width", std::max(1, line.Width));
-  out += " stroke-linecap=\"round\"/>\n";
+  out += "/>\n";
   canvas.box.Add(a.x, a.y, line.Width / 2.0);
   canvas.box.Add(b.x, b.y, line.Width / 2.0);
 }
@@ -91,7 +91,7 @@ void DrawArc(LayerCanvas& canvas, const board::THPCBArc& arc, const Placement& p
   }
   out += '"';
   AppendAttribute(out, "stroke-width", std::max(1, arc.Width));
-  out += " fill=\"none\" stroke-linecap=\"round\"/>\n";
+  out += " fill=\"none\"/>\n";
   canvas.box.Add(centre.x, centre.y, r + arc.Width / 2.0);
 }
 
@@ -200,14 +200,23 @@ void AppendFillLines(std::string& out, const board::THPCBPolygon& polygon,
       const Point b = placement.Apply(lines[i]->EndX, lines[i]->EndY);
       out += 'M';
       AppendPoint(out, a);
-      out += 'L';
-      AppendPoint(out, b);
+      // Hatch lines mostly run level or upright: the shorter forms.
+      if (a.y == b.y) {
+        out += 'H';
+        AppendNumber(out, b.x);
+      } else if (a.x == b.x) {
+        out += 'V';
+        AppendNumber(out, b.y);
+      } else {
+        out += 'L';
+        AppendPoint(out, b);
+      }
       box.Add(a.x, a.y, width / 2.0);
       box.Add(b.x, b.y, width / 2.0);
     }
     out += '"';
     AppendAttribute(out, "stroke-width", std::max(1, width));
-    out += " fill=\"none\" stroke-linecap=\"round\"/>\n";
+    out += " fill=\"none\"/>\n";
   }
 }
 

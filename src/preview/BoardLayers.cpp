@@ -1,5 +1,7 @@
 #include "preview/BoardLayers.h"
 
+#include <utility>
+
 namespace velmora::preview {
 
 namespace {
@@ -19,23 +21,31 @@ constexpr LayerStyle kLayers[29] = {
 
 constexpr const char* kViaColour = "#ECECEC";
 
-void AppendGroup(std::string& out, const char* name, const char* colour, const char* extra,
-                 const std::string& body) {
-  if (body.empty()) return;
-  out += "<g class=\"layer\" data-layer=\"";
-  out += name;
-  out += "\" fill=\"";
-  out += colour;
-  out += "\" stroke=\"";
-  out += colour;
-  out += '"';
-  out += extra;
-  out += ">\n";
-  out += body;
-  out += "</g>\n";
+}  // namespace
+
+void LayerCanvas::HandGroup(Sink sink, void* target, const char* name, const char* colour,
+                            const char* extra, std::size_t bucket) {
+  Bucket& blocks = mBuckets[bucket];
+  if (blocks.empty()) return;
+  std::string open = "<g class=\"layer\" data-layer=\"";
+  open += name;
+  open += "\" fill=\"";
+  open += colour;
+  open += "\" stroke=\"";
+  open += colour;
+  open += "\" stroke-linecap=\"round\"";
+  open += extra;
+  open += ">\n";
+  sink(target, std::move(open));
+  for (std::string& block : blocks) sink(target, std::move(block));
+  sink(target, "</g>\n");
+  blocks.clear();
 }
 
-}  // namespace
+void LayerCanvas::HandLayer(Sink sink, void* target, std::int32_t layer, const char* extra) {
+  HandGroup(sink, target, kLayers[layer].name, kLayers[layer].colour, extra,
+            static_cast<std::size_t>(layer));
+}
 
 LayerStyle StyleOfLayer(std::int32_t layer) {
   if (layer >= 0 && layer <= 28) return kLayers[layer];
@@ -46,28 +56,30 @@ bool IsBottomLayer(std::int32_t layer) {
   return layer == 0 || layer == 16 || layer == 18 || layer == 20 || layer == 22;
 }
 
-std::size_t LayerCanvas::Size() const {
-  std::size_t size = 0;
-  for (const std::string& bucket : mBuckets) size += bucket.size() + 120;
-  return size;
+void LayerCanvas::Hand(Sink sink, void* target) {
+  sink(target, "<g class=\"side\" data-side=\"bottom\" opacity=\"0.45\">\n");
+  for (std::int32_t n : {22, 18, 16, 20, 0}) {
+    HandLayer(sink, target, n, n == 22 ? " fill-opacity=\"0.4\"" : "");
+  }
+  sink(target, "</g>\n");
+  for (std::int32_t n = 14; n >= 1; --n) HandLayer(sink, target, n);
+  HandLayer(sink, target, 15);
+  HandGroup(sink, target, "Vias", kViaColour, "", kVias);
+  HandGroup(sink, target, "Holes", kBoardBackground, "", kHoles);
+  HandLayer(sink, target, 23, " fill-opacity=\"0.4\"");
+  for (std::int32_t n : {19, 17, 21, 24, 25, 26, 27}) HandLayer(sink, target, n);
+  HandGroup(sink, target, "Other", kLayers[24].colour, "", kOther);
+  HandLayer(sink, target, 28);
 }
 
-void LayerCanvas::AppendTo(std::string& out) const {
-  const auto layer = [&](std::int32_t n, const char* extra = "") {
-    AppendGroup(out, kLayers[n].name, kLayers[n].colour, extra,
-                mBuckets[static_cast<std::size_t>(n)]);
-  };
-  out += "<g class=\"side\" data-side=\"bottom\" opacity=\"0.45\">\n";
-  for (std::int32_t n : {22, 18, 16, 20, 0}) layer(n, n == 22 ? " fill-opacity=\"0.4\"" : "");
-  out += "</g>\n";
-  for (std::int32_t n = 14; n >= 1; --n) layer(n);
-  layer(15);
-  AppendGroup(out, "Vias", kViaColour, "", mBuckets[kVias]);
-  AppendGroup(out, "Holes", kBoardBackground, "", mBuckets[kHoles]);
-  layer(23, " fill-opacity=\"0.4\"");
-  for (std::int32_t n : {19, 17, 21, 24, 25, 26, 27}) layer(n);
-  AppendGroup(out, "Other", kLayers[24].colour, "", mBuckets[kOther]);
-  layer(28);
+void LayerCanvas::MoveTo(std::string& out) {
+  Hand([](void* target, std::string&& text) { *static_cast<std::string*>(target) += text; }, &out);
+}
+
+void LayerCanvas::MoveTo(SvgPieces& pieces) {
+  Hand([](void* target,
+          std::string&& text) { static_cast<SvgPieces*>(target)->push_back(std::move(text)); },
+       &pieces);
 }
 
 }  // namespace velmora::preview

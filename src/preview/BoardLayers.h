@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "preview/SvgText.h"
 
@@ -27,22 +28,41 @@ inline constexpr const char* kBoardBackground = "#001023";
 // order whatever order the objects come in, and the box it covers.
 class LayerCanvas {
  public:
-  // Bucket of a layer: 0 to 28 as numbered, any other layer one bucket.
+  // Where the next element of a layer goes: 0 to 28 as numbered, any other
+  // layer one bucket. Each bucket is a list of blocks of about 1 MB, so a big
+  // board's layers grow without copying what they hold.
   std::string& Layer(std::int32_t layer) {
-    return mBuckets[layer >= 0 && layer <= 28 ? static_cast<std::size_t>(layer) : kOther];
+    return Block(layer >= 0 && layer <= 28 ? static_cast<std::size_t>(layer) : kOther);
   }
-  std::string& Vias() { return mBuckets[kVias]; }
-  std::string& Holes() { return mBuckets[kHoles]; }
+  std::string& Vias() { return Block(kVias); }
+  std::string& Holes() { return Block(kHoles); }
   Box box;
 
-  // Appends the layers bottom to top: back layers dimmed, inner copper, front
-  // copper, vias, holes, front layers, user layers, board outline.
-  void AppendTo(std::string& out) const;
-  std::size_t Size() const;
+  // Hands the drawing over, emptying the canvas: the layers bottom to top
+  // (back layers dimmed, inner copper, front copper, vias, holes, front
+  // layers, user layers, board outline), appended to out or moved into pieces.
+  void MoveTo(std::string& out);
+  void MoveTo(SvgPieces& pieces);
 
  private:
   static constexpr std::size_t kOther = 29, kVias = 30, kHoles = 31;
-  std::array<std::string, 32> mBuckets;
+  static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+  using Bucket = std::vector<std::string>;
+
+  std::string& Block(std::size_t bucket) {
+    Bucket& blocks = mBuckets[bucket];
+    if (blocks.empty() || blocks.back().size() >= kBlockSize) {
+      blocks.emplace_back().reserve(blocks.empty() ? 4096 : kBlockSize + 65536);
+    }
+    return blocks.back();
+  }
+  using Sink = void (*)(void* target, std::string&& text);
+  void Hand(Sink sink, void* target);
+  void HandGroup(Sink sink, void* target, const char* name, const char* colour, const char* extra,
+                 std::size_t bucket);
+  void HandLayer(Sink sink, void* target, std::int32_t layer, const char* extra = "");
+
+  std::array<Bucket, 32> mBuckets;
 };
 
 }  // namespace velmora::preview

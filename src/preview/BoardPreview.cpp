@@ -8,18 +8,23 @@
 
 namespace velmora::preview {
 
-std::string BoardPreviewSvg(const board::THPCB& board, std::string_view title,
-                            const TextConverter& toUtf8) {
+SvgPieces BoardPreviewPieces(const board::THPCB& board, std::string_view title,
+                             const TextConverter& toUtf8) {
   LayerCanvas canvas;
   const Placement identity;
   for (const auto& object : board.Objects) {
     DrawBoardObject(canvas, *object, identity, 0, true, toUtf8);
   }
-  std::string out = SvgStart(canvas.box, kBoardUnits, "board", title, kBoardBackground, toUtf8);
-  out.reserve(out.size() + canvas.Size() + 16);
-  canvas.AppendTo(out);
-  SvgEnd(out);
-  return out;
+  SvgPieces pieces{SvgStart(canvas.box, kBoardUnits, "board", title, kBoardBackground, toUtf8)};
+  canvas.MoveTo(pieces);
+  pieces.emplace_back();
+  SvgEnd(pieces.back());
+  return pieces;
+}
+
+std::string BoardPreviewSvg(const board::THPCB& board, std::string_view title,
+                            const TextConverter& toUtf8) {
+  return Joined(BoardPreviewPieces(board, title, toUtf8));
 }
 
 std::string FootprintLibraryPreviewSvg(const board::THPCB& library, std::string_view title,
@@ -52,7 +57,7 @@ std::string FootprintLibraryPreviewSvg(const board::THPCB& library, std::string_
     body += ' ';
     AppendNumber(body, cell.dy);
     body += ")\">\n";
-    canvases[i].AppendTo(body);
+    canvases[i].MoveTo(body);
     body += "</g>\n";
     TextPlacement name;
     name.x = cell.nameX;

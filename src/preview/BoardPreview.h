@@ -13,6 +13,9 @@ namespace velmora::preview {
 // pours' fill, silkscreen and texts, the bottom side dimmed. title names it.
 std::string BoardPreviewSvg(const board::THPCB& board, std::string_view title,
                             const TextConverter& toUtf8 = {});
+// The same document in pieces, for writing a big board's without joining it.
+SvgPieces BoardPreviewPieces(const board::THPCB& board, std::string_view title,
+                             const TextConverter& toUtf8 = {});
 
 // The SVG sheet of a footprint library: every footprint in a grid, each with
 // its name below it.

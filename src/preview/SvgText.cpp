@@ -145,6 +145,15 @@ void AddTextExtent(Box& box, const TextPlacement& placement, std::size_t length)
   }
 }
 
+std::string Joined(const SvgPieces& pieces) {
+  std::size_t size = 0;
+  for (const std::string& piece : pieces) size += piece.size();
+  std::string out;
+  out.reserve(size);
+  for (const std::string& piece : pieces) out += piece;
+  return out;
+}
+
 std::string SvgStart(const Box& box, const Units& units, std::string_view kind,
                      std::string_view title, std::string_view background,
                      const TextConverter& toUtf8) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Building blocks of the preview SVG documents: numbers, escaped texts, the
 // box a drawing covers and the document frame around a body.
@@ -70,6 +71,11 @@ void AppendTextElement(std::string& out, const char* cls, const TextPlacement& p
 // Adds the area a text of that many characters covers at placement, with
 // glyphs taken as 0.6 of the font size wide.
 void AddTextExtent(Box& box, const TextPlacement& placement, std::size_t length);
+
+// A document in pieces, in order: a big board's layers are kept as they were
+// collected and joined, or written piece by piece, only at the end.
+using SvgPieces = std::vector<std::string>;
+std::string Joined(const SvgPieces& pieces);
 
 // How a document's model units relate to its printed size.
 struct Units {

@@ -143,7 +143,7 @@ TEST(BoardPreview, DrawsEachKindOfObject) {
   const pugi::xml_node fill = pour.child("path");
   EXPECT_STREQ(fill.attribute("stroke-width").value(), "150");
   EXPECT_STREQ(fill.attribute("d").value(),
-               "M20000 33000L28000 33000M20000 35000L28000 35000M20000 37000L28000 37000");
+               "M20000 33000H28000M20000 35000H28000M20000 37000H28000");
   // A text keeps its bytes, escaped and as UTF-8.
   ASSERT_EQ(svg.Count("text"), 2u);
   EXPECT_EQ(std::string(svg.All("text")[1].child_value()), "A<B&C\xC3\xA9");
