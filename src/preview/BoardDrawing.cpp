@@ -22,12 +22,6 @@ using board::THPCBComponent;
 // the P-CAD font height tall, which a sans-serif face reaches at 0.7 of it.
 constexpr double kFontScale = 0.7;
 
-void AppendPoint(std::string& out, const Point& p) {
-  AppendNumber(out, p.x);
-  out += ' ';
-  AppendNumber(out, p.y);
-}
-
 void DrawLine(LayerCanvas& canvas, const board::THPCBLine& line, const Placement& placement,
               bool topLevel) {
   const std::int32_t layer = line.KiCadLayer;
@@ -38,10 +32,7 @@ void DrawLine(LayerCanvas& canvas, const board::THPCBLine& line, const Placement
   out += "<line class=\"";
   out += cls;
   out += '"';
-  AppendAttribute(out, "x1", a.x);
-  AppendAttribute(out, "y1", a.y);
-  AppendAttribute(out, "x2", b.x);
-  AppendAttribute(out, "y2", b.y);
+  AppendLineEnds(out, a, b);
   AppendAttribute(out, "stroke-width", std::max(1, line.Width));
   out += "/>\n";
   canvas.box.Add(a.x, a.y, line.Width / 2.0);
@@ -60,19 +51,8 @@ void DrawArc(LayerCanvas& canvas, const board::THPCBArc& arc, const Placement& p
   out += arc.KiCadLayer == 28 ? "outline" : "arc";
   out += "\" d=\"";
   if (std::abs(arc.Angle) >= 3600 || arc.Angle == 0) {
-    // A full circle as two half arcs.
-    const Point a = placement.Apply(arc.PositionX - r, arc.PositionY);
-    const Point b = placement.Apply(arc.PositionX + r, arc.PositionY);
-    out += 'M';
-    AppendPoint(out, a);
-    for (const Point& p : {b, a}) {
-      out += 'A';
-      AppendNumber(out, r);
-      out += ' ';
-      AppendNumber(out, r);
-      out += " 0 0 0 ";
-      AppendPoint(out, p);
-    }
+    AppendCirclePath(out, placement.Apply(arc.PositionX - r, arc.PositionY),
+                     placement.Apply(arc.PositionX + r, arc.PositionY), r);
   } else {
     const double t = arc.Angle / 1800.0 * std::numbers::pi;
     const double c = std::cos(t), s = std::sin(t);
@@ -81,13 +61,7 @@ void DrawArc(LayerCanvas& canvas, const board::THPCBArc& arc, const Placement& p
         placement.Apply(arc.PositionX + dx * c + dy * s, arc.PositionY + dy * c - dx * s);
     out += 'M';
     AppendPoint(out, start);
-    out += 'A';
-    AppendNumber(out, r);
-    out += ' ';
-    AppendNumber(out, r);
-    out += std::abs(arc.Angle) > 1800 ? " 0 1 " : " 0 0 ";
-    out += arc.Angle > 0 ? "0 " : "1 ";
-    AppendPoint(out, end);
+    AppendArcTo(out, r, std::abs(arc.Angle) > 1800, arc.Angle < 0, end);
   }
   out += '"';
   AppendAttribute(out, "stroke-width", std::max(1, arc.Width));

@@ -9,10 +9,6 @@
 
 namespace velmora::preview {
 
-struct Point {
-  double x, y;
-};
-
 // Where the objects of a footprint go: its origin and its rotation (tenths of
 // a degree, counter-clockwise as seen with Y down, as KiCad turns footprints).
 // The identity for top-level board objects.

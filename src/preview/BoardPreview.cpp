@@ -35,40 +35,16 @@ std::string FootprintLibraryPreviewSvg(const board::THPCB& library, std::string_
       modules.push_back(static_cast<const board::THPCBModule*>(object.get()));
   }
   // Each footprint at its own origin, unturned; the grid then shifts each.
-  std::vector<LayerCanvas> canvases(modules.size());
-  std::vector<Box> boxes;
-  boxes.reserve(modules.size());
+  std::vector<GridEntry> entries(modules.size());
   for (std::size_t i = 0; i < modules.size(); ++i) {
-    DrawFootprint(canvases[i], *modules[i], Placement{}, toUtf8);
-    boxes.push_back(canvases[i].box);
+    LayerCanvas canvas;
+    DrawFootprint(canvas, *modules[i], Placement{}, toUtf8);
+    entries[i].name = modules[i]->Name.Text;
+    entries[i].box = canvas.box;
+    canvas.MoveTo(entries[i].drawing);
   }
-  const double nameSize = NameSizeFor(boxes, 300);
-  const std::vector<GridCell> cells = LayOutGrid(boxes, nameSize);
-
-  Box whole;
   std::string body;
-  for (std::size_t i = 0; i < modules.size(); ++i) {
-    const GridCell& cell = cells[i];
-    whole.Add(boxes[i].Moved(cell.dx, cell.dy));
-    body += "<g class=\"footprint\" data-name=\"";
-    AppendXmlText(body, modules[i]->Name.Text, toUtf8);
-    body += "\" transform=\"translate(";
-    AppendNumber(body, cell.dx);
-    body += ' ';
-    AppendNumber(body, cell.dy);
-    body += ")\">\n";
-    canvases[i].MoveTo(body);
-    body += "</g>\n";
-    TextPlacement name;
-    name.x = cell.nameX;
-    name.y = cell.nameY;
-    name.size = nameSize;
-    name.anchor = "middle";
-    body += "<g fill=\"#F2EDA1\">";
-    AppendTextElement(body, "name", name, modules[i]->Name.Text, toUtf8);
-    body += "</g>\n";
-    AddTextExtent(whole, name, modules[i]->Name.Text.size());
-  }
+  const Box whole = AppendGrid(body, entries, "footprint", "", "#F2EDA1", 300, toUtf8);
   std::string out =
       SvgStart(whole, kBoardUnits, "footprint-library", title, kBoardBackground, toUtf8);
   out += body;

@@ -46,4 +46,39 @@ double NameSizeFor(const std::vector<Box>& entries, double floor) {
   return std::max(floor, sizes[sizes.size() / 2] * 0.1);
 }
 
+Box AppendGrid(std::string& out, const std::vector<GridEntry>& entries, const char* cls,
+               std::string_view groupAttributes, const char* nameFill, double nameFloor,
+               const TextConverter& toUtf8) {
+  std::vector<Box> boxes;
+  boxes.reserve(entries.size());
+  for (const GridEntry& entry : entries) boxes.push_back(entry.box);
+  const double nameSize = NameSizeFor(boxes, nameFloor);
+  const std::vector<GridCell> cells = LayOutGrid(boxes, nameSize);
+  Box whole;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const GridCell& cell = cells[i];
+    whole.Add(boxes[i].Moved(cell.dx, cell.dy));
+    out += "<g class=\"";
+    out += cls;
+    out += "\" data-name=\"";
+    AppendXmlText(out, entries[i].name, toUtf8);
+    out += "\" transform=\"translate(";
+    AppendPoint(out, {cell.dx, cell.dy});
+    out += ")\"";
+    out += groupAttributes;
+    out += ">\n";
+    out += entries[i].drawing;
+    out += "</g>\n";
+    TextPlacement name;
+    name.x = cell.nameX;
+    name.y = cell.nameY;
+    name.size = nameSize;
+    name.anchor = "middle";
+    name.fill = nameFill;
+    AppendTextElement(out, "name", name, entries[i].name, toUtf8);
+    AddTextExtent(whole, name, entries[i].name.size());
+  }
+  return whole;
+}
+
 }  // namespace velmora::preview

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "preview/SvgText.h"
@@ -21,5 +23,21 @@ std::vector<GridCell> LayOutGrid(const std::vector<Box>& entries, double nameSiz
 // A name size that suits entries of these boxes: about a tenth of a typical
 // entry, never below floor.
 double NameSizeFor(const std::vector<Box>& entries, double floor);
+
+// One entry of a library sheet: its name and its drawing at its own origin,
+// with the box the drawing covers.
+struct GridEntry {
+  std::string name;
+  std::string drawing;
+  Box box;
+};
+
+// Lays the entries out in a grid and appends each as <g class="cls"
+// data-name=... transform=...> (plus groupAttributes) holding its drawing,
+// its name centred below it in nameFill, names at least nameFloor high.
+// Returns the box the whole sheet covers.
+Box AppendGrid(std::string& out, const std::vector<GridEntry>& entries, const char* cls,
+               std::string_view groupAttributes, const char* nameFill, double nameFloor,
+               const TextConverter& toUtf8);
 
 }  // namespace velmora::preview

@@ -25,6 +25,8 @@ constexpr const char* kBusesGroup =
 constexpr const char* kJunctionsGroup = "class=\"junctions\" fill=\"#009600\"";
 constexpr const char* kSymbolsGroup =
     "class=\"symbols\" stroke=\"#840000\" fill=\"#840000\" stroke-linecap=\"round\"";
+constexpr const char* kComponentGroup =
+    " stroke=\"#840000\" fill=\"#840000\" stroke-linecap=\"round\"";
 constexpr const char* kLabelsGroup = "class=\"labels\" fill=\"#000000\"";
 // Sizes in mils: the junction dot, label glyphs (the writer's 60) and the
 // default field size where a text has no height.
@@ -67,10 +69,8 @@ void AppendLine(std::string& out, const char* cls, const schematic::THSCHLine& l
   out += "<line class=\"";
   out += cls;
   out += '"';
-  AppendAttribute(out, "x1", line.PositionX);
-  AppendAttribute(out, "y1", line.PositionY);
-  AppendAttribute(out, "x2", line.EndX);
-  AppendAttribute(out, "y2", line.EndY);
+  AppendLineEnds(out, {static_cast<double>(line.PositionX), static_cast<double>(line.PositionY)},
+                 {static_cast<double>(line.EndX), static_cast<double>(line.EndY)});
   out += "/>\n";
   box.Add(line.PositionX, line.PositionY);
   box.Add(line.EndX, line.EndY);
@@ -243,57 +243,31 @@ std::string SymbolLibraryPreviewSvg(const schematic::THSCH& library, std::string
     if (object->ObjectKind == 'M') modules.push_back(static_cast<const THSCHModule*>(object.get()));
   }
   // Each component's parts side by side from its own origin, the first at 0.
-  std::vector<std::string> drawings(modules.size());
-  std::vector<Box> boxes(modules.size());
+  std::vector<GridEntry> entries(modules.size());
   for (std::size_t i = 0; i < modules.size(); ++i) {
     const THSCHModule& module = *modules[i];
+    GridEntry& entry = entries[i];
+    entry.name = module.TypeText.Text;
     double left = 0;
     for (std::int32_t part = 1; part <= std::min(module.NumParts, 10); ++part) {
       Box partBox;
       std::string partDrawing;
       DrawSymbolPart(partDrawing, partBox, module, part, SymbolFrame::Of(0, 0, 0, 0), toUtf8);
       if (partBox.Empty()) continue;
-      const double dx = boxes[i].Empty() ? 0 : left - partBox.minX;
-      drawings[i] += "<g class=\"symbol\" data-part=\"";
-      AppendInt(drawings[i], part);
-      drawings[i] += "\" transform=\"translate(";
-      AppendNumber(drawings[i], dx);
-      drawings[i] += " 0)\">\n";
-      drawings[i] += partDrawing;
-      drawings[i] += "</g>\n";
-      boxes[i].Add(partBox.Moved(dx, 0));
-      left = boxes[i].maxX + 200;
+      const double dx = entry.box.Empty() ? 0 : left - partBox.minX;
+      entry.drawing += "<g class=\"symbol\" data-part=\"";
+      AppendInt(entry.drawing, part);
+      entry.drawing += "\" transform=\"translate(";
+      AppendNumber(entry.drawing, dx);
+      entry.drawing += " 0)\">\n";
+      entry.drawing += partDrawing;
+      entry.drawing += "</g>\n";
+      entry.box.Add(partBox.Moved(dx, 0));
+      left = entry.box.maxX + 200;
     }
   }
-  const double nameSize = NameSizeFor(boxes, 50);
-  const std::vector<GridCell> cells = LayOutGrid(boxes, nameSize);
-  Box whole;
   std::string body;
-  for (std::size_t i = 0; i < modules.size(); ++i) {
-    const GridCell& cell = cells[i];
-    whole.Add(boxes[i].Moved(cell.dx, cell.dy));
-    body += "<g class=\"component\" data-name=\"";
-    AppendXmlText(body, modules[i]->TypeText.Text, toUtf8);
-    body += "\" transform=\"translate(";
-    AppendNumber(body, cell.dx);
-    body += ' ';
-    AppendNumber(body, cell.dy);
-    body += ")\" stroke=\"";
-    body += kBodyColour;
-    body += "\" fill=\"";
-    body += kBodyColour;
-    body += "\" stroke-linecap=\"round\">\n";
-    body += drawings[i];
-    body += "</g>\n";
-    TextPlacement name;
-    name.x = cell.nameX;
-    name.y = cell.nameY;
-    name.size = nameSize;
-    name.anchor = "middle";
-    name.fill = "#000000";
-    AppendTextElement(body, "name", name, modules[i]->TypeText.Text, toUtf8);
-    AddTextExtent(whole, name, modules[i]->TypeText.Text.size());
-  }
+  const Box whole = AppendGrid(body, entries, "component", kComponentGroup, "#000000", 50, toUtf8);
   std::string out = SvgStart(whole, kSheetUnits, "symbol-library", title, kSheetBackground, toUtf8);
   out += body;
   SvgEnd(out);

@@ -78,6 +78,34 @@ void AppendAttribute(std::string& out, std::string_view name, double value) {
   out += '"';
 }
 
+void AppendPoint(std::string& out, const Point& p) {
+  AppendNumber(out, p.x);
+  out += ' ';
+  AppendNumber(out, p.y);
+}
+
+void AppendLineEnds(std::string& out, const Point& a, const Point& b) {
+  AppendAttribute(out, "x1", a.x);
+  AppendAttribute(out, "y1", a.y);
+  AppendAttribute(out, "x2", b.x);
+  AppendAttribute(out, "y2", b.y);
+}
+
+void AppendArcTo(std::string& out, double r, bool large, bool sweep, const Point& end) {
+  out += 'A';
+  AppendPoint(out, {r, r});
+  out += large ? " 0 1 " : " 0 0 ";
+  out += sweep ? "1 " : "0 ";
+  AppendPoint(out, end);
+}
+
+void AppendCirclePath(std::string& out, const Point& a, const Point& b, double r) {
+  out += 'M';
+  AppendPoint(out, a);
+  AppendArcTo(out, r, false, false, b);
+  AppendArcTo(out, r, false, false, a);
+}
+
 void AppendXmlText(std::string& out, std::string_view bytes, const TextConverter& toUtf8) {
   if (toUtf8) {
     AppendEscaped(out, toUtf8(bytes));
@@ -107,9 +135,7 @@ void AppendTextElement(std::string& out, const char* cls, const TextPlacement& p
   out += "<text class=\"";
   out += cls;
   out += "\" transform=\"translate(";
-  AppendNumber(out, placement.x);
-  out += ' ';
-  AppendNumber(out, placement.y);
+  AppendPoint(out, {placement.x, placement.y});
   out += ')';
   if (placement.rotation % 3600 != 0) {
     out += " rotate(";
@@ -169,13 +195,9 @@ std::string SvgStart(const Box& box, const Units& units, std::string_view kind,
   out += "\" data-units=\"";
   out += units.name;
   out += "\" viewBox=\"";
-  AppendNumber(out, x);
+  AppendPoint(out, {x, y});
   out += ' ';
-  AppendNumber(out, y);
-  out += ' ';
-  AppendNumber(out, w);
-  out += ' ';
-  AppendNumber(out, h);
+  AppendPoint(out, {w, h});
   out += "\" width=\"";
   // Printed size in whole millimetres.
   AppendNumber(out, std::max(1.0, w / units.perMillimetre));

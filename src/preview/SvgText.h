@@ -41,6 +41,10 @@ struct Box {
   Box Moved(double dx, double dy) const;
 };
 
+struct Point {
+  double x, y;
+};
+
 // Appends value rounded to the nearest integer (model units are integers).
 void AppendNumber(std::string& out, double value);
 void AppendInt(std::string& out, std::int64_t value);
@@ -51,6 +55,16 @@ void AppendAttribute(std::string& out, std::string_view name, double value);
 // attributes): converted to UTF-8, with & < > " escaped and the control
 // characters XML cannot carry written as U+FFFD.
 void AppendXmlText(std::string& out, std::string_view bytes, const TextConverter& toUtf8);
+
+// Appends "x y", each rounded.
+void AppendPoint(std::string& out, const Point& p);
+// Appends ` x1=.. y1=.. x2=.. y2=..`: the ends of a <line>.
+void AppendLineEnds(std::string& out, const Point& a, const Point& b);
+// Appends path data: an arc of radius r to end ("A r r 0 large sweep x y").
+void AppendArcTo(std::string& out, double r, bool large, bool sweep, const Point& end);
+// Appends path data of a whole circle of radius r from a through its opposite
+// point b back to a.
+void AppendCirclePath(std::string& out, const Point& a, const Point& b, double r);
 
 // Appends tenths (of a degree) as a decimal number: 900 as "90", -905 as "-90.5".
 void AppendTenths(std::string& out, std::int64_t tenths);

@@ -18,21 +18,12 @@ constexpr double kMinLineWidth = 6;
 constexpr double kPinTextSize = 42;
 constexpr double kPinNameOffset = 40;
 
-void AppendPoint(std::string& out, const Point& p) {
-  AppendNumber(out, p.x);
-  out += ' ';
-  AppendNumber(out, p.y);
-}
-
 void DrawBodyLine(std::string& out, Box& box, const schematic::THSCHLine& line,
                   const SymbolFrame& frame) {
   const Point a = frame.Apply(line.PositionX, line.PositionY);
   const Point b = frame.Apply(line.EndX, line.EndY);
   out += "<line class=\"body\"";
-  AppendAttribute(out, "x1", a.x);
-  AppendAttribute(out, "y1", a.y);
-  AppendAttribute(out, "x2", b.x);
-  AppendAttribute(out, "y2", b.y);
+  AppendLineEnds(out, a, b);
   AppendAttribute(out, "stroke-width", std::max<double>(kMinLineWidth, line.Width));
   out += "/>\n";
   box.Add(a.x, a.y);
@@ -56,31 +47,18 @@ void DrawBodyArc(std::string& out, Box& box, const schematic::THSCHArc& arc,
     if (turn <= 0) turn += 2 * std::numbers::pi;
   }
   const Point centre = frame.Apply(arc.PositionX, arc.PositionY);
-  out += "<path class=\"body\" d=\"M";
+  out += "<path class=\"body\" d=\"";
   const bool full =
       std::abs(arc.SweepAngle) >= 3600 || (arc.SweepAngle == 0 && sx == ex && sy == ey);
   if (full) {
-    const Point a = frame.Apply(arc.PositionX - r, arc.PositionY);
-    const Point b = frame.Apply(arc.PositionX + r, arc.PositionY);
-    AppendPoint(out, a);
-    for (const Point& p : {b, a}) {
-      out += 'A';
-      AppendNumber(out, r);
-      out += ' ';
-      AppendNumber(out, r);
-      out += " 0 0 0 ";
-      AppendPoint(out, p);
-    }
+    AppendCirclePath(out, frame.Apply(arc.PositionX - r, arc.PositionY),
+                     frame.Apply(arc.PositionX + r, arc.PositionY), r);
   } else {
+    out += 'M';
     AppendPoint(out, frame.Apply(arc.StartX, arc.StartY));
-    out += 'A';
-    AppendNumber(out, r);
-    out += ' ';
-    AppendNumber(out, r);
-    out += turn > std::numbers::pi ? " 0 1 " : " 0 0 ";
     // Seen without mirroring, counter-clockwise is SVG's negative sweep.
-    out += counterClockwise == frame.Mirrors() ? "1 " : "0 ";
-    AppendPoint(out, frame.Apply(arc.EndX, arc.EndY));
+    AppendArcTo(out, r, turn > std::numbers::pi, counterClockwise == frame.Mirrors(),
+                frame.Apply(arc.EndX, arc.EndY));
   }
   out += '"';
   AppendAttribute(out, "stroke-width", std::max<double>(kMinLineWidth, arc.Width));
@@ -98,10 +76,7 @@ void DrawPin(std::string& out, Box& box, const schematic::THSCHPin& pin, const S
   const Point outer =
       frame.Apply(pin.PositionX + ux * pin.PinLength, pin.PositionY + uy * pin.PinLength);
   out += "<line class=\"pin\"";
-  AppendAttribute(out, "x1", inner.x);
-  AppendAttribute(out, "y1", inner.y);
-  AppendAttribute(out, "x2", outer.x);
-  AppendAttribute(out, "y2", outer.y);
+  AppendLineEnds(out, inner, outer);
   out += " stroke-width=\"6\"/>\n";
   box.Add(inner.x, inner.y);
   box.Add(outer.x, outer.y);

@@ -14,6 +14,7 @@
 #include "pcad/Diagnostics.h"
 #include "pcad/Error.h"
 #include "pcad/StatusLine.h"
+#include "preview/SmallBoard.h"
 #include "preview/SvgQuery.h"
 
 namespace velmora::app {
@@ -21,17 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using preview::test::Svg;
-
-const char kBoard[] = R"PCAD(ACCEL_ASCII "board.pcb"
-(asciiHeader (asciiVersion 3 0) (fileUnits Mil))
-(pcbDesign "PcbDesign_1"
-  (layerDef "Top" (layerNum 1) (layerType Signal))
-  (layerContents (layerNumRef 1)
-    (line (pt 100 200) (pt 1000 250) (width 10))
-    (line (pt 1000 250) (pt 1000 900) (width 10))
-  )
-)
-)PCAD";
 
 const char kSheet[] = R"PCAD(ACCEL_ASCII "sheet.sch"
 (asciiHeader (asciiVersion 3 0) (fileUnits Mil))
@@ -95,10 +85,14 @@ struct Case {
 
 TEST_F(PreviewFlow, WritesThePreviewBeforeTheKiCadFiles) {
   const Case cases[] = {
-      {Side::Board, "board.pcb", kBoard, "board", {"BOARD.XML", "BOARD.preview.svg", "BOARD.BRD"}},
+      {Side::Board,
+       "board.pcb",
+       preview::test::kSmallBoard,
+       "board",
+       {"BOARD.XML", "BOARD.preview.svg", "BOARD.BRD"}},
       {Side::Board,
        "lib.lia",
-       kBoard,
+       preview::test::kSmallBoard,
        "footprint-library",
        {"LIB.XML", "LIB.preview.svg", "LIB.MOD"}},
       {Side::Schematic,
@@ -133,7 +127,8 @@ TEST_F(PreviewFlow, WritesThePreviewBeforeTheKiCadFiles) {
 }
 
 TEST_F(PreviewFlow, ShowsThePreviewWithoutWritingItUnlessAsked) {
-  const ConversionResult result = Convert(Side::Board, Fixture("board.pcb", kBoard), {});
+  const ConversionResult result =
+      Convert(Side::Board, Fixture("board.pcb", preview::test::kSmallBoard), {});
   EXPECT_EQ(result.writtenFiles.size(), 2u);
   EXPECT_FALSE(fs::exists(mDir / "BOARD.preview.svg"));
   ASSERT_EQ(mShown.size(), 1u);
@@ -141,7 +136,7 @@ TEST_F(PreviewFlow, ShowsThePreviewWithoutWritingItUnlessAsked) {
 }
 
 TEST_F(PreviewFlow, KeepsThePreviewWhenAKiCadFileCannotBeWritten) {
-  const std::string input = Fixture("board.pcb", kBoard);
+  const std::string input = Fixture("board.pcb", preview::test::kSmallBoard);
   fs::create_directory(mDir / "BOARD.BRD");
   ConversionOptions options;
   options.preview = true;

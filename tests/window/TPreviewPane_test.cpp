@@ -18,6 +18,7 @@
 
 #include "app/window/TVelmoraPCBForm.h"
 #include "pcad/Error.h"
+#include "preview/SmallBoard.h"
 
 using velmora::app::FlowCallbacks;
 using velmora::app::Side;
@@ -25,17 +26,6 @@ using velmora::app::TPreviewPane;
 using velmora::app::TVelmoraPCBForm;
 
 namespace {
-
-const char kBoard[] = R"PCAD(ACCEL_ASCII "board.pcb"
-(asciiHeader (asciiVersion 3 0) (fileUnits Mil))
-(pcbDesign "PcbDesign_1"
-  (layerDef "Top" (layerNum 1) (layerType Signal))
-  (layerContents (layerNumRef 1)
-    (line (pt 100 200) (pt 1000 250) (width 10))
-    (line (pt 1000 250) (pt 1000 900) (width 10))
-  )
-)
-)PCAD";
 
 const char kDrawing[] =
     R"SVG(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2000 1000"><line class="track" x1="0" y1="0" x2="2000" y2="1000" stroke="red"/></svg>)SVG";
@@ -85,7 +75,7 @@ class TPreviewPaneTest : public QObject {
     const QString input = mDir.filePath("board.pcb");
     QFile file(input);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(kBoard);
+    file.write(velmora::preview::test::kSmallBoard);
     file.close();
     TVelmoraPCBForm form;
     form.show();
