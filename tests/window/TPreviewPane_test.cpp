@@ -155,6 +155,22 @@ class TPreviewPaneTest : public QObject {
     QCOMPARE(pane->Zoom(), 1.0);
   }
 
+  // A big board's drawing would take Qt's renderer gigabytes and seconds: the
+  // pane says so instead of showing it.
+  void drawingTooBigToShowIsNamed() {
+    TVelmoraPCBForm form;
+    form.show();
+    const std::string big =
+        std::string(kDrawing).insert(5, "<!--" + std::string(5 << 20, 'x') + "-->");
+    form.SetConversionRunner(
+        [&big](Side, const std::string&, FlowCallbacks& callbacks) { callbacks.showPreview(big); });
+    QVERIFY(Convert(form, Side::Board, mDir.filePath("x.pcb")));
+    TPreviewPane* pane = form.PreviewPane();
+    QVERIFY(pane->isVisible());
+    QVERIFY(!pane->HasPreview());
+    QVERIFY2(pane->Notice().contains(QStringLiteral("5.2 MB")), qPrintable(pane->Notice()));
+  }
+
   void unreadableDrawingLeavesThePaneEmpty() {
     TPreviewPane pane;
     pane.resize(400, 300);

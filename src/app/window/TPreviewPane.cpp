@@ -32,6 +32,10 @@ TPreviewPane::TPreviewPane(QWidget* parent)
 }
 
 bool TPreviewPane::ShowPreview(const QByteArray& svg) {
+  if (svg.size() > kMaxShownBytes) {
+    ShowTooBig(svg.size());
+    return false;
+  }
   mDrawing->load(svg);
   mHasPreview = mDrawing->renderer()->isValid();
   mEmpty->setVisible(!mHasPreview);
@@ -40,6 +44,15 @@ bool TPreviewPane::ShowPreview(const QByteArray& svg) {
   ZoomToFit();
   return mHasPreview;
 }
+
+void TPreviewPane::ShowTooBig(qsizetype bytes) {
+  Clear();
+  mEmpty->setText(tr("This design's preview has %1 MB of drawing, too much to show here;\n"
+                     "velmora-cli --preview writes it as NAME.preview.svg for a web browser.")
+                      .arg(static_cast<double>(bytes) / 1e6, 0, 'f', 1));
+}
+
+QString TPreviewPane::Notice() const { return mEmpty->isVisible() ? mEmpty->text() : QString(); }
 
 void TPreviewPane::Clear() {
   mDrawing->load(QByteArray());

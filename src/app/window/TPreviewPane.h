@@ -15,6 +15,11 @@ class TPreviewPane : public QScrollArea {
   Q_OBJECT
 
  public:
+  // Qt's SVG renderer needs about a hundred times a drawing's size in memory
+  // and long seconds for a big board's: drawings beyond this size are not
+  // shown, the pane says why instead.
+  static constexpr qsizetype kMaxShownBytes = qsizetype{4} << 20;
+
   explicit TPreviewPane(QWidget* parent = nullptr);
 
   // Shows svg in place of what was shown, zoomed to fit; false (and the pane
@@ -22,6 +27,10 @@ class TPreviewPane : public QScrollArea {
   bool ShowPreview(const QByteArray& svg);
   // Empties the pane, as a new conversion starts.
   void Clear();
+  // Says that the preview of bytes is too big to be shown here.
+  void ShowTooBig(qsizetype bytes);
+  // The text the pane shows in place of a drawing.
+  QString Notice() const;
   bool HasPreview() const { return mHasPreview; }
   QSvgWidget* Drawing() const { return mDrawing; }
 

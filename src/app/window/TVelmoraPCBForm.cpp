@@ -252,6 +252,14 @@ void TVelmoraPCBForm::RunWorker(Side side, std::string path) {
         PostToWindow([this, shown = ToDisplayText(shownPath)] { SetInputFileText(shown); });
       },
       [this](const std::string& svg) {
+        // A drawing too big to show is not copied for the window.
+        if (static_cast<qsizetype>(svg.size()) > TPreviewPane::kMaxShownBytes) {
+          PostToWindow([this, bytes = static_cast<qsizetype>(svg.size())] {
+            mPreviewPane->ShowTooBig(bytes);
+            ShowPreviewPane();
+          });
+          return;
+        }
         PostToWindow([this, drawing = QByteArray::fromStdString(svg)] { ShowPreview(drawing); });
       }};
   Outcome outcome = Outcome::Done;
@@ -388,6 +396,10 @@ void TVelmoraPCBForm::ShowWarnings(const QStringList& warnings, bool summary) {
 
 void TVelmoraPCBForm::ShowPreview(const QByteArray& svg) {
   mPreviewPane->ShowPreview(svg);
+  ShowPreviewPane();
+}
+
+void TVelmoraPCBForm::ShowPreviewPane() {
   if (mPreviewPane->isVisible()) return;
   mPreviewPane->show();
   // Room for the pane below the design's layout, unless the user made some.

@@ -120,6 +120,7 @@ class TVelmoraPCBForm : public QWidget {
   void StopWorker();
   // Shows a conversion's preview, opening the pane (and growing the window) the first time.
   void ShowPreview(const QByteArray& svg);
+  void ShowPreviewPane();
   void LayOutBottom();
   void SetBusy(bool busy);
   void PostToWindow(std::function<void()> call);
