@@ -1,6 +1,7 @@
 // The preview in a conversion: written beside the outputs with --preview and
 // listed among the written files, handed to the user interface before the
-// KiCad files are written, and kept when a later stage fails.
+// KiCad files are written (so a later failure leaves it shown), and written
+// only with the conversion's other files.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -135,14 +136,17 @@ TEST_F(PreviewFlow, ShowsThePreviewWithoutWritingItUnlessAsked) {
   EXPECT_EQ(Svg(mShown.front()).Count("track"), 2u);
 }
 
-TEST_F(PreviewFlow, KeepsThePreviewWhenAKiCadFileCannotBeWritten) {
+// The user interface keeps the preview of a conversion that fails later; the
+// preview file, like every output of that conversion, is not put in place.
+TEST_F(PreviewFlow, ShowsThePreviewWhenAKiCadFileCannotBeWritten) {
   const std::string input = Fixture("board.pcb", preview::test::kSmallBoard);
   fs::create_directory(mDir / "BOARD.BRD");
   ConversionOptions options;
   options.preview = true;
   EXPECT_THROW(Convert(Side::Board, input, options), pcad::Error);
   ASSERT_EQ(mShown.size(), 1u);
-  EXPECT_EQ(ReadFile(mDir / "BOARD.preview.svg"), mShown.front());
+  EXPECT_EQ(Svg(mShown.front()).Count("track"), 2u);
+  EXPECT_FALSE(fs::exists(mDir / "BOARD.preview.svg"));
 }
 
 }  // namespace
