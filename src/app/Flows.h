@@ -25,6 +25,10 @@ struct FlowCallbacks {
   // Receives the SVG preview of the model as soon as it is loaded, before the
   // KiCad files are written; may be empty.
   std::function<void(const std::string& svg)> showPreview = {};
+  // The largest preview showPreview can show (bytes), 0 for any. Unless the
+  // preview is also written, a board whose drawing outgrows it is not drawn
+  // further, and showPreview gets an empty text.
+  std::size_t previewLimit = 0;
 };
 
 // Which file families a conversion writes beside its .XML document: KiCad's

@@ -37,7 +37,8 @@ void WritePieces(pcad::OutputBatch& batch, const std::string& path,
   file.Commit();
 }
 
-void Deliver(const std::function<preview::SvgPieces(const preview::TextConverter&)>& draw,
+void Deliver(const std::function<preview::SvgPieces(const preview::TextConverter&,
+                                                    std::size_t budget)>& draw,
              const std::string& chosenPath, const ConversionOptions& options,
              FlowCallbacks& callbacks, const kicad::TextEncoding& encoding,
              pcad::OutputBatch& batch) {
@@ -45,7 +46,7 @@ void Deliver(const std::function<preview::SvgPieces(const preview::TextConverter
   const preview::TextConverter toUtf8 = [&encoding](std::string_view bytes) {
     return encoding.ToUtf8(bytes);
   };
-  preview::SvgPieces pieces = draw(toUtf8);
+  preview::SvgPieces pieces = draw(toUtf8, options.preview ? 0 : callbacks.previewLimit);
   if (callbacks.showPreview) {
     pieces = {preview::Joined(pieces)};
     callbacks.showPreview(pieces.front());
@@ -65,11 +66,11 @@ void MakePreview(const board::THPCB& board, const std::string& chosenPath,
                  const ConversionOptions& options, FlowCallbacks& callbacks,
                  const kicad::TextEncoding& encoding, pcad::OutputBatch& batch) {
   Deliver(
-      [&](const preview::TextConverter& toUtf8) {
+      [&](const preview::TextConverter& toUtf8, std::size_t budget) {
         return IsLibrary(chosenPath)
                    ? preview::SvgPieces{preview::FootprintLibraryPreviewSvg(
                          board, Title(chosenPath), toUtf8)}
-                   : preview::BoardPreviewPieces(board, Title(chosenPath), toUtf8);
+                   : preview::BoardPreviewPieces(board, Title(chosenPath), toUtf8, budget);
       },
       chosenPath, options, callbacks, encoding, batch);
 }
@@ -78,7 +79,7 @@ void MakePreview(const schematic::THSCH& schematic, const std::string& chosenPat
                  const ConversionOptions& options, FlowCallbacks& callbacks,
                  const kicad::TextEncoding& encoding, pcad::OutputBatch& batch) {
   Deliver(
-      [&](const preview::TextConverter& toUtf8) {
+      [&](const preview::TextConverter& toUtf8, std::size_t) {
         return preview::SvgPieces{
             IsLibrary(chosenPath)
                 ? preview::SymbolLibraryPreviewSvg(schematic, Title(chosenPath), toUtf8)

@@ -72,6 +72,14 @@ void LayerCanvas::Hand(Sink sink, void* target) {
   HandLayer(sink, target, 28);
 }
 
+std::size_t LayerCanvas::Bytes() const {
+  std::size_t bytes = 0;
+  for (const Bucket& blocks : mBuckets) {
+    for (const std::string& block : blocks) bytes += block.size();
+  }
+  return bytes;
+}
+
 void LayerCanvas::MoveTo(std::string& out) {
   Hand([](void* target, std::string&& text) { *static_cast<std::string*>(target) += text; }, &out);
 }

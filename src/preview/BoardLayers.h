@@ -38,6 +38,9 @@ class LayerCanvas {
   std::string& Holes() { return Block(kHoles); }
   Box box;
 
+  // The bytes drawn so far.
+  std::size_t Bytes() const;
+
   // Hands the drawing over, emptying the canvas: the layers bottom to top
   // (back layers dimmed, inner copper, front copper, vias, holes, front
   // layers, user layers, board outline), appended to out or moved into pieces.

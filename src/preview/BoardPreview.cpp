@@ -9,12 +9,19 @@
 namespace velmora::preview {
 
 SvgPieces BoardPreviewPieces(const board::THPCB& board, std::string_view title,
-                             const TextConverter& toUtf8) {
+                             const TextConverter& toUtf8, std::size_t budget) {
+  // The size is looked at every so many objects: a footprint draws a few
+  // hundred bytes, a pour its whole fill.
+  constexpr std::size_t kBudgetStep = 256;
   LayerCanvas canvas;
   const Placement identity;
-  for (const auto& object : board.Objects) {
-    DrawBoardObject(canvas, *object, identity, 0, true, toUtf8);
+  for (std::size_t i = 0; i < board.Objects.size(); ++i) {
+    const board::THPCBComponent& object = *board.Objects[i];
+    DrawBoardObject(canvas, object, identity, 0, true, toUtf8);
+    const bool check = i % kBudgetStep == 0 || object.ObjectKind == 'Z';
+    if (budget != 0 && check && canvas.Bytes() > budget) return {};
   }
+  if (budget != 0 && canvas.Bytes() > budget) return {};
   SvgPieces pieces{SvgStart(canvas.box, kBoardUnits, "board", title, kBoardBackground, toUtf8)};
   canvas.MoveTo(pieces);
   pieces.emplace_back();

@@ -201,6 +201,13 @@ TEST(BoardPreview, ViewBoxSurroundsTheDesign) {
   EXPECT_GT(view.x, 0);
 }
 
+TEST(BoardPreview, StopsDrawingBeyondItsBudget) {
+  const auto board = SmallBoard();
+  const std::size_t whole = BoardPreviewSvg(*board, "SMALL.PCB").size();
+  EXPECT_EQ(Joined(BoardPreviewPieces(*board, "SMALL.PCB", {}, whole)).size(), whole);
+  EXPECT_TRUE(BoardPreviewPieces(*board, "SMALL.PCB", {}, 500).empty());
+}
+
 TEST(BoardPreview, EmptyBoardIsAValidDocument) {
   const Svg svg(BoardPreviewSvg(THPCB(), ""));
   EXPECT_GT(svg.View().w, 0);

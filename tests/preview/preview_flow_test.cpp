@@ -64,11 +64,13 @@ class PreviewFlow : public ::testing::Test {
     return path.string();
   }
 
-  ConversionResult Convert(Side side, const std::string& path, const ConversionOptions& options) {
+  ConversionResult Convert(Side side, const std::string& path, const ConversionOptions& options,
+                           std::size_t previewLimit = 0) {
     pcad::SilentStatusLine status;
     pcad::CollectingDiagnostics diagnostics;
     FlowCallbacks callbacks{status, diagnostics, {}, {}};
     callbacks.showPreview = [this](const std::string& svg) { mShown.push_back(svg); };
+    callbacks.previewLimit = previewLimit;
     return RunConversion(side, path, callbacks, options);
   }
 
@@ -134,6 +136,20 @@ TEST_F(PreviewFlow, ShowsThePreviewWithoutWritingItUnlessAsked) {
   EXPECT_FALSE(fs::exists(mDir / "BOARD.preview.svg"));
   ASSERT_EQ(mShown.size(), 1u);
   EXPECT_EQ(Svg(mShown.front()).Count("track"), 2u);
+}
+
+// A board drawn only for a user interface stops at the size it can show, and
+// the interface gets an empty text; a preview also written is drawn whole.
+TEST_F(PreviewFlow, DrawsNoMoreThanTheInterfaceCanShow) {
+  const std::string input = Fixture("board.pcb", preview::test::kSmallBoard);
+  Convert(Side::Board, input, {}, 100);
+  ConversionOptions options;
+  options.preview = true;
+  Convert(Side::Board, input, options, 100);
+  ASSERT_EQ(mShown.size(), 2u);
+  EXPECT_EQ(mShown[0], "");
+  EXPECT_EQ(Svg(mShown[1]).Count("track"), 2u);
+  EXPECT_EQ(ReadFile(mDir / "BOARD.preview.svg"), mShown[1]);
 }
 
 // The user interface keeps the preview of a conversion that fails later; the

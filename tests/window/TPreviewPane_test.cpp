@@ -157,18 +157,32 @@ class TPreviewPaneTest : public QObject {
 
   // A big board's drawing would take Qt's renderer gigabytes and seconds: the
   // pane says so instead of showing it.
+  void drawingTooBigToShowIsNamed_data() {
+    QTest::addColumn<QByteArray>("drawing");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("too big") << QByteArray(kDrawing) + "<!--" + QByteArray(5 << 20, 'x') + "-->"
+                             << QStringLiteral("has 5.2 MB of drawing");
+    // What the flow hands over when the drawing outgrew the window's limit.
+    QTest::newRow("outgrew the limit")
+        << QByteArray() << QStringLiteral("has more than 4.2 MB of drawing");
+  }
+
   void drawingTooBigToShowIsNamed() {
+    QFETCH(QByteArray, drawing);
+    QFETCH(QString, named);
     TVelmoraPCBForm form;
     form.show();
-    const std::string big =
-        std::string(kDrawing).insert(5, "<!--" + std::string(5 << 20, 'x') + "-->");
-    form.SetConversionRunner(
-        [&big](Side, const std::string&, FlowCallbacks& callbacks) { callbacks.showPreview(big); });
+    std::size_t limit = 0;
+    form.SetConversionRunner([&](Side, const std::string&, FlowCallbacks& callbacks) {
+      limit = callbacks.previewLimit;
+      callbacks.showPreview(drawing.toStdString());
+    });
     QVERIFY(Convert(form, Side::Board, mDir.filePath("x.pcb")));
+    QCOMPARE(limit, std::size_t(TPreviewPane::kMaxShownBytes));
     TPreviewPane* pane = form.PreviewPane();
     QVERIFY(pane->isVisible());
     QVERIFY(!pane->HasPreview());
-    QVERIFY2(pane->Notice().contains(QStringLiteral("5.2 MB")), qPrintable(pane->Notice()));
+    QVERIFY2(pane->Notice().contains(named), qPrintable(pane->Notice()));
   }
 
   void unreadableDrawingLeavesThePaneEmpty() {

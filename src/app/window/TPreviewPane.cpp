@@ -47,9 +47,12 @@ bool TPreviewPane::ShowPreview(const QByteArray& svg) {
 
 void TPreviewPane::ShowTooBig(qsizetype bytes) {
   Clear();
-  mEmpty->setText(tr("This design's preview has %1 MB of drawing, too much to show here;\n"
+  const QString size =
+      (bytes > 0 ? QString() : tr("more than ")) +
+      tr("%1 MB").arg(static_cast<double>(bytes > 0 ? bytes : kMaxShownBytes) / 1e6, 0, 'f', 1);
+  mEmpty->setText(tr("This design's preview has %1 of drawing, too much to show here;\n"
                      "velmora-cli --preview writes it as NAME.preview.svg for a web browser.")
-                      .arg(static_cast<double>(bytes) / 1e6, 0, 'f', 1));
+                      .arg(size));
 }
 
 QString TPreviewPane::Notice() const { return mEmpty->isVisible() ? mEmpty->text() : QString(); }

@@ -27,7 +27,8 @@ class TPreviewPane : public QScrollArea {
   bool ShowPreview(const QByteArray& svg);
   // Empties the pane, as a new conversion starts.
   void Clear();
-  // Says that the preview of bytes is too big to be shown here.
+  // Says that the preview of bytes (0: of more than kMaxShownBytes) is too big
+  // to be shown here.
   void ShowTooBig(qsizetype bytes);
   // The text the pane shows in place of a drawing.
   QString Notice() const;

@@ -252,8 +252,9 @@ void TVelmoraPCBForm::RunWorker(Side side, std::string path) {
         PostToWindow([this, shown = ToDisplayText(shownPath)] { SetInputFileText(shown); });
       },
       [this](const std::string& svg) {
-        // A drawing too big to show is not copied for the window.
-        if (static_cast<qsizetype>(svg.size()) > TPreviewPane::kMaxShownBytes) {
+        // A drawing too big to show is not copied for the window; an empty one
+        // outgrew the limit while it was drawn.
+        if (svg.empty() || static_cast<qsizetype>(svg.size()) > TPreviewPane::kMaxShownBytes) {
           PostToWindow([this, bytes = static_cast<qsizetype>(svg.size())] {
             mPreviewPane->ShowTooBig(bytes);
             ShowPreviewPane();
@@ -262,6 +263,7 @@ void TVelmoraPCBForm::RunWorker(Side side, std::string path) {
         }
         PostToWindow([this, drawing = QByteArray::fromStdString(svg)] { ShowPreview(drawing); });
       }};
+  callbacks.previewLimit = static_cast<std::size_t>(TPreviewPane::kMaxShownBytes);
   Outcome outcome = Outcome::Done;
   QString message;
   try {
