@@ -114,6 +114,7 @@ TEST_F(PreviewFlow, WritesThePreviewBeforeTheKiCadFiles) {
     mShown.clear();
     ConversionOptions options;
     options.preview = true;
+    options.format = OutputFormat::Legacy;  // the native files come after, as the legacy ones
     const ConversionResult result = Convert(c.side, Fixture(c.name, c.text), options);
     std::vector<std::string> written;
     for (const std::string& path : result.writtenFiles)
