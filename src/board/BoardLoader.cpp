@@ -125,7 +125,26 @@ void BoardLoader::Load() {
   }
 }
 
+void BoardLoader::ReadWorkspace(pugi::xml_node pcbDesign) {
+  const pugi::xml_node size = pcbDesign.child("pcbDesignHeader").child("workspaceSize");
+  if (!size) return;
+  // Only the native files use it: a size that cannot be read is a warning.
+  try {
+    InElement(size, [&] {
+      std::string text(pcad::ElementText(size));
+      const std::string w = pcad::GetNumberWithUnit(text, mBoard.Units);
+      const std::string h = pcad::GetNumberWithUnit(text, mBoard.Units);
+      mBoard.WorkspaceWidth = pcad::StrToIntUnits(w, ' ');
+      mBoard.WorkspaceHeight = pcad::StrToIntUnits(h, ' ');
+    });
+  } catch (const pcad::Error& error) {
+    mBoard.WorkspaceWidth = mBoard.WorkspaceHeight = 0;
+    mDiagnostics.Warning(error.Detail() + "; the page size comes from the board's extent");
+  }
+}
+
 void BoardLoader::LoadBoard(pugi::xml_node pcbDesign) {
+  ReadWorkspace(pcbDesign);
   for (pugi::xml_node e = FirstElement(pcbDesign); e; e = NextElement(e)) {
     if (IsNamed(e, "multiLayer")) {
       ReadMultiLayer(e);
@@ -171,6 +190,13 @@ void BoardLoader::ReadLayerDef(pugi::xml_node layerDef) {
   const pugi::xml_node layerNum = layerDef.child("layerNum");
   if (!layerNum) return;
   const std::int32_t n = pcad::ElementInt(layerNum);
+  THPCBLayerDef& def = mBoard.LayerDefs.emplace_back();
+  def.Number = n;
+  def.Name = std::string(pcad::Trim(pcad::NameAttribute(layerDef)));
+  def.Type = std::string(pcad::Trim(pcad::ElementText(layerDef.child("layerType"))));
+  if (pugi::xml_node net = layerDef.child("netNameRef")) {
+    def.NetName = std::string(pcad::Trim(pcad::NameAttribute(net)));
+  }
   // The table holds P-CAD layers 0 to 27; other numbers have no entry to change.
   if (n >= 0 && n < static_cast<std::int32_t>(mBoard.LayerMap.size())) mBoard.LayerMap[n] = kicad;
 }
@@ -215,6 +241,8 @@ void BoardLoader::PlaceBoardOnSheet() {
   const std::int32_t dx = pcad::Neg32(left);
   const std::int32_t dy = pcad::Neg32(top);
   for (auto& object : mBoard.Objects) object->Move(dx, dy);
+  for (auto& keepOut : mBoard.KeepOuts) keepOut->Move(dx, dy);
+  for (auto& pad : mBoard.FreePads) pad->Move(dx, dy);
 
   std::int32_t width = 0;
   std::int32_t height = 0;

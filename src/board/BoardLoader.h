@@ -85,6 +85,8 @@ class BoardLoader {
   void ReadThermal(pugi::xml_node thermal, LineList& target, std::int32_t layer,
                    std::int32_t timeStamp, std::int32_t width);
   void ReadVertices(pugi::xml_node element, std::vector<TVertex>& target);
+  // A keep-out polygon (ObjectKind 'K') from a polyKeepOut's pcbPoly.
+  std::unique_ptr<THPCBPolygon> ReadKeepOut(pugi::xml_node pcbPoly, std::int32_t layer);
 
   // Patterns and components.
   void ReadMultiLayer(pugi::xml_node multiLayer);
@@ -103,8 +105,12 @@ class BoardLoader {
   pugi::xml_node FindPatternMultiLayer(pugi::xml_node node, std::string& graphicsName);
   // Gives the pads of module the pin names of a padPinMap (padNum, partner, ...).
   void ApplyPinMap(pugi::xml_node padPinMap, THPCBModule& module);
+  // justify, when given, gets the found attribute's P-CAD justify.
   void ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& target,
-                       std::string_view attributeName);
+                       std::string_view attributeName, std::string* justify = nullptr);
+  // The attributes of a placed pattern (on it and on its graphics reference)
+  // other than RefDes and Value.
+  void ReadPatternAttributes(pugi::xml_node pattern, THPCBModule& module);
 
   // Indexed look-ups. FindStyle: the first element, from the library's first
   // child named kind ("padStyleDef" or "viaStyleDef") through all its later
@@ -147,10 +153,16 @@ class BoardLoader {
     std::int32_t KiCadLayer = 0;
     std::int32_t Width = 0;
     std::int32_t Height = 0;
+    std::int32_t DeclaredWidth = 0;
+    std::int32_t DeclaredHeight = 0;
+    std::vector<TPoint> Outline;
   };
   struct StyleShapes {
     bool hasHole = false;
     std::int32_t holeDiameter = 0;
+    bool plated = true;
+    std::int32_t startRange = 0;
+    std::int32_t endRange = 0;
     std::vector<ShapeValues> shapes;
   };
 
@@ -165,7 +177,9 @@ class BoardLoader {
   const NameMap<std::string_view>& StylesOf(std::string_view kind);
 
   void LoadBoard(pugi::xml_node pcbDesign);
+  void ReadWorkspace(pugi::xml_node pcbDesign);
   void LoadLibrary();
+  void ReadDeclaredSize(pugi::xml_node shape, THPCBPadShape& result);
   void ReadPadStyle(pugi::xml_node style, THPCBPad& pad, const char* shapeName, bool isVia);
   void SetStatus(std::string_view text);
   void ShowProgress();

@@ -159,6 +159,7 @@ void FlipModule(THPCBModule& module) {
         auto& arc = As<THPCBArc>(*object);
         arc.PositionX = pcad::Neg32(arc.PositionX);
         arc.StartX = pcad::Neg32(arc.StartX);
+        arc.EndX = pcad::Neg32(arc.EndX);
         arc.Angle = pcad::Neg32(arc.Angle);
         arc.KiCadLayer = FlipLayer(arc.KiCadLayer);
         break;

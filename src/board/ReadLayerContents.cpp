@@ -87,6 +87,17 @@ void BoardLoader::ReadLayerContents(pugi::xml_node layerContents, ObjectList& ta
       if (auto pour = ReadCopperPour(e, layer)) target.push_back(std::move(pour));
     } else if (IsNamed(e, "polyCutOut")) {
       if (pugi::xml_node poly = e.child("pcbPoly")) target.push_back(ReadCutout(poly, layer));
+    } else if (IsNamed(e, "polyKeepOut")) {
+      // The board's own keep-outs stay out of its Objects (the legacy files
+      // have no place for them, and the board's placement must not see them).
+      if (pugi::xml_node poly = e.child("pcbPoly")) {
+        auto keepOut = ReadKeepOut(poly, layer);
+        if (&target == &mBoard.Objects) {
+          mBoard.KeepOuts.push_back(std::move(keepOut));
+        } else {
+          target.push_back(std::move(keepOut));
+        }
+      }
     }
   }
 }
@@ -136,18 +147,34 @@ std::unique_ptr<THPCBText> BoardLoader::ReadText(pugi::xml_node text, std::int32
       pcad::SetFontProperty(style, result->Name, mBoard.Units, &mTextStyles, &mNumbers);
     });
   }
+  if (pugi::xml_node justify = text.child("justify")) {
+    result->Justify = std::string(pcad::Trim(pcad::ElementText(justify)));
+  }
   return result;
 }
 
 std::unique_ptr<THPCBArc> BoardLoader::ReadArc(pugi::xml_node arc, std::int32_t layer) {
   auto result = OnLayer<THPCBArc>(mBoard, layer);
   if (pugi::xml_node width = arc.child("width")) result->Width = Width(width);
+  if (pugi::xml_node net = arc.child("netNameRef")) result->NetName = TrimmedName(net);
   const pugi::xml_node pt = arc.child("pt");
   if (pt) Position(pt, result->PositionX, result->PositionY);
   if (IsNamed(arc, "triplePointArc")) {
-    // A full circle about the first point through the element after it.
+    // For the legacy files a full circle about the first point through the
+    // element after it; the native files also take the third point, the end.
     if (pt) {
-      if (pugi::xml_node start = NextElement(pt)) Position(start, result->StartX, result->StartY);
+      if (pugi::xml_node start = NextElement(pt)) {
+        Position(start, result->StartX, result->StartY);
+        pugi::xml_node end = NextElement(start);
+        if (end && IsNamed(end, "pt")) {
+          try {
+            Position(end, result->EndX, result->EndY);
+            result->HasEnd = true;
+          } catch (const pcad::Error& error) {
+            mDiagnostics.Warning(error.Detail() + "; the arc is taken as a full circle");
+          }
+        }
+      }
     }
     result->Angle = 3600;
     return result;
@@ -198,6 +225,14 @@ std::unique_ptr<THPCBPolygon> BoardLoader::ReadPolygon(pugi::xml_node pcbPoly, s
   auto result = OnLayer<THPCBPolygon>(mBoard, layer);
   if (pugi::xml_node net = pcbPoly.child("netNameRef")) result->NetName = TrimmedName(net);
   ReadOutline(pcbPoly, result->Outline, layer, 50);
+  TakeFirstCorner(*result);
+  return result;
+}
+
+std::unique_ptr<THPCBPolygon> BoardLoader::ReadKeepOut(pugi::xml_node pcbPoly, std::int32_t layer) {
+  auto result = OnLayer<THPCBPolygon>(mBoard, layer);
+  result->ObjectKind = 'K';
+  ReadOutline(pcbPoly, result->Outline, layer, 0);
   TakeFirstCorner(*result);
   return result;
 }
@@ -254,6 +289,22 @@ std::unique_ptr<THPCBCopperPour> BoardLoader::ReadCopperPour(pugi::xml_node copp
   std::int32_t thermalWidth = 0;
   if (pugi::xml_node t = copperPour.child("thermalWidth")) thermalWidth = Width(t);
 
+  result->PourType = std::string(pcad::Trim(pcad::ElementText(pourTypeElement)));
+  result->PourWidth = width;
+  result->Spacing = spacing;
+  result->ThermalWidth = thermalWidth;
+  if (pugi::xml_node t = copperPour.child("thermalType")) {
+    result->ThermalType = std::string(pcad::Trim(pcad::ElementText(t)));
+  }
+  // The backoff matters only to the native files: a bad one is a warning there.
+  if (pugi::xml_node b = copperPour.child("pourBackoff")) {
+    try {
+      result->Backoff = Width(b);
+    } catch (const pcad::Error& error) {
+      mDiagnostics.Warning(error.Detail() + "; the zone gets no clearance");
+    }
+  }
+
   const pugi::xml_node pcbPoly = copperPour.child("pcbPoly");
   if (!pcbPoly) return nullptr;
   ReadOutline(pcbPoly, result->Outline, layer, width);
@@ -284,6 +335,7 @@ std::unique_ptr<THPCBCopperPour> BoardLoader::ReadCopperPour(pugi::xml_node copp
         });
         filled.emplace_back(first, result->FillLines.size());
       }
+      result->Islands.push_back({std::move(outline), std::move(cutouts)});
     }
     for (pugi::xml_node thermal = island.child("thermal"); thermal;
          thermal = NextElement(thermal)) {

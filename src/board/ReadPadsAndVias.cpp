@@ -5,6 +5,7 @@
 #include "board/BoardLoader.h"
 #include "board/ReadSupport.h"
 #include "pcad/Document.h"
+#include "pcad/Error.h"
 #include "pcad/Numbers.h"
 
 namespace velmora::board {
@@ -19,17 +20,31 @@ void BoardLoader::ReadPadStyle(pugi::xml_node style, THPCBPad& pad, const char* 
       read.hasHole = true;
       read.holeDiameter = Width(hole);
     }
+    if (pugi::xml_node plated = style.child("isHolePlated")) {
+      read.plated = pcad::Trim(pcad::ElementText(plated)) != "False";
+    }
+    // Both spellings occur: P-CAD writes StartRange, other exporters startRange.
+    for (const char* name : {"StartRange", "startRange"}) {
+      if (pugi::xml_node e = style.child(name)) read.startRange = pcad::ElementInt(e);
+    }
+    for (const char* name : {"EndRange", "endRange"}) {
+      if (pugi::xml_node e = style.child(name)) read.endRange = pcad::ElementInt(e);
+    }
     for (pugi::xml_node e = style.child(shapeName); e; e = NextElement(e)) {
       // Shapes that name their layer by type instead of number are left out.
       if (!IsNamed(e, shapeName) || !e.child("layerNumRef")) continue;
       const std::unique_ptr<THPCBPadShape> shape = isVia ? ReadViaShape(e) : ReadPadShape(e);
       read.shapes.push_back({std::move(shape->ShapeType), shape->PCadLayer, shape->KiCadLayer,
-                             shape->Width, shape->Height});
+                             shape->Width, shape->Height, shape->DeclaredWidth,
+                             shape->DeclaredHeight, std::move(shape->Outline)});
     }
     it = cache.emplace(style.internal_object(), std::move(read)).first;
   }
   const StyleShapes& cached = it->second;
   if (cached.hasHole) pad.HoleDiameter = cached.holeDiameter;
+  pad.HolePlated = cached.plated;
+  pad.StartRange = cached.startRange;
+  pad.EndRange = cached.endRange;
   pad.Shapes.reserve(pad.Shapes.size() + cached.shapes.size());
   for (const ShapeValues& values : cached.shapes) {
     auto shape = std::make_unique<THPCBPadShape>();
@@ -38,6 +53,9 @@ void BoardLoader::ReadPadStyle(pugi::xml_node style, THPCBPad& pad, const char* 
     shape->KiCadLayer = values.KiCadLayer;
     shape->Width = values.Width;
     shape->Height = values.Height;
+    shape->DeclaredWidth = values.DeclaredWidth;
+    shape->DeclaredHeight = values.DeclaredHeight;
+    shape->Outline = values.Outline;
     pad.Shapes.push_back(std::move(shape));
   }
 }
@@ -47,6 +65,11 @@ std::unique_ptr<THPCBPad> BoardLoader::ReadPad(pugi::xml_node pad) {
   if (pugi::xml_node padNum = pad.child("padNum")) result->PadNumber = pcad::ElementInt(padNum);
   if (pugi::xml_node ref = pad.child("padStyleRef")) {
     result->Name.Text = std::string(pcad::TrimLeftBlanks(pcad::NameAttribute(ref)));
+  }
+  result->StyleName = result->Name.Text;
+  // Only a pad placed on the board outside a footprint names its net itself.
+  if (pugi::xml_node net = pad.child("netNameRef")) {
+    result->NetName = std::string(pcad::Trim(pcad::NameAttribute(net)));
   }
   if (pugi::xml_node pt = pad.child("pt")) Position(pt, result->PositionX, result->PositionY);
   if (pugi::xml_node rotation = pad.child("rotation")) {
@@ -63,6 +86,7 @@ std::unique_ptr<THPCBVia> BoardLoader::ReadVia(pugi::xml_node via) {
   if (pugi::xml_node ref = via.child("viaStyleRef")) {
     result->Name.Text = std::string(pcad::Trim(pcad::NameAttribute(ref)));
   }
+  result->StyleName = result->Name.Text;
   if (pugi::xml_node pt = via.child("pt")) Position(pt, result->PositionX, result->PositionY);
   if (pugi::xml_node net = via.child("netNameRef")) {
     result->NetName = std::string(pcad::Trim(pcad::NameAttribute(net)));
@@ -84,12 +108,27 @@ void SetShapeLayer(THPCB& board, pugi::xml_node shape, THPCBPadShape& result) {
 
 }  // namespace
 
+void BoardLoader::ReadDeclaredSize(pugi::xml_node shape, THPCBPadShape& result) {
+  // Read for the native files only: a size the legacy reading never looks at
+  // must not fail a conversion, so a bad one is a warning.
+  try {
+    if (pugi::xml_node width = shape.child("shapeWidth")) result.DeclaredWidth = Width(width);
+    if (pugi::xml_node height = shape.child("shapeHeight")) result.DeclaredHeight = Width(height);
+    if (pugi::xml_node outside = shape.child("outsideDiam")) {
+      result.DeclaredWidth = result.DeclaredHeight = Width(outside);
+    }
+  } catch (const pcad::Error& error) {
+    mDiagnostics.Warning(error.Detail() + "; the shape has no size in the KiCad 8 files");
+  }
+}
+
 std::unique_ptr<THPCBPadShape> BoardLoader::ReadPadShape(pugi::xml_node padShape) {
   auto result = std::make_unique<THPCBPadShape>();
   if (pugi::xml_node type = padShape.child("padShapeType")) {
     result->ShapeType = std::string(pcad::TrimLeftBlanks(pcad::ElementText(type)));
   }
   SetShapeLayer(mBoard, padShape, *result);
+  ReadDeclaredSize(padShape, *result);
   const std::string& type = result->ShapeType;
   if (type == "Oval" || type == "Rect" || type == "Ellipse" || type == "RndRect") {
     if (pugi::xml_node width = padShape.child("shapeWidth")) result->Width = Width(width);
@@ -101,6 +140,7 @@ std::unique_ptr<THPCBPadShape> BoardLoader::ReadPadShape(pugi::xml_node padShape
     for (pugi::xml_node pt = padShape.child("shapeOutline").child("pt"); pt; pt = NextElement(pt)) {
       std::int32_t x = 0, y = 0;
       Position(pt, x, y);
+      result->Outline.push_back({x, y});
       minX = std::min(minX, x);
       maxX = std::max(maxX, x);
       minY = std::min(minY, y);
@@ -118,6 +158,7 @@ std::unique_ptr<THPCBPadShape> BoardLoader::ReadViaShape(pugi::xml_node viaShape
     result->ShapeType = std::string(pcad::TrimLeftBlanks(pcad::ElementText(type)));
   }
   SetShapeLayer(mBoard, viaShape, *result);
+  ReadDeclaredSize(viaShape, *result);
   if (pugi::xml_node width = viaShape.child("shapeWidth")) result->Width = Width(width);
   if (pugi::xml_node height = viaShape.child("shapeHeight")) result->Height = Width(height);
   return result;

@@ -52,6 +52,10 @@ std::unique_ptr<Pad> CopyPad(const THPCBPad& from, std::unique_ptr<Pad> to) {
   CopyBase(from, *to);
   to->PadNumber = from.PadNumber;
   to->HoleDiameter = from.HoleDiameter;
+  to->StyleName = from.StyleName;
+  to->HolePlated = from.HolePlated;
+  to->StartRange = from.StartRange;
+  to->EndRange = from.EndRange;
   to->Shapes.reserve(from.Shapes.size());
   for (const auto& shape : from.Shapes) {
     auto copy = std::make_unique<THPCBPadShape>();
@@ -59,6 +63,9 @@ std::unique_ptr<Pad> CopyPad(const THPCBPad& from, std::unique_ptr<Pad> to) {
     copy->ShapeType = shape->ShapeType;
     copy->Width = shape->Width;
     copy->Height = shape->Height;
+    copy->DeclaredWidth = shape->DeclaredWidth;
+    copy->DeclaredHeight = shape->DeclaredHeight;
+    copy->Outline = shape->Outline;
     to->Shapes.push_back(std::move(copy));
   }
   return to;
@@ -76,11 +83,15 @@ std::unique_ptr<THPCBComponent> CopyObject(const THPCBComponent& object) {
     to->StartY = from.StartY;
     to->Angle = from.Angle;
     to->Width = from.Width;
+    to->HasEnd = from.HasEnd;
+    to->EndX = from.EndX;
+    to->EndY = from.EndY;
     return to;
   }
   if (type == typeid(THPCBText)) {
     auto to = std::make_unique<THPCBText>();
     CopyBase(object, *to);
+    to->Justify = static_cast<const THPCBText&>(object).Justify;
     return to;
   }
   if (type == typeid(THPCBPad)) {
@@ -115,6 +126,9 @@ std::unique_ptr<THPCBModule> CopyModule(const THPCBModule& module) {
   to->GraphicsName = module.GraphicsName;
   to->Value = module.Value;
   to->Flipped = module.Flipped;
+  to->NameJustify = module.NameJustify;
+  to->ValueJustify = module.ValueJustify;
+  to->Attributes = module.Attributes;
   to->Objects.reserve(module.Objects.size());
   for (const auto& object : module.Objects) {
     std::unique_ptr<THPCBComponent> copy = CopyObject(*object);
@@ -228,7 +242,7 @@ void BoardLoader::ApplyPinMap(pugi::xml_node padPinMap, THPCBModule& module) {
 }
 
 void BoardLoader::ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& target,
-                                  std::string_view attributeName) {
+                                  std::string_view attributeName, std::string* justify) {
   std::string sought(attributeName);
   pugi::xml_node base = pattern;
   if (pugi::xml_node nameRef = pattern.child("patternGraphicsNameRef")) {
@@ -248,9 +262,32 @@ void BoardLoader::ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& targ
     if (pcad::Trim(pcad::NameAttribute(e)) == sought) {
       InElement(e,
                 [&] { pcad::SetTextParameters(e, target, mBoard.Units, &mTextStyles, &mNumbers); });
+      if (justify) {
+        justify->clear();
+        if (pugi::xml_node j = e.child("justify"))
+          justify->assign(pcad::Trim(pcad::ElementText(j)));
+      }
       return;
     }
   }
+}
+
+void BoardLoader::ReadPatternAttributes(pugi::xml_node pattern, THPCBModule& module) {
+  module.Attributes.clear();
+  const auto read = [&](pugi::xml_node parent) {
+    for (pugi::xml_node a : parent.children("attr")) {
+      // The document joins the attribute's name and value strings with a blank.
+      const std::string_view text = pcad::TrimLeftBlanks(pcad::NameAttribute(a));
+      const std::size_t blank = text.find(' ');
+      const std::string_view name = pcad::Trim(text.substr(0, blank));
+      const std::string_view value =
+          blank == std::string_view::npos ? std::string_view() : pcad::Trim(text.substr(blank + 1));
+      if (name.empty() || name == "RefDes" || name == "Value") continue;
+      module.Attributes.push_back({std::string(name), std::string(value)});
+    }
+  };
+  read(pattern);
+  for (pugi::xml_node g : pattern.children("patternGraphicsRef")) read(g);
 }
 
 void BoardLoader::ReadMultiLayer(pugi::xml_node multiLayer) {
@@ -260,6 +297,11 @@ void BoardLoader::ReadMultiLayer(pugi::xml_node multiLayer) {
     ShowProgress();
     if (IsNamed(e, "via")) {
       mBoard.Objects.push_back(ReadVia(e));
+      continue;
+    }
+    if (IsNamed(e, "pad")) {
+      // The legacy files have no place for a pad outside a footprint.
+      mBoard.FreePads.push_back(ReadPad(e));
       continue;
     }
     if (!IsNamed(e, "pattern")) continue;
@@ -284,9 +326,10 @@ void BoardLoader::ReadMultiLayer(pugi::xml_node multiLayer) {
 
     if (pugi::xml_node refDes = e.child("refDesRef")) {
       module->Name.Text = std::string(pcad::NameAttribute(refDes));
-      ReadPatternAttr(e, module->Name, "RefDes");
-      ReadPatternAttr(e, module->Value, "Value");
+      ReadPatternAttr(e, module->Name, "RefDes", &module->NameJustify);
+      ReadPatternAttr(e, module->Value, "Value", &module->ValueJustify);
     }
+    ReadPatternAttributes(e, *module);
     if (pugi::xml_node pt = e.child("pt")) Position(pt, module->PositionX, module->PositionY);
     if (pugi::xml_node rotation = e.child("rotation")) {
       module->Rotation = pcad::ElementTenths(rotation);

@@ -8,9 +8,20 @@
 
 #include "board/THNet.h"
 #include "board/THPCBComponent.h"
+#include "board/THPCBPad.h"
+#include "board/THPCBPolygon.h"
 #include "pcad/OutputFile.h"
 
 namespace velmora::board {
+
+// One P-CAD layer definition: number, name as written, type ("Signal",
+// "Plane", "NonSignal") and, for a plane layer, its net.
+struct THPCBLayerDef {
+  std::int32_t Number = 0;
+  std::string Name;
+  std::string Type;
+  std::string NetName;
+};
 
 // A whole board or footprint library: owns its objects and nets.
 class THPCB {
@@ -41,6 +52,18 @@ class THPCB {
   std::int32_t SheetWidth = 0;
   std::int32_t SheetHeight = 0;
   std::int32_t NextTimeStamp = 268435456;
+
+  // What the native KiCad files need beyond the legacy ones. These lists stay
+  // out of Objects, so they take no part in placing the board on its sheet.
+  // The board's layer definitions in document order.
+  std::vector<THPCBLayerDef> LayerDefs;
+  // The design's workspace size (0 when the file gives none).
+  std::int32_t WorkspaceWidth = 0;
+  std::int32_t WorkspaceHeight = 0;
+  // The board's own keep-out polygons (ObjectKind 'K'); a footprint's are in its Objects.
+  std::vector<std::unique_ptr<THPCBPolygon>> KeepOuts;
+  // Pads placed on the board outside any footprint, with their nets.
+  std::vector<std::unique_ptr<THPCBPad>> FreePads;
 };
 
 }  // namespace velmora::board

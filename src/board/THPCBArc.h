@@ -20,6 +20,11 @@ class THPCBArc : public THPCBComponent {
   std::int32_t StartY = 0;
   std::int32_t Angle = 0;
   std::int32_t Width = 0;
+  // A triplePointArc's third point (HasEnd): the arc runs counter-clockwise
+  // from the start to it; the legacy files take it as a full circle.
+  bool HasEnd = false;
+  std::int32_t EndX = 0;
+  std::int32_t EndY = 0;
 };
 
 }  // namespace velmora::board

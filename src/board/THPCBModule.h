@@ -10,6 +10,12 @@
 
 namespace velmora::board {
 
+// One attribute of a placed pattern: name and value text.
+struct THPCBAttribute {
+  std::string Name;
+  std::string Value;
+};
+
 // A placed footprint (Name is its reference designator) or a library
 // footprint (Name is its definition's name). Objects are relative to the
 // footprint origin.
@@ -27,6 +33,11 @@ class THPCBModule : public THPCBComponent {
   std::vector<std::unique_ptr<THPCBComponent>> Objects;
   // 1 = placed on the bottom side, else 0.
   std::int32_t Flipped = 0;
+  // P-CAD's justify of the reference and value texts; empty = LowerLeft.
+  std::string NameJustify;
+  std::string ValueJustify;
+  // The placed pattern's attributes other than RefDes and Value, in order.
+  std::vector<THPCBAttribute> Attributes;
 };
 
 }  // namespace velmora::board

@@ -18,6 +18,13 @@ class THPCBPad : public THPCBComponent {
   // 0 = no hole.
   std::int32_t HoleDiameter = 0;
   std::vector<std::unique_ptr<THPCBPadShape>> Shapes;
+  // The pad or via style's name (Name.Text of a pad becomes its pin name).
+  std::string StyleName;
+  // False when the style says isHolePlated False.
+  bool HolePlated = true;
+  // The style's StartRange and EndRange (P-CAD layer numbers), 0 when absent.
+  std::int32_t StartRange = 0;
+  std::int32_t EndRange = 0;
 };
 
 }  // namespace velmora::board

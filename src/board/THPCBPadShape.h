@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/THPCBComponent.h"
+#include "board/TPoint.h"
 
 namespace velmora::board {
 
@@ -16,6 +18,13 @@ class THPCBPadShape : public THPCBComponent {
   std::string ShapeType;
   std::int32_t Width = 0;
   std::int32_t Height = 0;
+  // The size the style declares whatever the shape type (Width and Height stay
+  // 0 for types the legacy files have no form for): shapeWidth/shapeHeight, or
+  // outsideDiam for a thermal.
+  std::int32_t DeclaredWidth = 0;
+  std::int32_t DeclaredHeight = 0;
+  // A "Polygon" shape's outline, relative to the pad origin.
+  std::vector<TPoint> Outline;
 };
 
 }  // namespace velmora::board

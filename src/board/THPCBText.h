@@ -22,6 +22,9 @@ class THPCBText : public THPCBComponent {
 
   void WriteToFile(std::string& out, char kind) override;
   void Move(std::int32_t dx, std::int32_t dy) override;
+
+  // P-CAD's justify ("LowerLeft", "Center", "UpperRight", ...); empty = LowerLeft.
+  std::string Justify;
 };
 
 }  // namespace velmora::board
