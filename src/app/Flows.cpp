@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <new>
+#include <stdexcept>
 
 #include "app/FileNaming.h"
 #include "app/KiCadSchematicOutputs.h"
+#include "app/KiCadBoardOutputs.h"
 #include "app/PreviewOutput.h"
+#include "board/LegacyBoardLosses.h"
 #include "board/ProcessXMLToPCB.h"
 #include "kicad/modern/ProjectFile.h"
 #include "kicad/modern/TextEncoding.h"
@@ -27,8 +30,10 @@ struct PlannedOutput {
   char kind;
 };
 
-// Outputs of one conversion, in the order they are written after the .XML file;
-// kind 'N' marks the native KiCad files of the schematic side.
+// Outputs of one conversion, in the order they are written after the .XML file.
+// Kinds: the legacy writers' letters ('L', 'P', 'S'); 'N' the native KiCad files
+// of the schematic side; on the board side 'k' the native board, 'j' its
+// project file, 'f' the native footprint folder.
 std::vector<PlannedOutput> PlanOutputs(Side side, const std::string& chosenPath,
                                        const ConversionOptions& options) {
   const std::string shownPath = UpperCasePath(chosenPath);
@@ -38,8 +43,19 @@ std::vector<PlannedOutput> PlanOutputs(Side side, const std::string& chosenPath,
   };
   std::vector<PlannedOutput> outputs;
   if (side == Side::Board) {
-    if (extension == ".LIA") outputs.push_back({path(".MOD"), 'L'});
-    if (extension == ".PCB") outputs.push_back({path(".BRD"), 'P'});
+    if (options.WritesLegacy()) {
+      if (extension == ".LIA") outputs.push_back({path(".MOD"), 'L'});
+      if (extension == ".PCB") outputs.push_back({path(".BRD"), 'P'});
+    }
+    if (options.WritesKiCad()) {
+      using Kind = KiCadBoardOutput::Kind;
+      for (const KiCadBoardOutput& o :
+           PlanKiCadBoardOutputs(chosenPath, extension, options.outputFolder)) {
+        outputs.push_back({o.path, o.kind == Kind::Board     ? 'k'
+                                   : o.kind == Kind::Project ? 'j'
+                                                             : 'f'});
+      }
+    }
   } else {
     if (options.WritesLegacy() && extension == ".LIA") outputs.push_back({path(".LIB"), 'L'});
     if (options.WritesLegacy() && extension == ".SCH") {
@@ -137,7 +153,15 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
         auto board = board::ProcessXMLToPCB(callbacks.status, xmlNow, callbacks.diagnostics);
         callbacks.status.Set("Generating output file.... ");
         MakePreview(*board, chosenPath, options, callbacks, encoding, batch);
-        for (const PlannedOutput& o : outputs) board->SaveToFile(o.path, o.kind, batch);
+        for (const PlannedOutput& o : outputs) {
+          if (o.kind == 'j') WriteProjectFileIfAbsent(batch, o.path);
+          if (o.kind == 'P') board::WarnAboutLegacyBoard(*board, callbacks.diagnostics);
+          if (o.kind == 'L' || o.kind == 'P') board->SaveToFile(o.path, o.kind, batch);
+          if (o.kind == 'k' || o.kind == 'f') {
+            WriteKiCadBoardOutput(*board, o.path, chosenPath, encoding, callbacks.diagnostics,
+                                  batch);
+          }
+        }
       } else {
         schematic::design::Design design;
         auto sheet = schematic::ProcessXMLToSCH(callbacks.status, xmlNow, callbacks.diagnostics,
@@ -165,6 +189,8 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
   } catch (const pcad::Error& e) {
     if (e.File().empty() || e.File() == chosenPath) throw e.WithFile(chosenPath);
     throw pcad::Error(e.File(), e.Detail() + "; no file of this conversion was replaced");
+  } catch (const std::invalid_argument& e) {
+    throw pcad::Error(chosenPath, e.what());
   } catch (const std::bad_alloc&) {
     throw pcad::Error(chosenPath, "not enough memory to convert this file");
   }

@@ -168,7 +168,11 @@ void BoardLoader::LoadLibrary() {
   for (pugi::xml_node e = mRoot.child("library").child("compDef"); e; e = NextElement(e)) {
     mStatusText.assign("Processing COMPONENTS ");
     ShowProgress();
-    if (IsNamed(e, "compDef")) mBoard.Objects.push_back(CreateModule(e));
+    if (IsNamed(e, "compDef")) {
+      mBoard.Objects.push_back(CreateModule(e));
+      auto& module = static_cast<THPCBModule&>(*mBoard.Objects.back());
+      module.PatternName = module.Name.Text;
+    }
   }
   mStatus.Set(mStatusText);
 }
@@ -243,6 +247,10 @@ void BoardLoader::PlaceBoardOnSheet() {
   for (auto& object : mBoard.Objects) object->Move(dx, dy);
   for (auto& keepOut : mBoard.KeepOuts) keepOut->Move(dx, dy);
   for (auto& pad : mBoard.FreePads) pad->Move(dx, dy);
+  for (TPoint& p : mBoard.BoardOutline) {
+    p.X = pcad::Add32(p.X, dx);
+    p.Y = pcad::Add32(p.Y, dy);
+  }
 
   std::int32_t width = 0;
   std::int32_t height = 0;

@@ -85,6 +85,8 @@ class BoardLoader {
   void ReadThermal(pugi::xml_node thermal, LineList& target, std::int32_t layer,
                    std::int32_t timeStamp, std::int32_t width);
   void ReadVertices(pugi::xml_node element, std::vector<TVertex>& target);
+  // The board outline of a boardOutlineObj.
+  void ReadBoardOutline(pugi::xml_node outline);
   // A keep-out polygon (ObjectKind 'K') from a polyKeepOut's pcbPoly.
   std::unique_ptr<THPCBPolygon> ReadKeepOut(pugi::xml_node pcbPoly, std::int32_t layer);
 

@@ -87,6 +87,8 @@ void BoardLoader::ReadLayerContents(pugi::xml_node layerContents, ObjectList& ta
       if (auto pour = ReadCopperPour(e, layer)) target.push_back(std::move(pour));
     } else if (IsNamed(e, "polyCutOut")) {
       if (pugi::xml_node poly = e.child("pcbPoly")) target.push_back(ReadCutout(poly, layer));
+    } else if (IsNamed(e, "boardOutlineObj") && &target == &mBoard.Objects) {
+      ReadBoardOutline(e);
     } else if (IsNamed(e, "polyKeepOut")) {
       // The board's own keep-outs stay out of its Objects (the legacy files
       // have no place for them, and the board's placement must not see them).
@@ -227,6 +229,20 @@ std::unique_ptr<THPCBPolygon> BoardLoader::ReadPolygon(pugi::xml_node pcbPoly, s
   ReadOutline(pcbPoly, result->Outline, layer, 50);
   TakeFirstCorner(*result);
   return result;
+}
+
+void BoardLoader::ReadBoardOutline(pugi::xml_node outline) {
+  // Only the native files draw it: a point that cannot be read is a warning.
+  try {
+    std::vector<TPoint> points;
+    for (pugi::xml_node p : outline.child("enhancedPolygon").children("polyPoint")) {
+      TPoint& point = points.emplace_back();
+      Position(p, point.X, point.Y);
+    }
+    mBoard.BoardOutline = std::move(points);
+  } catch (const pcad::Error& error) {
+    mDiagnostics.Warning(error.Detail() + "; the board outline is left out of the KiCad 8 board");
+  }
 }
 
 std::unique_ptr<THPCBPolygon> BoardLoader::ReadKeepOut(pugi::xml_node pcbPoly, std::int32_t layer) {

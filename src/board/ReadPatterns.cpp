@@ -123,6 +123,7 @@ std::unique_ptr<THPCBModule> CopyModule(const THPCBModule& module) {
   auto to = std::make_unique<THPCBModule>(std::string());
   CopyBase(module, *to);
   to->CompType = module.CompType;
+  to->PatternName = module.PatternName;
   to->GraphicsName = module.GraphicsName;
   to->Value = module.Value;
   to->Flipped = module.Flipped;
@@ -323,6 +324,7 @@ void BoardLoader::ReadMultiLayer(pugi::xml_node multiLayer) {
     }
     std::unique_ptr<THPCBModule> module = PlacedModule(definition);
     module->CompType = patternName;
+    module->PatternName = patternName;
 
     if (pugi::xml_node refDes = e.child("refDesRef")) {
       module->Name.Text = std::string(pcad::NameAttribute(refDes));

@@ -10,6 +10,7 @@
 #include "board/THPCBComponent.h"
 #include "board/THPCBPad.h"
 #include "board/THPCBPolygon.h"
+#include "board/TPoint.h"
 #include "pcad/OutputFile.h"
 
 namespace velmora::board {
@@ -62,6 +63,8 @@ class THPCB {
   std::int32_t WorkspaceHeight = 0;
   // The board's own keep-out polygons (ObjectKind 'K'); a footprint's are in its Objects.
   std::vector<std::unique_ptr<THPCBPolygon>> KeepOuts;
+  // The board outline drawn as a boardOutlineObj polygon, if any.
+  std::vector<TPoint> BoardOutline;
   // Pads placed on the board outside any footprint, with their nets.
   std::vector<std::unique_ptr<THPCBPad>> FreePads;
 };

@@ -26,6 +26,8 @@ class THPCBModule : public THPCBComponent {
   // Writes the "$MODULE" ... "$EndMODULE" block; contents get the same kind.
   void WriteToFile(std::string& out, char kind) override;
 
+  // The pattern's name (for a library footprint its definition's name).
+  std::string PatternName;
   // Component type name and pattern graphics name.
   std::string CompType;
   std::string GraphicsName;

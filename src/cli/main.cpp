@@ -7,12 +7,14 @@
 #include <atomic>
 #include <csignal>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/AllocatorSetup.h"
 #include "app/Flows.h"
+#include "kicad/modern/TextEncoding.h"
 #include "cli/ConvertCommand.h"
 #include "cli/Settings.h"
 #include "cli/Terminal.h"
@@ -188,6 +190,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  try {
+    (void)velmora::kicad::TextEncoding::Choose(settings.options.encoding, {});
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "velmora-cli: --encoding: " << e.what() << "\n";
+    return 2;
+  }
   settings.options.format = format == "legacy"  ? velmora::app::OutputFormat::Legacy
                             : format == "kicad" ? velmora::app::OutputFormat::KiCad
                                                 : velmora::app::OutputFormat::Both;

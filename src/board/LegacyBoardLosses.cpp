@@ -1,0 +1,25 @@
+#include "board/LegacyBoardLosses.h"
+
+#include <string>
+
+namespace velmora::board {
+
+std::size_t CountCopperArcs(const THPCB& board) {
+  std::size_t count = 0;
+  for (const auto& object : board.Objects) {
+    if (object->ObjectKind == 'A' && (object->KiCadLayer == 0 || object->KiCadLayer == 15)) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+void WarnAboutLegacyBoard(const THPCB& board, pcad::Diagnostics& diagnostics) {
+  const std::size_t arcs = CountCopperArcs(board);
+  if (arcs == 0) return;
+  diagnostics.Warning(std::to_string(arcs) + (arcs == 1 ? " copper arc is" : " copper arcs are") +
+                      " left out of the legacy board file, which has no copper arcs (the KiCad 8 "
+                      "board keeps them)");
+}
+
+}  // namespace velmora::board

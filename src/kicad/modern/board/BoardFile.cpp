@@ -1,0 +1,268 @@
+#include "kicad/modern/board/BoardFile.h"
+
+#include <cmath>
+#include <set>
+
+#include "board/THPCBArc.h"
+#include "board/THPCBCopperPour.h"
+#include "board/THPCBLine.h"
+#include "board/THPCBModule.h"
+#include "board/THPCBText.h"
+#include "board/THPCBVia.h"
+#include "kicad/modern/board/Footprint.h"
+#include "kicad/modern/board/Graphics.h"
+#include "kicad/modern/board/Outline.h"
+#include "kicad/modern/board/Pads.h"
+#include "kicad/modern/board/Paper.h"
+#include "kicad/modern/board/Tracks.h"
+#include "kicad/modern/board/WriteContext.h"
+#include "kicad/modern/board/Zones.h"
+#include "pcad/Error.h"
+
+namespace velmora::kicad::pcb {
+
+namespace {
+
+// What a message calls an object of the board.
+std::string Describe(WriteContext& context, const board::THPCBComponent& object) {
+  const std::string layer = context.Layers().NameOf(object.PCadLayer);
+  const std::string at = " at (" + std::to_string(object.PositionX) + ", " +
+                         std::to_string(object.PositionY) + ") in 0.1 mil";
+  switch (object.ObjectKind) {
+    case 'M':
+      return "footprint \"" + context.Text(object.Name.Text) + "\"";
+    case 'L':
+      return "line on " + layer + at;
+    case 'A':
+      return "arc on " + layer + at;
+    case 'T':
+      return "text \"" + context.Text(object.Name.Text) + "\" on " + layer;
+    case 'Z':
+      return "polygon or pour on " + layer + at;
+    case 'K':
+      return "keep-out on " + layer + at;
+    case 'V':
+      return "via" + at;
+    case 'P':
+      return "pad" + at;
+    default:
+      return "object" + at;
+  }
+}
+
+// Runs write(); a coordinate beyond KiCad's range becomes an error naming what.
+template <class Write>
+void Guarded(WriteContext& context, const board::THPCBComponent& object, Write&& write) {
+  try {
+    write();
+  } catch (const OutOfRange& range) {
+    throw pcad::Error(Describe(context, object) + ": a coordinate lies at " +
+                      FormatNumber(range.millimetres, 3) +
+                      " mm, beyond KiCad's range of about 2147 mm from the origin");
+  }
+}
+
+void WriteHeader(SExprWriter& w, std::string_view top) {
+  w.Open(top);
+  w.ListInt("version", 20240108);
+  w.ListString("generator", "velmora");
+  w.ListString("generator_version", "8.0");
+}
+
+// A pad outside any footprint becomes a footprint of its own.
+void WriteFreePad(SExprWriter& w, WriteContext& context, const board::THPCBPad& pad,
+                  std::size_t index) {
+  w.Open("footprint").String(context.Library() + ":FreePad");
+  w.ListString("layer", "F.Cu");
+  w.ListString("uuid", context.NextUuid());
+  WriteAt(w, pad.PositionX, pad.PositionY, 0);
+  pcad::HTextValue text;
+  for (const char* name : {"Reference", "Value"}) {
+    w.Open("property")
+        .String(name)
+        .String(name[0] == 'R' ? "FP" + std::to_string(index + 1) : std::string("FreePad"));
+    w.Open("at").Number(0).Number(0).Close();
+    w.ListString("layer", name[0] == 'R' ? "F.SilkS" : "F.Fab");
+    w.List("hide", "yes");
+    w.ListString("uuid", context.NextUuid());
+    WriteTextEffects(w, text, "Center", false);
+    w.Close();
+  }
+  w.List("attr", IsThroughHole(pad) ? "through_hole" : "smd");
+  board::THPCBPad local(pad.Name.Text);
+  // The pad at the footprint's origin.
+  local.StyleName = pad.StyleName;
+  local.PadNumber = pad.PadNumber;
+  local.HoleDiameter = pad.HoleDiameter;
+  local.HolePlated = pad.HolePlated;
+  local.Rotation = pad.Rotation;
+  local.NetName = pad.NetName;
+  for (const auto& shape : pad.Shapes) {
+    auto copy = std::make_unique<board::THPCBPadShape>();
+    copy->ShapeType = shape->ShapeType;
+    copy->PCadLayer = shape->PCadLayer;
+    copy->KiCadLayer = shape->KiCadLayer;
+    copy->Width = shape->Width;
+    copy->Height = shape->Height;
+    copy->DeclaredWidth = shape->DeclaredWidth;
+    copy->DeclaredHeight = shape->DeclaredHeight;
+    copy->Outline = shape->Outline;
+    local.Shapes.push_back(std::move(copy));
+  }
+  WritePad(w, context, local, 0, false, true);
+  w.Close();
+}
+
+}  // namespace
+
+void WriteKiCadBoard(const board::THPCB& board, const BoardWriteOptions& options,
+                     pcad::Diagnostics& diagnostics, TextSink& sink) {
+  WriteContext context(board, options.encoding, options.uuidSeed, options.library, diagnostics,
+                       true);
+  SExprWriter w(sink.Text());
+  WriteHeader(w, "kicad_pcb");
+  w.Open("general").ListNumber("thickness", 1.6).List("legacy_teardrops", "no").Close();
+  WritePaper(w, board);
+  context.Layers().Write(w);
+  w.Open("setup").ListNumber("pad_to_mask_clearance", 0).Close();
+  context.Nets().Write(w);
+  sink.Step();
+
+  const ItemFrame frame;
+  for (const auto& object : board.Objects) {
+    if (object->ObjectKind != 'M') continue;
+    const auto& module = static_cast<const board::THPCBModule&>(*object);
+    Guarded(context, module, [&] {
+      FootprintForm form;
+      form.id = context.Library() + ":" + SafeFootprintName(context.Text(module.PatternName));
+      WriteFootprint(w, context, module, form);
+    });
+    sink.Step();
+  }
+  for (std::size_t i = 0; i < board.FreePads.size(); ++i) {
+    Guarded(context, *board.FreePads[i], [&] { WriteFreePad(w, context, *board.FreePads[i], i); });
+    sink.Step();
+  }
+
+  bool edgeDrawn = false;
+  for (const auto& object : board.Objects) {
+    const char kind = object->ObjectKind;
+    if (kind == 'M') continue;
+    const std::string& layer = context.Layers().NameOf(object->PCadLayer);
+    Guarded(context, *object, [&] {
+      switch (kind) {
+        case 'L': {
+          const auto& line = static_cast<const board::THPCBLine&>(*object);
+          if (IsCopperLayer(layer)) {
+            WriteSegment(w, context, line, layer);
+          } else {
+            WriteGraphicLine(w, context, line, frame);
+            edgeDrawn = edgeDrawn || layer == "Edge.Cuts";
+          }
+          break;
+        }
+        case 'A': {
+          const auto& arc = static_cast<const board::THPCBArc&>(*object);
+          if (IsCopperLayer(layer)) {
+            WriteTrackArc(w, context, arc, layer);
+          } else {
+            WriteGraphicArc(w, context, arc, frame);
+            edgeDrawn = edgeDrawn || layer == "Edge.Cuts";
+          }
+          break;
+        }
+        case 'T':
+          WriteGraphicText(w, context, static_cast<const board::THPCBText&>(*object), frame);
+          break;
+        case 'V':
+          WriteVia(w, context, static_cast<const board::THPCBVia&>(*object));
+          break;
+        case 'Z':
+          if (const auto* pour = dynamic_cast<const board::THPCBCopperPour*>(object.get())) {
+            WritePourZone(w, context, *pour);
+          } else {
+            WriteGraphicPolygon(w, context, static_cast<const board::THPCBPolygon&>(*object),
+                                frame);
+          }
+          break;
+        case 'C':
+          context.WarnOnce("cutout",
+                           "polygon cutouts outside copper pours are left out of the "
+                           "KiCad 8 file");
+          break;
+        default:
+          break;
+      }
+    });
+    sink.Step();
+  }
+  for (const auto& keepOut : board.KeepOuts) {
+    Guarded(context, *keepOut, [&] { WriteKeepOutZone(w, context, *keepOut); });
+    sink.Step();
+  }
+  const std::vector<board::TPoint> outline = BoardOutlineRing(board, context.Layers());
+  if (!edgeDrawn && outline.size() >= 3) {
+    try {
+      WriteOutlineLines(w, context, outline);
+    } catch (const OutOfRange& range) {
+      throw pcad::Error("board outline: a coordinate lies at " +
+                        FormatNumber(range.millimetres, 3) +
+                        " mm, beyond KiCad's range of about 2147 mm from the origin");
+    }
+  }
+  for (const auto& [layer, net] : context.Layers().Planes()) {
+    try {
+      WritePlaneZone(w, context, layer, net, outline);
+    } catch (const OutOfRange&) {
+      throw pcad::Error("plane layer " + layer + ": the board outline lies beyond KiCad's range");
+    }
+  }
+  w.Close();
+  w.Finish();
+  context.FinishWarnings();
+}
+
+std::vector<std::string> FootprintFileNames(const board::THPCB& library,
+                                            const TextEncoding& encoding) {
+  std::vector<std::string> names;
+  std::set<std::string> taken;
+  const auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  for (const auto& object : library.Objects) {
+    if (object->ObjectKind != 'M') continue;
+    const std::string base = SafeFootprintName(encoding.ToUtf8(object->Name.Text));
+    std::string name = base;
+    for (int n = 2; !taken.insert(lower(name)).second; ++n) name = base + "_" + std::to_string(n);
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+void WriteKiCadFootprints(
+    const board::THPCB& library, const BoardWriteOptions& options, pcad::Diagnostics& diagnostics,
+    const std::function<void(const std::string& fileName, const std::string& text)>& emit) {
+  WriteContext context(library, options.encoding, options.uuidSeed, options.library, diagnostics,
+                       false);
+  const std::vector<std::string> names = FootprintFileNames(library, options.encoding);
+  std::size_t i = 0;
+  for (const auto& object : library.Objects) {
+    if (object->ObjectKind != 'M') continue;
+    const auto& module = static_cast<const board::THPCBModule&>(*object);
+    std::string text;
+    SExprWriter w(text);
+    Guarded(context, module, [&] {
+      FootprintForm form;
+      form.id = names[i];
+      form.onBoard = false;
+      WriteFootprint(w, context, module, form);
+    });
+    w.Finish();
+    emit(names[i] + ".kicad_mod", text);
+    ++i;
+  }
+  context.FinishWarnings();
+}
+
+}  // namespace velmora::kicad::pcb

@@ -1,0 +1,142 @@
+#include "kicad/modern/board/Footprint.h"
+
+#include "board/THPCBArc.h"
+#include "board/THPCBCopperPour.h"
+#include "board/THPCBLine.h"
+#include "board/THPCBPad.h"
+#include "board/THPCBPolygon.h"
+#include "board/THPCBText.h"
+#include "kicad/modern/board/Graphics.h"
+#include "kicad/modern/board/Pads.h"
+
+namespace velmora::kicad::pcb {
+
+namespace {
+
+void WriteProperty(SExprWriter& w, WriteContext& context, std::string_view name,
+                   const std::string& value, const pcad::HTextValue& text, std::string_view justify,
+                   const std::string& layer, bool hidden, bool mirrored) {
+  w.Open("property").String(name).String(value);
+  WriteAt(w, text.PositionX, text.PositionY,
+          mirrored ? -std::int64_t{text.Rotation} : text.Rotation);
+  w.ListString("layer", layer);
+  if (hidden) w.List("hide", "yes");
+  w.ListString("uuid", context.NextUuid());
+  WriteTextEffects(w, text, justify, mirrored);
+  w.Close();
+}
+
+}  // namespace
+
+std::string SafeFootprintName(std::string_view utf8) {
+  std::string out;
+  for (const char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    const bool bad = u < 32 || u == 127 || c == '/' || c == '\\' || c == ':' || c == '*' ||
+                     c == '?' || c == '"' || c == '<' || c == '>' || c == '|';
+    out += bad ? '_' : c;
+  }
+  if (out.empty()) out = "unnamed";
+  return out;
+}
+
+void WriteFootprint(SExprWriter& w, WriteContext& context, const board::THPCBModule& module,
+                    const FootprintForm& form) {
+  const bool bottom = module.Flipped == 1;
+  ItemFrame frame;
+  frame.footprint = true;
+  frame.bottom = bottom;
+  frame.rotation = module.Rotation;
+
+  w.Open("footprint").String(form.id);
+  if (!form.onBoard) {
+    w.ListInt("version", 20240108)
+        .ListString("generator", "velmora")
+        .ListString("generator_version", "8.0");
+  }
+  w.ListString("layer", bottom ? "B.Cu" : "F.Cu");
+  w.ListString("uuid", context.NextUuid());
+  if (form.onBoard) WriteAt(w, module.PositionX, module.PositionY, module.Rotation);
+
+  const std::string silk = bottom ? "B.SilkS" : "F.SilkS";
+  const std::string fab = bottom ? "B.Fab" : "F.Fab";
+  const std::string reference = form.onBoard ? context.Text(module.Name.Text) : "REF**";
+  WriteProperty(w, context, "Reference", reference, module.Name, module.NameJustify, silk,
+                form.onBoard && module.Name.IsVisible != 1, bottom);
+  const std::string value =
+      form.onBoard ? context.Text(module.Value.Text) : context.Text(module.Name.Text);
+  WriteProperty(w, context, "Value", value, module.Value, module.ValueJustify, fab,
+                module.Value.IsVisible != 1, bottom);
+  for (const board::THPCBAttribute& attribute : module.Attributes) {
+    const std::string name = context.Text(attribute.Name);
+    // KiCad keeps these property names for itself.
+    if (name == "Reference" || name == "Value" || name == "Footprint" || name == "Datasheet" ||
+        name == "Description") {
+      w.Open("property").String("P-CAD " + name).String(context.Text(attribute.Value));
+    } else {
+      w.Open("property").String(name).String(context.Text(attribute.Value));
+    }
+    w.Open("at").Number(0).Number(0).Close();
+    w.ListString("layer", fab).List("hide", "yes").ListString("uuid", context.NextUuid());
+    w.Open("effects").Open("font").Open("size").Number(1.27).Number(1.27).Close().Close().Close();
+    w.Close();
+  }
+
+  bool throughHole = false;
+  for (const auto& object : module.Objects) {
+    if (object->ObjectKind == 'P' || object->ObjectKind == 'V') {
+      throughHole = throughHole || IsThroughHole(static_cast<const board::THPCBPad&>(*object));
+    }
+  }
+  w.List("attr", throughHole ? "through_hole" : "smd");
+
+  // Lines, arcs and pads were mirrored by the loader for a bottom footprint;
+  // texts and polygons are mirrored here.
+  ItemFrame mirrored = frame;
+  mirrored.mirrorX = bottom;
+  for (const auto& object : module.Objects) {
+    switch (object->ObjectKind) {
+      case 'L':
+        WriteGraphicLine(w, context, static_cast<const board::THPCBLine&>(*object), frame);
+        break;
+      case 'A':
+        WriteGraphicArc(w, context, static_cast<const board::THPCBArc&>(*object), frame);
+        break;
+      case 'T':
+        WriteGraphicText(w, context, static_cast<const board::THPCBText&>(*object), mirrored);
+        break;
+      case 'Z':
+        if (dynamic_cast<const board::THPCBCopperPour*>(object.get())) {
+          context.WarnOnce("footprint pour",
+                           "a copper pour inside a footprint is left out of "
+                           "the KiCad 8 file");
+        } else {
+          WriteGraphicPolygon(w, context, static_cast<const board::THPCBPolygon&>(*object),
+                              mirrored);
+        }
+        break;
+      case 'K':
+        context.WarnOnce("footprint keepout",
+                         "keep-out areas inside footprints are left out of "
+                         "the KiCad 8 files");
+        break;
+      default:
+        break;
+    }
+  }
+  for (const auto& object : module.Objects) {
+    if (object->ObjectKind == 'P') {
+      WritePad(w, context, static_cast<const board::THPCBPad&>(*object), module.Rotation, bottom,
+               form.onBoard);
+    } else if (object->ObjectKind == 'V') {
+      // KiCad footprints hold no vias: a via becomes an unnumbered pad.
+      context.WarnOnce("footprint via",
+                       "vias inside footprints are written as unnumbered through-hole pads");
+      WritePad(w, context, static_cast<const board::THPCBPad&>(*object), module.Rotation, bottom,
+               form.onBoard);
+    }
+  }
+  w.Close();
+}
+
+}  // namespace velmora::kicad::pcb

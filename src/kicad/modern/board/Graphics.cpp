@@ -1,0 +1,194 @@
+#include "kicad/modern/board/Graphics.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace velmora::kicad::pcb {
+
+namespace {
+
+std::string_view Prefix(const ItemFrame& frame) { return frame.footprint ? "fp_" : "gr_"; }
+
+std::string Token(const ItemFrame& frame, std::string_view kind) {
+  std::string token(Prefix(frame));
+  token += kind;
+  return token;
+}
+
+std::int64_t X(std::int64_t x, const ItemFrame& frame) { return frame.mirrorX ? -x : x; }
+
+// P-CAD's justify as KiCad's: the horizontal and vertical words.
+std::string KiCadJustify(std::string_view justify) {
+  std::string h, v;
+  if (justify.empty() || justify.starts_with("Lower")) v = "bottom";
+  if (justify.starts_with("Upper")) v = "top";
+  if (justify.empty() || justify.ends_with("Left")) h = "left";
+  if (justify.ends_with("Right")) h = "right";
+  if (h.empty()) return v;
+  return v.empty() ? h : h + " " + v;
+}
+
+}  // namespace
+
+std::string LayerOf(const WriteContext& context, std::int32_t pcadLayer, const ItemFrame& frame) {
+  const std::string& name = context.Layers().NameOf(pcadLayer);
+  return frame.bottom ? FlipSide(name) : name;
+}
+
+void WriteStroke(SExprWriter& w, std::int64_t width) {
+  w.Open("stroke").ListNumber("width", Millimetres(width)).List("type", "solid").Close();
+}
+
+void WriteGraphicLine(SExprWriter& w, WriteContext& context, const board::THPCBLine& line,
+                      const ItemFrame& frame) {
+  w.Open(Token(frame, "line"));
+  WriteXY(w, "start", X(line.PositionX, frame), std::int64_t{line.PositionY});
+  WriteXY(w, "end", X(line.EndX, frame), std::int64_t{line.EndY});
+  WriteStroke(w, line.Width);
+  w.ListString("layer", LayerOf(context, line.PCadLayer, frame));
+  w.ListString("uuid", context.NextUuid());
+  w.Close();
+}
+
+ArcPoints PointsOf(const board::THPCBArc& arc) {
+  const double cx = arc.PositionX, cy = arc.PositionY;
+  const double sx = arc.StartX, sy = arc.StartY;
+  const double r = std::hypot(sx - cx, sy - cy);
+  // Angles as P-CAD counts them: counter-clockwise with Y up.
+  const double a = std::atan2(-(sy - cy), sx - cx);
+  double sweep = arc.Angle * std::numbers::pi / 1800.0;
+  bool full = std::abs(arc.Angle) >= 3600;
+  if (arc.HasEnd && !(arc.EndX == arc.StartX && arc.EndY == arc.StartY)) {
+    // A three-point arc runs from its start to its end, the way its sweep says.
+    double turn = std::atan2(-(arc.EndY - cy), arc.EndX - cx) - a;
+    if (arc.Angle >= 0) {
+      while (turn <= 0) turn += 2 * std::numbers::pi;
+    } else {
+      while (turn >= 0) turn -= 2 * std::numbers::pi;
+    }
+    sweep = turn;
+    full = false;
+  }
+  const auto at = [&](double phi, double& x, double& y) {
+    x = cx + r * std::cos(phi);
+    y = cy - r * std::sin(phi);
+  };
+  ArcPoints p{sx, sy, 0, 0, 0, 0, full, r};
+  at(a + sweep / 2, p.midX, p.midY);
+  at(a + sweep, p.endX, p.endY);
+  if (arc.HasEnd && !full) {
+    p.endX = arc.EndX;
+    p.endY = arc.EndY;
+  }
+  return p;
+}
+
+void WriteGraphicArc(SExprWriter& w, WriteContext& context, const board::THPCBArc& arc,
+                     const ItemFrame& frame) {
+  const ArcPoints p = PointsOf(arc);
+  if (p.radius < 0.5 || (!p.fullCircle && arc.Angle == 0 && !arc.HasEnd)) {
+    context.WarnOnce("empty arc",
+                     "an arc of no length (radius or sweep 0) is left out of the "
+                     "KiCad 8 file");
+    return;
+  }
+  const double m = frame.mirrorX ? -1 : 1;
+  if (p.fullCircle) {
+    w.Open(Token(frame, "circle"));
+    WriteXY(w, "center", m * arc.PositionX, static_cast<double>(arc.PositionY));
+    WriteXY(w, "end", m * p.startX, p.startY);
+    WriteStroke(w, arc.Width);
+    w.List("fill", "none");
+  } else {
+    w.Open(Token(frame, "arc"));
+    WriteXY(w, "start", m * p.startX, p.startY);
+    WriteXY(w, "mid", m * p.midX, p.midY);
+    WriteXY(w, "end", m * p.endX, p.endY);
+    WriteStroke(w, arc.Width);
+  }
+  w.ListString("layer", LayerOf(context, arc.PCadLayer, frame));
+  w.ListString("uuid", context.NextUuid());
+  w.Close();
+}
+
+void WriteGraphicPolygon(SExprWriter& w, WriteContext& context, const board::THPCBPolygon& polygon,
+                         const ItemFrame& frame) {
+  if (polygon.Outline.size() < 3) {
+    context.WarnOnce("short polygon",
+                     "a polygon of fewer than three corners is left out of the KiCad 8 file");
+    return;
+  }
+  w.Open(Token(frame, "poly")).Open("pts");
+  for (const auto& line : polygon.Outline) {
+    WriteXY(w, "xy", X(line->PositionX, frame), std::int64_t{line->PositionY});
+  }
+  w.Close();
+  WriteStroke(w, 0);
+  w.List("fill", "solid");
+  w.ListString("layer", LayerOf(context, polygon.PCadLayer, frame));
+  w.ListString("uuid", context.NextUuid());
+  w.Close();
+}
+
+std::string TextWithLineBreaks(WriteContext& context, std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes.substr(i, 4) == "\\r\\n") {
+      text += '\n';
+      i += 3;
+    } else if (bytes[i] == '\r') {
+      text += '\n';
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else {
+      text += bytes[i];
+    }
+  }
+  return context.Text(text);
+}
+
+void WriteTextEffects(SExprWriter& w, const pcad::HTextValue& text, std::string_view justify,
+                      bool mirrored) {
+  // P-CAD's height is the whole character cell, as KiCad's size is.
+  const double height = text.Height > 0 ? Millimetres(std::int64_t{text.Height}) : 1.27;
+  const double thickness =
+      text.StrokeWidth > 0 ? Millimetres(std::int64_t{text.StrokeWidth}) : height / 8;
+  w.Open("effects").Open("font");
+  w.Open("size").Number(height).Number(height).Close();
+  w.ListNumber("thickness", thickness);
+  w.Close();
+  std::string words = KiCadJustify(justify);
+  if (mirrored) words += words.empty() ? "mirror" : " mirror";
+  if (!words.empty()) {
+    w.Open("justify");
+    std::size_t start = 0;
+    while (start < words.size()) {
+      std::size_t end = words.find(' ', start);
+      if (end == std::string::npos) end = words.size();
+      w.Symbol(std::string_view(words).substr(start, end - start));
+      start = end + 1;
+    }
+    w.Close();
+  }
+  w.Close();
+}
+
+void WriteGraphicText(SExprWriter& w, WriteContext& context, const board::THPCBText& text,
+                      const ItemFrame& frame) {
+  const std::string layer = LayerOf(context, text.PCadLayer, frame);
+  const bool mirrored = (text.Name.Mirror == 1) != frame.mirrorX;
+  if (frame.footprint) {
+    w.Open("fp_text").Symbol("user").String(TextWithLineBreaks(context, text.Name.Text));
+  } else {
+    w.Open("gr_text").String(TextWithLineBreaks(context, text.Name.Text));
+  }
+  const std::int64_t rotation = frame.mirrorX ? -std::int64_t{text.Rotation} : text.Rotation;
+  WriteAt(w, X(text.Name.PositionX, frame), text.Name.PositionY,
+          rotation + (frame.footprint ? frame.rotation : 0));
+  w.ListString("layer", layer);
+  w.ListString("uuid", context.NextUuid());
+  WriteTextEffects(w, text.Name, text.Justify, mirrored);
+  w.Close();
+}
+
+}  // namespace velmora::kicad::pcb

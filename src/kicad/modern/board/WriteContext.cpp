@@ -1,0 +1,105 @@
+#include "kicad/modern/board/WriteContext.h"
+
+#include <cmath>
+
+#include "board/THPCBModule.h"
+#include "board/THPCBPolygon.h"
+
+namespace velmora::kicad::pcb {
+
+double Millimetres(std::int64_t units) {
+  const double mm = static_cast<double>(units) * kMillimetresPerUnit;
+  if (!(std::fabs(mm) <= kLimitMillimetres)) throw OutOfRange{mm};
+  return mm;
+}
+
+double Millimetres(double units) {
+  const double mm = units * kMillimetresPerUnit;
+  if (!(std::fabs(mm) <= kLimitMillimetres)) throw OutOfRange{mm};
+  return mm;
+}
+
+void WriteXY(SExprWriter& w, std::string_view token, double x, double y) {
+  w.ListXY(token, Millimetres(x), Millimetres(y));
+}
+
+void WriteXY(SExprWriter& w, std::string_view token, std::int64_t x, std::int64_t y) {
+  w.ListXY(token, Millimetres(x), Millimetres(y));
+}
+
+double Degrees(std::int64_t tenths) {
+  std::int64_t t = tenths % 3600;
+  if (t < 0) t += 3600;
+  return static_cast<double>(t) / 10.0;
+}
+
+void WriteAt(SExprWriter& w, std::int64_t x, std::int64_t y, std::int64_t tenths) {
+  w.Open("at").Number(Millimetres(x)).Number(Millimetres(y));
+  if (tenths % 3600 != 0) w.Number(Degrees(tenths), 1);
+  w.Close();
+}
+
+NetTable::NetTable(const board::THPCB& board, const TextEncoding& encoding, bool* lossy) {
+  for (const auto& net : board.Nets) Add(net->Name, encoding, lossy);
+  const auto addOf = [&](const board::THPCBComponent& object) {
+    if (!object.NetName.empty()) Add(object.NetName, encoding, lossy);
+  };
+  for (const auto& object : board.Objects) {
+    addOf(*object);
+    if (object->ObjectKind == 'M') {
+      for (const auto& child : static_cast<const board::THPCBModule&>(*object).Objects) {
+        addOf(*child);
+      }
+    }
+  }
+  for (const auto& pad : board.FreePads) addOf(*pad);
+  for (const board::THPCBLayerDef& layer : board.LayerDefs) {
+    if (!layer.NetName.empty()) Add(layer.NetName, encoding, lossy);
+  }
+}
+
+void NetTable::Add(const std::string& pcadName, const TextEncoding& encoding, bool* lossy) {
+  if (pcadName.empty() || mCodes.count(pcadName)) return;
+  mCodes.emplace(pcadName, static_cast<int>(mNames.size()));
+  mNames.push_back(encoding.ToUtf8(pcadName, lossy));
+}
+
+int NetTable::CodeOf(std::string_view pcadName) const {
+  if (pcadName.empty()) return 0;
+  const auto it = mCodes.find(std::string(pcadName));
+  return it == mCodes.end() ? 0 : it->second;
+}
+
+void NetTable::Write(SExprWriter& w) const {
+  for (std::size_t code = 0; code < mNames.size(); ++code) {
+    w.Open("net").Int(static_cast<std::int64_t>(code)).String(mNames[code]).Close();
+  }
+}
+
+WriteContext::WriteContext(const board::THPCB& board, const TextEncoding& encoding,
+                           std::string_view uuidSeed, std::string library,
+                           pcad::Diagnostics& diagnostics, bool withNets)
+    : mEncoding(encoding),
+      mDiagnostics(diagnostics),
+      mUuids(uuidSeed),
+      mLayers(board, diagnostics),
+      mNets(board, encoding, &mLossy),
+      mWithNets(withNets),
+      mLibrary(std::move(library)) {}
+
+std::string WriteContext::Text(std::string_view bytes) { return mEncoding.ToUtf8(bytes, &mLossy); }
+
+std::string WriteContext::NextUuid() { return mUuids.Of("item", mNextUuid++); }
+
+void WriteContext::WarnOnce(const std::string& key, std::string message) {
+  if (mWarned.insert(key).second) mDiagnostics.Warning(std::move(message));
+}
+
+void WriteContext::FinishWarnings() {
+  if (!mLossy) return;
+  mDiagnostics.Warning("some texts hold bytes that are not " + mEncoding.Name() +
+                       " text; the KiCad 8 files show them as U+FFFD (choose the code page with "
+                       "--encoding)");
+}
+
+}  // namespace velmora::kicad::pcb

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "board/THPCB.h"
+#include "kicad/modern/SExpr.h"
+#include "kicad/modern/TextEncoding.h"
+#include "kicad/modern/Uuid.h"
+#include "kicad/modern/board/Layers.h"
+#include "pcad/Diagnostics.h"
+
+namespace velmora::kicad::pcb {
+
+// Thrown by the length helpers for a coordinate KiCad cannot hold (its boards
+// are int32 nanometres: about 2147 mm from the origin); the item writers turn
+// it into a pcad::Error naming the element.
+struct OutOfRange {
+  double millimetres;
+};
+
+// Board units (0.1 mil) in millimetres: exactly 0.00254 mm each.
+inline constexpr double kMillimetresPerUnit = 0.00254;
+inline constexpr double kLimitMillimetres = 2147.483647;
+
+double Millimetres(std::int64_t units);
+double Millimetres(double units);
+// "(token x y)" in millimetres.
+void WriteXY(SExprWriter& w, std::string_view token, std::int64_t x, std::int64_t y);
+void WriteXY(SExprWriter& w, std::string_view token, double x, double y);
+// "(at x y [angle])"; angle in tenths of a degree, left out when 0.
+void WriteAt(SExprWriter& w, std::int64_t x, std::int64_t y, std::int64_t tenths);
+// Tenths of a degree as degrees, normalised to [0, 360).
+double Degrees(std::int64_t tenths);
+
+// The nets of a board: codes from 1 in the netlist's order, then every other
+// net name that a pad, track, via or zone gives, in board order.
+class NetTable {
+ public:
+  NetTable(const board::THPCB& board, const TextEncoding& encoding, bool* lossy);
+  // 0 for no net.
+  int CodeOf(std::string_view pcadName) const;
+  // The UTF-8 name of a code.
+  const std::string& NameOf(int code) const { return mNames[static_cast<std::size_t>(code)]; }
+  std::size_t Size() const { return mNames.size(); }
+  void Write(SExprWriter& w) const;
+
+ private:
+  void Add(const std::string& pcadName, const TextEncoding& encoding, bool* lossy);
+  std::unordered_map<std::string, int> mCodes;
+  std::vector<std::string> mNames{std::string()};
+};
+
+// What every item writer of one file shares: the text encoding, the layers,
+// the nets, the uuids and the warnings given so far.
+class WriteContext {
+ public:
+  WriteContext(const board::THPCB& board, const TextEncoding& encoding, std::string_view uuidSeed,
+               std::string library, pcad::Diagnostics& diagnostics, bool withNets);
+
+  // A P-CAD text in UTF-8; a byte that cannot be transcoded is remembered for
+  // the one warning per file.
+  std::string Text(std::string_view bytes);
+  // The next uuid of the file.
+  std::string NextUuid();
+  // Gives the warning only the first time its key comes.
+  void WarnOnce(const std::string& key, std::string message);
+  // The warning about texts that could not be transcoded, if any were.
+  void FinishWarnings();
+
+  const LayerTable& Layers() const { return mLayers; }
+  // Empty (every code 0) for a footprint library.
+  int NetCode(std::string_view pcadName) const { return mWithNets ? mNets.CodeOf(pcadName) : 0; }
+  const NetTable& Nets() const { return mNets; }
+  const std::string& Library() const { return mLibrary; }
+  pcad::Diagnostics& Diagnostics() { return mDiagnostics; }
+
+ private:
+  const TextEncoding& mEncoding;
+  pcad::Diagnostics& mDiagnostics;
+  UuidSource mUuids;
+  std::uint64_t mNextUuid = 0;
+  bool mLossy = false;
+  LayerTable mLayers;
+  NetTable mNets;
+  bool mWithNets;
+  std::string mLibrary;
+  std::set<std::string> mWarned;
+};
+
+}  // namespace velmora::kicad::pcb
