@@ -73,10 +73,15 @@ class GeneratorTest(unittest.TestCase):
         for side, name, gen_args, cli_args, output in cases:
             with self.subTest(file=name):
                 path, text = generate(self.dir, name, *gen_args)
-                r = subprocess.run([CLI, side, "-q"] + cli_args + [path], capture_output=True,
+                # The legacy files alone: the native ones warn about what they approximate.
+                r = subprocess.run([CLI, side, "-q", "--format=legacy"] + cli_args + [path],
+                                   capture_output=True,
                                    text=True, errors="replace")
                 self.assertEqual(r.returncode, 0, r.stderr)
-                self.assertNotIn("warning", r.stderr)
+                # The legacy board has no copper arcs: it says how many it leaves out.
+                warnings = [line for line in r.stderr.splitlines()
+                            if "warning" in line and "copper arc" not in line]
+                self.assertEqual(warnings, [])
                 with open(os.path.join(self.dir, output), "rb") as f:
                     converted = f.read()
                 # Every placed pattern and library component must have become a module

@@ -322,7 +322,8 @@ class TVelmoraPCBFormTest : public QObject {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QStringList>("outputs");
     QTest::newRow("board") << int(Side::Board) << "board.pcb" << QByteArray(kBoard)
-                           << QStringList{"BOARD.BRD", "BOARD.XML"};
+                           << QStringList{"BOARD.BRD", "BOARD.XML", "BOARD.kicad_pcb",
+                                          "BOARD.kicad_pro"};
     QTest::newRow("schematic") << int(Side::Schematic) << "sheet.sch" << QByteArray(kSheet)
                                << QStringList{"SHEET.KiCad.DCM", "SHEET.KiCad.LIB", "SHEET.KiCad.SCH", "SHEET.XML",
                                               "SHEET.kicad_pro", "SHEET.kicad_sch", "SHEET.kicad_sym"};

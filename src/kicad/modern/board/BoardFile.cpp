@@ -75,7 +75,7 @@ void WriteFreePad(SExprWriter& w, WriteContext& context, const board::THPCBPad& 
   w.Open("footprint").String(context.Library() + ":FreePad");
   w.ListString("layer", "F.Cu");
   w.ListString("uuid", context.NextUuid());
-  WriteAt(w, pad.PositionX, pad.PositionY, 0);
+  WriteAt(w, pad.PositionX + context.OffsetX(), pad.PositionY + context.OffsetY(), 0);
   pcad::HTextValue text;
   for (const char* name : {"Reference", "Value"}) {
     w.Open("property")
@@ -128,7 +128,9 @@ void WriteKiCadBoard(const board::THPCB& board, const BoardWriteOptions& options
   context.Nets().Write(w);
   sink.Step();
 
-  const ItemFrame frame;
+  ItemFrame frame;
+  frame.dx = context.OffsetX();
+  frame.dy = context.OffsetY();
   for (const auto& object : board.Objects) {
     if (object->ObjectKind != 'M') continue;
     const auto& module = static_cast<const board::THPCBModule&>(*object);

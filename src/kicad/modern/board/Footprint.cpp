@@ -56,7 +56,10 @@ void WriteFootprint(SExprWriter& w, WriteContext& context, const board::THPCBMod
   }
   w.ListString("layer", bottom ? "B.Cu" : "F.Cu");
   w.ListString("uuid", context.NextUuid());
-  if (form.onBoard) WriteAt(w, module.PositionX, module.PositionY, module.Rotation);
+  if (form.onBoard) {
+    WriteAt(w, module.PositionX + context.OffsetX(), module.PositionY + context.OffsetY(),
+            module.Rotation);
+  }
 
   const std::string silk = bottom ? "B.SilkS" : "F.SilkS";
   const std::string fab = bottom ? "B.Fab" : "F.Fab";

@@ -15,7 +15,10 @@ std::string Token(const ItemFrame& frame, std::string_view kind) {
   return token;
 }
 
-std::int64_t X(std::int64_t x, const ItemFrame& frame) { return frame.mirrorX ? -x : x; }
+std::int64_t X(std::int64_t x, const ItemFrame& frame) {
+  return (frame.mirrorX ? -x : x) + frame.dx;
+}
+std::int64_t Y(std::int64_t y, const ItemFrame& frame) { return y + frame.dy; }
 
 // P-CAD's justify as KiCad's: the horizontal and vertical words.
 std::string KiCadJustify(std::string_view justify) {
@@ -42,8 +45,8 @@ void WriteStroke(SExprWriter& w, std::int64_t width) {
 void WriteGraphicLine(SExprWriter& w, WriteContext& context, const board::THPCBLine& line,
                       const ItemFrame& frame) {
   w.Open(Token(frame, "line"));
-  WriteXY(w, "start", X(line.PositionX, frame), std::int64_t{line.PositionY});
-  WriteXY(w, "end", X(line.EndX, frame), std::int64_t{line.EndY});
+  WriteXY(w, "start", X(line.PositionX, frame), Y(line.PositionY, frame));
+  WriteXY(w, "end", X(line.EndX, frame), Y(line.EndY, frame));
   WriteStroke(w, line.Width);
   w.ListString("layer", LayerOf(context, line.PCadLayer, frame));
   w.ListString("uuid", context.NextUuid());
@@ -93,17 +96,18 @@ void WriteGraphicArc(SExprWriter& w, WriteContext& context, const board::THPCBAr
     return;
   }
   const double m = frame.mirrorX ? -1 : 1;
+  const double dx = static_cast<double>(frame.dx), dy = static_cast<double>(frame.dy);
   if (p.fullCircle) {
     w.Open(Token(frame, "circle"));
-    WriteXY(w, "center", m * arc.PositionX, static_cast<double>(arc.PositionY));
-    WriteXY(w, "end", m * p.startX, p.startY);
+    WriteXY(w, "center", m * arc.PositionX + dx, arc.PositionY + dy);
+    WriteXY(w, "end", m * p.startX + dx, p.startY + dy);
     WriteStroke(w, arc.Width);
     w.List("fill", "none");
   } else {
     w.Open(Token(frame, "arc"));
-    WriteXY(w, "start", m * p.startX, p.startY);
-    WriteXY(w, "mid", m * p.midX, p.midY);
-    WriteXY(w, "end", m * p.endX, p.endY);
+    WriteXY(w, "start", m * p.startX + dx, p.startY + dy);
+    WriteXY(w, "mid", m * p.midX + dx, p.midY + dy);
+    WriteXY(w, "end", m * p.endX + dx, p.endY + dy);
     WriteStroke(w, arc.Width);
   }
   w.ListString("layer", LayerOf(context, arc.PCadLayer, frame));
@@ -120,7 +124,7 @@ void WriteGraphicPolygon(SExprWriter& w, WriteContext& context, const board::THP
   }
   w.Open(Token(frame, "poly")).Open("pts");
   for (const auto& line : polygon.Outline) {
-    WriteXY(w, "xy", X(line->PositionX, frame), std::int64_t{line->PositionY});
+    WriteXY(w, "xy", X(line->PositionX, frame), Y(line->PositionY, frame));
   }
   w.Close();
   WriteStroke(w, 0);
@@ -183,7 +187,7 @@ void WriteGraphicText(SExprWriter& w, WriteContext& context, const board::THPCBT
     w.Open("gr_text").String(TextWithLineBreaks(context, text.Name.Text));
   }
   const std::int64_t rotation = frame.mirrorX ? -std::int64_t{text.Rotation} : text.Rotation;
-  WriteAt(w, X(text.Name.PositionX, frame), text.Name.PositionY,
+  WriteAt(w, X(text.Name.PositionX, frame), Y(text.Name.PositionY, frame),
           rotation + (frame.footprint ? frame.rotation : 0));
   w.ListString("layer", layer);
   w.ListString("uuid", context.NextUuid());

@@ -23,6 +23,9 @@ struct ItemFrame {
   bool mirrorX = false;
   // The footprint's rotation (tenths), which text angles include.
   std::int32_t rotation = 0;
+  // Added to board-level coordinates (WriteContext::OffsetX/Y).
+  std::int64_t dx = 0;
+  std::int64_t dy = 0;
 };
 
 // The KiCad layer of an object in a frame.

@@ -47,8 +47,9 @@ void WriteOutlineLines(SExprWriter& w, WriteContext& context,
     const board::TPoint& a = ring[i];
     const board::TPoint& b = ring[(i + 1) % ring.size()];
     w.Open("gr_line");
-    WriteXY(w, "start", std::int64_t{a.X}, std::int64_t{a.Y});
-    WriteXY(w, "end", std::int64_t{b.X}, std::int64_t{b.Y});
+    const std::int64_t dx = context.OffsetX(), dy = context.OffsetY();
+    WriteXY(w, "start", a.X + dx, a.Y + dy);
+    WriteXY(w, "end", b.X + dx, b.Y + dy);
     WriteStroke(w, 100);
     w.ListString("layer", "Edge.Cuts");
     w.ListString("uuid", context.NextUuid());

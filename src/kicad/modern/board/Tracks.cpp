@@ -16,10 +16,12 @@ void WriteNet(SExprWriter& w, WriteContext& context, const std::string& netName)
 void WriteArcPiece(SExprWriter& w, WriteContext& context, double sx, double sy, double mx,
                    double my, double ex, double ey, const board::THPCBArc& arc,
                    const std::string& layer) {
+  const double dx = static_cast<double>(context.OffsetX());
+  const double dy = static_cast<double>(context.OffsetY());
   w.Open("arc");
-  WriteXY(w, "start", sx, sy);
-  WriteXY(w, "mid", mx, my);
-  WriteXY(w, "end", ex, ey);
+  WriteXY(w, "start", sx + dx, sy + dy);
+  WriteXY(w, "mid", mx + dx, my + dy);
+  WriteXY(w, "end", ex + dx, ey + dy);
   w.ListNumber("width", Millimetres(std::int64_t{arc.Width}));
   w.ListString("layer", layer);
   WriteNet(w, context, arc.NetName);
@@ -32,8 +34,9 @@ void WriteArcPiece(SExprWriter& w, WriteContext& context, double sx, double sy, 
 void WriteSegment(SExprWriter& w, WriteContext& context, const board::THPCBLine& line,
                   const std::string& layer) {
   w.Open("segment");
-  WriteXY(w, "start", std::int64_t{line.PositionX}, std::int64_t{line.PositionY});
-  WriteXY(w, "end", std::int64_t{line.EndX}, std::int64_t{line.EndY});
+  const std::int64_t dx = context.OffsetX(), dy = context.OffsetY();
+  WriteXY(w, "start", line.PositionX + dx, line.PositionY + dy);
+  WriteXY(w, "end", line.EndX + dx, line.EndY + dy);
   w.ListNumber("width", Millimetres(std::int64_t{line.Width}));
   w.ListString("layer", layer);
   WriteNet(w, context, line.NetName);
@@ -89,8 +92,8 @@ void WriteVia(SExprWriter& w, WriteContext& context, const board::THPCBVia& via)
   w.Open("via");
   if (from != copper.front() || to != copper.back()) w.Symbol("blind");
   w.Open("at")
-      .Number(Millimetres(std::int64_t{via.PositionX}))
-      .Number(Millimetres(std::int64_t{via.PositionY}))
+      .Number(Millimetres(via.PositionX + context.OffsetX()))
+      .Number(Millimetres(via.PositionY + context.OffsetY()))
       .Close();
   w.ListNumber("size", Millimetres(std::int64_t{size}));
   w.ListNumber("drill", Millimetres(std::int64_t{std::max<std::int32_t>(via.HoleDiameter, 1)}));

@@ -1,5 +1,6 @@
 #include "kicad/modern/board/WriteContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/THPCBModule.h"
@@ -85,7 +86,16 @@ WriteContext::WriteContext(const board::THPCB& board, const TextEncoding& encodi
       mLayers(board, diagnostics),
       mNets(board, encoding, &mLossy),
       mWithNets(withNets),
-      mLibrary(std::move(library)) {}
+      mLibrary(std::move(library)) {
+  if (!withNets) return;
+  std::int64_t minX = 0, minY = 0;
+  for (const auto& object : board.Objects) {
+    minX = std::min<std::int64_t>(minX, object->PositionX);
+    minY = std::min<std::int64_t>(minY, object->PositionY);
+  }
+  if (minX < 0) mOffsetX = 10000 - minX;
+  if (minY < 0) mOffsetY = 10000 - minY;
+}
 
 std::string WriteContext::Text(std::string_view bytes) { return mEncoding.ToUtf8(bytes, &mLossy); }
 

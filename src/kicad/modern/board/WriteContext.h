@@ -73,6 +73,11 @@ class WriteContext {
   void FinishWarnings();
 
   const LayerTable& Layers() const { return mLayers; }
+  // Added to every board-level coordinate: the legacy placement moves a board
+  // whose objects all lie at X <= 0 far to the left, beyond KiCad's range;
+  // such a board is moved back to one inch from the page's left edge.
+  std::int64_t OffsetX() const { return mOffsetX; }
+  std::int64_t OffsetY() const { return mOffsetY; }
   // Empty (every code 0) for a footprint library.
   int NetCode(std::string_view pcadName) const { return mWithNets ? mNets.CodeOf(pcadName) : 0; }
   const NetTable& Nets() const { return mNets; }
@@ -90,6 +95,8 @@ class WriteContext {
   bool mWithNets;
   std::string mLibrary;
   std::set<std::string> mWarned;
+  std::int64_t mOffsetX = 0;
+  std::int64_t mOffsetY = 0;
 };
 
 }  // namespace velmora::kicad::pcb

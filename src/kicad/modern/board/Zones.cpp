@@ -10,9 +10,12 @@ namespace velmora::kicad::pcb {
 
 namespace {
 
-void WriteRing(SExprWriter& w, const std::vector<board::TVertex>& ring) {
+void WriteRing(SExprWriter& w, const WriteContext& context,
+               const std::vector<board::TVertex>& ring) {
+  const double dx = static_cast<double>(context.OffsetX());
+  const double dy = static_cast<double>(context.OffsetY());
   w.Open("pts");
-  for (const board::TVertex& v : ring) WriteXY(w, "xy", v.X, v.Y);
+  for (const board::TVertex& v : ring) WriteXY(w, "xy", v.X + dx, v.Y + dy);
   w.Close();
 }
 
@@ -92,11 +95,11 @@ void WritePourZone(SExprWriter& w, WriteContext& context, const board::THPCBCopp
   w.ListNumber("thermal_bridge_width", Millimetres(std::int64_t{bridge}));
   w.Close();
   w.Open("polygon");
-  WriteRing(w, outline);
+  WriteRing(w, context, outline);
   w.Close();
   for (const JoinedOutline& fill : fills) {
     w.Open("filled_polygon").ListString("layer", layer);
-    WriteRing(w, fill.points);
+    WriteRing(w, context, fill.points);
     w.Close();
   }
   w.Close();
@@ -134,7 +137,7 @@ void WriteKeepOutZone(SExprWriter& w, WriteContext& context, const board::THPCBP
       .Close();
   w.Open("fill").ListNumber("thermal_gap", 0.508).ListNumber("thermal_bridge_width", 0.508).Close();
   w.Open("polygon");
-  WriteRing(w, outline);
+  WriteRing(w, context, outline);
   w.Close();
   w.Close();
 }
@@ -166,10 +169,10 @@ void WritePlaneZone(SExprWriter& w, WriteContext& context, const std::string& la
       .ListNumber("thermal_bridge_width", 0.508)
       .Close();
   w.Open("polygon");
-  WriteRing(w, ring);
+  WriteRing(w, context, ring);
   w.Close();
   w.Open("filled_polygon").ListString("layer", layer);
-  WriteRing(w, ring);
+  WriteRing(w, context, ring);
   w.Close();
   w.Close();
 }
