@@ -39,8 +39,11 @@ const char* DefaultLayerName(std::int32_t number) {
   return kDefaults[number];
 }
 
+// Footprints, pads and vias carry no layer of their own (pad shapes do).
 void CollectLayers(const board::THPCBComponent& object, std::set<std::int32_t>& used) {
-  used.insert(object.PCadLayer);
+  if (object.ObjectKind != 'M' && object.ObjectKind != 'P' && object.ObjectKind != 'V') {
+    used.insert(object.PCadLayer);
+  }
   if (object.ObjectKind == 'M') {
     for (const auto& child : static_cast<const board::THPCBModule&>(object).Objects) {
       CollectLayers(*child, used);
