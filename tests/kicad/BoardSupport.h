@@ -25,8 +25,8 @@ inline std::string UpperStem(const std::filesystem::path& input) {
 
 // input is read; its .XML is written to xmlPath.
 inline std::unique_ptr<board::THPCB> LoadBoardModel(const std::filesystem::path& input,
-                                                     const std::filesystem::path& xmlPath,
-                                                     std::string* fileText = nullptr) {
+                                                    const std::filesystem::path& xmlPath,
+                                                    std::string* fileText = nullptr) {
   pcad::ConversionModeScope mode("PCB");
   pcad::SilentStatusLine status;
   pcad::CollectingDiagnostics diagnostics;

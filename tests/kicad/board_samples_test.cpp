@@ -103,12 +103,13 @@ TEST(KiCadBoardSamples, EveryReaderAcceptsEveryBoardWithTheDesignsCounts) {
     SCOPED_TRACE(sample.filename().string());
     ScratchFolder dir("kicad-board-samples");
     fs::copy_file(sample, dir / sample.filename().string());
-    const auto r = testsupport::RunCli({"board", "-q", "--format=kicad", (dir / sample.filename().string()).string()},
-                                       dir.Path());
+    const auto r = testsupport::RunCli(
+        {"board", "-q", "--format=kicad", (dir / sample.filename().string()).string()}, dir.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string stem = testsupport::UpperStem(sample);
     const fs::path written = dir / (stem + ".kicad_pcb");
-    const auto board = testsupport::LoadBoardModel(dir / sample.filename().string(), dir / "MODEL.XML");
+    const auto board =
+        testsupport::LoadBoardModel(dir / sample.filename().string(), dir / "MODEL.XML");
     const Expected e = ExpectedOf(*board);
 
     const auto reports = testsupport::ReadWithKiCadReaders({written}, dir.Path());
@@ -138,8 +139,8 @@ TEST(KiCadBoardSamples, EveryPadIsOnTheNetOfItsPin) {
     SCOPED_TRACE(sample.filename().string());
     ScratchFolder dir("kicad-board-pad-nets");
     fs::copy_file(sample, dir / sample.filename().string());
-    const auto r = testsupport::RunCli({"board", "-q", "--format=kicad", (dir / sample.filename().string()).string()},
-                                       dir.Path());
+    const auto r = testsupport::RunCli(
+        {"board", "-q", "--format=kicad", (dir / sample.filename().string()).string()}, dir.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string fileText;
     const auto board =
@@ -181,12 +182,14 @@ TEST(KiCadBoardSamples, FootprintLibraryGivesOneAcceptedFilePerFootprint) {
   const fs::path sample = fs::path(VELMORA_SAMPLES) / "ghzsig_ul_ds.lia";
   ScratchFolder dir("kicad-board-lia");
   fs::copy_file(sample, dir / sample.filename().string());
-  const auto r = testsupport::RunCli({"board", "-q", "--format=kicad", (dir / sample.filename().string()).string()},
-                                     dir.Path());
+  const auto r = testsupport::RunCli(
+      {"board", "-q", "--format=kicad", (dir / sample.filename().string()).string()}, dir.Path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const auto library = testsupport::LoadBoardModel(dir / sample.filename().string(), dir / "MODEL.XML");
+  const auto library =
+      testsupport::LoadBoardModel(dir / sample.filename().string(), dir / "MODEL.XML");
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(dir / "GHZSIG_UL_DS.pretty")) files.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(dir / "GHZSIG_UL_DS.pretty"))
+    files.push_back(entry.path());
   std::vector<int> pads;
   for (const auto& o : library->Objects) {
     if (o->ObjectKind != 'M') continue;
