@@ -30,6 +30,7 @@
 
 #include "app/AllocatorSetup.h"
 #include "app/FileNaming.h"
+#include "app/KiCadBoardOutputs.h"
 #include "app/KiCadSchematicOutputs.h"
 #include "app/PreviewOutput.h"
 #include "board/ProcessXMLToPCB.h"
@@ -176,6 +177,19 @@ int main(int argc, char** argv) {
              batch.CommitAll();
            });
     }
+    // The native KiCad 8 board or footprint folder, timed beside the legacy file.
+    ok = ok && Stage("write-kicad", [&] {
+           pcad::OutputBatch batch;
+           if (extension == ".LIA") {
+             app::WriteKiCadBoardOutput(*board, app::OutputPath(file, ".pretty", ""), file,
+                                        encoding, diagnostics, batch);
+           }
+           if (extension == ".PCB") {
+             app::WriteKiCadBoardOutput(*board, app::OutputPath(file, ".kicad_pcb", ""), file,
+                                        encoding, diagnostics, batch);
+           }
+           batch.CommitAll();
+         });
   } else {
     std::unique_ptr<velmora::schematic::THSCH> sheet;
     const pcad::QuestionBox question = [&](const std::string&, const std::string&) {
