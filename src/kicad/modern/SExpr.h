@@ -16,6 +16,9 @@ class SExprWriter {
 
   // "(token"; a nested list starts on a new, indented line.
   SExprWriter& Open(std::string_view token);
+  // "(token" whose nested lists all stay on its line (as KiCad writes the
+  // points of a polygon), however deep.
+  SExprWriter& OpenFlat(std::string_view token);
   // ")"; on a line of its own when the list held lists.
   SExprWriter& Close();
   // A bare token (a KiCad keyword such as yes, smd, F.Cu where KiCad writes it bare).
@@ -25,6 +28,9 @@ class SExprWriter {
   // A length or other real number with at most maxDecimals decimals.
   SExprWriter& Number(double value, int maxDecimals = 6);
   SExprWriter& Int(std::int64_t value);
+  // scaled / 10^decimals written exactly, trailing zeros dropped (a length in
+  // 0.1 mil is units * 254 with 5 decimals of a millimetre).
+  SExprWriter& Decimal(std::int64_t scaled, int decimals);
 
   // "(token value)" shorthands.
   SExprWriter& List(std::string_view token, std::string_view symbol) {
@@ -55,6 +61,8 @@ class SExprWriter {
   int mDepth = 0;
   // Bit d set: the list open at depth d holds a list.
   std::uint64_t mHasChildList = 0;
+  // The depth of the list opened by OpenFlat, 0 when none is open.
+  int mFlatDepth = 0;
 };
 
 // s as a KiCad quoted string: '"' and '\' escaped, a line feed as \n, other
@@ -65,5 +73,7 @@ void AppendQuoted(std::string& out, std::string_view utf8);
 // never an exponent, "-0" written "0".
 void AppendNumber(std::string& out, double value, int maxDecimals);
 std::string FormatNumber(double value, int maxDecimals);
+// scaled / 10^decimals exactly (decimals at most 18), trailing zeros dropped.
+void AppendDecimal(std::string& out, std::int64_t scaled, int decimals);
 
 }  // namespace velmora::kicad

@@ -21,11 +21,11 @@ std::uint64_t Hash(std::uint64_t h, std::string_view bytes) {
   return Mix(h);
 }
 
-std::string Format(std::uint64_t high, std::uint64_t low) {
+void FormatInto(char* s, std::uint64_t high, std::uint64_t low) {
   high = (high & ~0xf000ull) | 0x4000ull;                // version 4
   low = (low & ~(0xc000ull << 48)) | (0x8000ull << 48);  // variant 10xx
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string s(36, '-');
+  for (int i : {8, 13, 18, 23}) s[i] = '-';
   std::size_t at = 0;
   const auto put = [&](std::uint64_t v, int digits) {
     for (int i = digits - 1; i >= 0; --i) s[at++] = kHex[(v >> (4 * i)) & 0xf];
@@ -39,6 +39,11 @@ std::string Format(std::uint64_t high, std::uint64_t low) {
   put(low >> 48, 4);
   ++at;
   put(low & 0xffffffffffffull, 12);
+}
+
+std::string Format(std::uint64_t high, std::uint64_t low) {
+  std::string s(36, '-');
+  FormatInto(s.data(), high, low);
   return s;
 }
 
@@ -55,6 +60,12 @@ std::string UuidSource::Of(std::string_view key, std::uint64_t number) const {
   const std::uint64_t high = Mix(Hash(mSeedHigh, key) ^ Mix(number));
   const std::uint64_t low = Mix(Hash(mSeedLow ^ 0x5bd1e995ull, key) + Mix(~number));
   return Format(high, low);
+}
+
+void UuidSource::Write(char* out, std::string_view key, std::uint64_t number) const {
+  const std::uint64_t high = Mix(Hash(mSeedHigh, key) ^ Mix(number));
+  const std::uint64_t low = Mix(Hash(mSeedLow ^ 0x5bd1e995ull, key) + Mix(~number));
+  FormatInto(out, high, low);
 }
 
 }  // namespace velmora::kicad

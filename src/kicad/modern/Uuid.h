@@ -18,6 +18,8 @@ class UuidSource {
   std::string Of(std::string_view key) const;
   // The uuid of a running number under this seed and a key.
   std::string Of(std::string_view key, std::uint64_t number) const;
+  // Of(key, number) written into out[0..35], for writers that make millions.
+  void Write(char* out, std::string_view key, std::uint64_t number) const;
 
  private:
   std::uint64_t mSeedHigh;

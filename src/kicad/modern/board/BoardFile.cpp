@@ -74,7 +74,7 @@ void WriteFreePad(SExprWriter& w, WriteContext& context, const board::THPCBPad& 
                   std::size_t index) {
   w.Open("footprint").String(context.Library() + ":FreePad");
   w.ListString("layer", "F.Cu");
-  w.ListString("uuid", context.NextUuid());
+  context.WriteUuid(w);
   WriteAt(w, pad.PositionX + context.OffsetX(), pad.PositionY + context.OffsetY(), 0);
   pcad::HTextValue text;
   for (const char* name : {"Reference", "Value"}) {
@@ -84,7 +84,7 @@ void WriteFreePad(SExprWriter& w, WriteContext& context, const board::THPCBPad& 
     w.Open("at").Number(0).Number(0).Close();
     w.ListString("layer", name[0] == 'R' ? "F.SilkS" : "F.Fab");
     w.List("hide", "yes");
-    w.ListString("uuid", context.NextUuid());
+    context.WriteUuid(w);
     WriteTextEffects(w, text, "Center", false);
     w.Close();
   }

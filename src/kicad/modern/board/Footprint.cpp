@@ -16,12 +16,12 @@ namespace {
 void WriteProperty(SExprWriter& w, WriteContext& context, std::string_view name,
                    const std::string& value, const pcad::HTextValue& text, std::string_view justify,
                    const std::string& layer, bool hidden, bool mirrored) {
-  w.Open("property").String(name).String(value);
+  w.OpenFlat("property").String(name).String(value);
   WriteAt(w, text.PositionX, text.PositionY,
           mirrored ? -std::int64_t{text.Rotation} : text.Rotation);
   w.ListString("layer", layer);
   if (hidden) w.List("hide", "yes");
-  w.ListString("uuid", context.NextUuid());
+  context.WriteUuid(w);
   WriteTextEffects(w, text, justify, mirrored);
   w.Close();
 }
@@ -55,7 +55,7 @@ void WriteFootprint(SExprWriter& w, WriteContext& context, const board::THPCBMod
         .ListString("generator_version", "8.0");
   }
   w.ListString("layer", bottom ? "B.Cu" : "F.Cu");
-  w.ListString("uuid", context.NextUuid());
+  context.WriteUuid(w);
   if (form.onBoard) {
     WriteAt(w, module.PositionX + context.OffsetX(), module.PositionY + context.OffsetY(),
             module.Rotation);
@@ -75,12 +75,13 @@ void WriteFootprint(SExprWriter& w, WriteContext& context, const board::THPCBMod
     // KiCad keeps these property names for itself.
     if (name == "Reference" || name == "Value" || name == "Footprint" || name == "Datasheet" ||
         name == "Description") {
-      w.Open("property").String("P-CAD " + name).String(context.Text(attribute.Value));
+      w.OpenFlat("property").String("P-CAD " + name).String(context.Text(attribute.Value));
     } else {
-      w.Open("property").String(name).String(context.Text(attribute.Value));
+      w.OpenFlat("property").String(name).String(context.Text(attribute.Value));
     }
     w.Open("at").Number(0).Number(0).Close();
-    w.ListString("layer", fab).List("hide", "yes").ListString("uuid", context.NextUuid());
+    w.ListString("layer", fab).List("hide", "yes");
+    context.WriteUuid(w);
     w.Open("effects").Open("font").Open("size").Number(1.27).Number(1.27).Close().Close().Close();
     w.Close();
   }

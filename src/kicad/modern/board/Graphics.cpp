@@ -39,17 +39,18 @@ std::string LayerOf(const WriteContext& context, std::int32_t pcadLayer, const I
 }
 
 void WriteStroke(SExprWriter& w, std::int64_t width) {
-  w.Open("stroke").ListNumber("width", Millimetres(width)).List("type", "solid").Close();
+  w.Open("stroke");
+  WriteLength(w, "width", width);
+  w.List("type", "solid").Close();
 }
 
 void WriteGraphicLine(SExprWriter& w, WriteContext& context, const board::THPCBLine& line,
                       const ItemFrame& frame) {
-  w.Open(Token(frame, "line"));
+  w.OpenFlat(Token(frame, "line"));
   WriteXY(w, "start", X(line.PositionX, frame), Y(line.PositionY, frame));
   WriteXY(w, "end", X(line.EndX, frame), Y(line.EndY, frame));
   WriteStroke(w, line.Width);
   w.ListString("layer", LayerOf(context, line.PCadLayer, frame));
-  w.ListString("uuid", context.NextUuid());
   w.Close();
 }
 
@@ -98,20 +99,19 @@ void WriteGraphicArc(SExprWriter& w, WriteContext& context, const board::THPCBAr
   const double m = frame.mirrorX ? -1 : 1;
   const double dx = static_cast<double>(frame.dx), dy = static_cast<double>(frame.dy);
   if (p.fullCircle) {
-    w.Open(Token(frame, "circle"));
+    w.OpenFlat(Token(frame, "circle"));
     WriteXY(w, "center", m * arc.PositionX + dx, arc.PositionY + dy);
     WriteXY(w, "end", m * p.startX + dx, p.startY + dy);
     WriteStroke(w, arc.Width);
     w.List("fill", "none");
   } else {
-    w.Open(Token(frame, "arc"));
+    w.OpenFlat(Token(frame, "arc"));
     WriteXY(w, "start", m * p.startX + dx, p.startY + dy);
     WriteXY(w, "mid", m * p.midX + dx, p.midY + dy);
     WriteXY(w, "end", m * p.endX + dx, p.endY + dy);
     WriteStroke(w, arc.Width);
   }
   w.ListString("layer", LayerOf(context, arc.PCadLayer, frame));
-  w.ListString("uuid", context.NextUuid());
   w.Close();
 }
 
@@ -122,7 +122,7 @@ void WriteGraphicPolygon(SExprWriter& w, WriteContext& context, const board::THP
                      "a polygon of fewer than three corners is left out of the KiCad 8 file");
     return;
   }
-  w.Open(Token(frame, "poly")).Open("pts");
+  w.Open(Token(frame, "poly")).OpenFlat("pts");
   for (const auto& line : polygon.Outline) {
     WriteXY(w, "xy", X(line->PositionX, frame), Y(line->PositionY, frame));
   }
@@ -130,7 +130,7 @@ void WriteGraphicPolygon(SExprWriter& w, WriteContext& context, const board::THP
   WriteStroke(w, 0);
   w.List("fill", "solid");
   w.ListString("layer", LayerOf(context, polygon.PCadLayer, frame));
-  w.ListString("uuid", context.NextUuid());
+  context.WriteUuid(w);
   w.Close();
 }
 
@@ -153,13 +153,19 @@ std::string TextWithLineBreaks(WriteContext& context, std::string_view bytes) {
 
 void WriteTextEffects(SExprWriter& w, const pcad::HTextValue& text, std::string_view justify,
                       bool mirrored) {
-  // P-CAD's height is the whole character cell, as KiCad's size is.
-  const double height = text.Height > 0 ? Millimetres(std::int64_t{text.Height}) : 1.27;
-  const double thickness =
-      text.StrokeWidth > 0 ? Millimetres(std::int64_t{text.StrokeWidth}) : height / 8;
+  // P-CAD's height is the whole character cell, as KiCad's size is; without
+  // one, KiCad's usual 1.27 mm (500 units).
+  const std::int64_t height = text.Height > 0 ? text.Height : 500;
   w.Open("effects").Open("font");
-  w.Open("size").Number(height).Number(height).Close();
-  w.ListNumber("thickness", thickness);
+  w.Open("size");
+  Length(w, height);
+  Length(w, height);
+  w.Close();
+  if (text.StrokeWidth > 0) {
+    WriteLength(w, "thickness", text.StrokeWidth);
+  } else {
+    w.Open("thickness").Decimal((height * 254 + 4) / 8, 5).Close();
+  }
   w.Close();
   std::string words = KiCadJustify(justify);
   if (mirrored) words += words.empty() ? "mirror" : " mirror";
@@ -190,7 +196,7 @@ void WriteGraphicText(SExprWriter& w, WriteContext& context, const board::THPCBT
   WriteAt(w, X(text.Name.PositionX, frame), Y(text.Name.PositionY, frame),
           rotation + (frame.footprint ? frame.rotation : 0));
   w.ListString("layer", layer);
-  w.ListString("uuid", context.NextUuid());
+  context.WriteUuid(w);
   WriteTextEffects(w, text.Name, text.Justify, mirrored);
   w.Close();
 }

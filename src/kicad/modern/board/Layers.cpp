@@ -39,15 +39,37 @@ const char* DefaultLayerName(std::int32_t number) {
   return kDefaults[number];
 }
 
+// The layer numbers a board uses; most are small, so those are marked in a table.
+struct UsedLayers {
+  std::vector<bool> small = std::vector<bool>(256, false);
+  std::set<std::int32_t> other;
+  std::set<std::string> patterns;
+  void insert(std::int32_t n) {
+    if (n >= 0 && n < 256) {
+      small[static_cast<std::size_t>(n)] = true;
+    } else {
+      other.insert(n);
+    }
+  }
+  std::set<std::int32_t> All() const {
+    std::set<std::int32_t> all = other;
+    for (std::int32_t n = 0; n < 256; ++n) {
+      if (small[static_cast<std::size_t>(n)]) all.insert(n);
+    }
+    return all;
+  }
+};
+
 // Footprints, pads and vias carry no layer of their own (pad shapes do).
-void CollectLayers(const board::THPCBComponent& object, std::set<std::int32_t>& used) {
+void CollectLayers(const board::THPCBComponent& object, UsedLayers& used) {
   if (object.ObjectKind != 'M' && object.ObjectKind != 'P' && object.ObjectKind != 'V') {
     used.insert(object.PCadLayer);
   }
   if (object.ObjectKind == 'M') {
-    for (const auto& child : static_cast<const board::THPCBModule&>(object).Objects) {
-      CollectLayers(*child, used);
-    }
+    const auto& module = static_cast<const board::THPCBModule&>(object);
+    // The footprints of one pattern draw on the same layers: the first one tells.
+    if (!used.patterns.insert(module.PatternName).second) return;
+    for (const auto& child : module.Objects) CollectLayers(*child, used);
   } else if (object.ObjectKind == 'P' || object.ObjectKind == 'V') {
     for (const auto& shape : static_cast<const board::THPCBPad&>(object).Shapes) {
       used.insert(shape->PCadLayer);
@@ -71,12 +93,12 @@ LayerTable::LayerTable(const board::THPCB& board, pcad::Diagnostics& diagnostics
     defs.push_back({d.Number, d.Name, d.Type, d.NetName});
   }
   // Layers that objects use without a definition: P-CAD's default numbering.
-  std::set<std::int32_t> used;
-  for (const auto& object : board.Objects) CollectLayers(*object, used);
-  for (const auto& pad : board.FreePads) CollectLayers(*pad, used);
-  for (const auto& keepOut : board.KeepOuts) used.insert(keepOut->PCadLayer);
-  for (std::int32_t n = 1; n <= 11; ++n) used.insert(n);
-  for (std::int32_t n : used) {
+  UsedLayers usedLayers;
+  for (const auto& object : board.Objects) CollectLayers(*object, usedLayers);
+  for (const auto& pad : board.FreePads) CollectLayers(*pad, usedLayers);
+  for (const auto& keepOut : board.KeepOuts) usedLayers.insert(keepOut->PCadLayer);
+  for (std::int32_t n = 1; n <= 11; ++n) usedLayers.insert(n);
+  for (std::int32_t n : usedLayers.All()) {
     if (defined.count(n)) continue;
     const char* name = DefaultLayerName(n);
     defs.push_back({n, name ? name : "Layer " + std::to_string(n), name && n <= 2 ? "Signal" : "",

@@ -52,7 +52,7 @@ void WriteOutlineLines(SExprWriter& w, WriteContext& context,
     WriteXY(w, "end", b.X + dx, b.Y + dy);
     WriteStroke(w, 100);
     w.ListString("layer", "Edge.Cuts");
-    w.ListString("uuid", context.NextUuid());
+    context.WriteUuid(w);
     w.Close();
   }
 }

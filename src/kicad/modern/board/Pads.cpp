@@ -43,12 +43,12 @@ PadForm FormOf(WriteContext& context, const board::THPCBPad& pad) {
     if (OnBottom(*s) && !bottom) bottom = s.get();
   }
   const board::THPCBPadShape* chosen = top ? top : bottom;
-  const std::string style = "pad style \"" + context.Text(pad.StyleName) + "\"";
+  const auto style = [&] { return "pad style \"" + context.Text(pad.StyleName) + "\""; };
   if (IsThroughHole(pad)) {
     form.kind = pad.HolePlated ? "thru_hole" : "np_thru_hole";
     if (top && bottom && !SameShape(*top, *bottom)) {
       context.WarnOnce("layers " + pad.StyleName,
-                       style +
+                       style() +
                            ": its bottom copper differs from its top copper; KiCad 8 holds "
                            "one shape per pad, the top one is written");
     }
@@ -56,7 +56,7 @@ PadForm FormOf(WriteContext& context, const board::THPCBPad& pad) {
     form.kind = "smd";
     if (top && bottom) {
       context.WarnOnce("sides " + pad.StyleName,
-                       style + ": a pad without a hole on both sides; written on the top side");
+                       style() + ": a pad without a hole on both sides; written on the top side");
     }
     form.bottom = !top && bottom;
   }
@@ -66,7 +66,7 @@ PadForm FormOf(WriteContext& context, const board::THPCBPad& pad) {
     form.shape = "circle";
     form.width = form.height = std::max<std::int32_t>(pad.HoleDiameter, 10);
     context.WarnOnce("no copper " + pad.StyleName,
-                     style +
+                     style() +
                          ": no copper shape of any size; written as a circle of the hole's "
                          "size (or 1 mil without a hole)");
     return form;
@@ -88,7 +88,7 @@ PadForm FormOf(WriteContext& context, const board::THPCBPad& pad) {
     form.shape = "circle";
     form.height = form.width = std::max(form.width, form.height);
     context.WarnOnce("shape " + pad.StyleName + " " + type,
-                     style + ": shape \"" + context.Text(type) +
+                     style() + ": shape \"" + context.Text(type) +
                          "\" has no KiCad form; written as a circle of its size");
   }
   return form;
@@ -97,22 +97,22 @@ PadForm FormOf(WriteContext& context, const board::THPCBPad& pad) {
 void WritePad(SExprWriter& w, WriteContext& context, const board::THPCBPad& pad,
               std::int32_t moduleRotation, bool mirrorOutline, bool withNet) {
   const PadForm form = FormOf(context, pad);
-  w.Open("pad").String(context.Text(PadNumberOf(pad))).Symbol(form.kind).Symbol(form.shape);
+  w.OpenFlat("pad").String(context.Text(PadNumberOf(pad))).Symbol(form.kind).Symbol(form.shape);
   WriteAt(w, pad.PositionX, pad.PositionY, std::int64_t{pad.Rotation} + moduleRotation);
   if (form.shape == "custom") {
     // The anchor is a small circle at the origin; the outline is the primitive.
     const std::int32_t anchor = std::max<std::int32_t>(std::min(form.width, form.height) / 4, 10);
     w.Open("size")
-        .Number(Millimetres(std::int64_t{anchor}))
-        .Number(Millimetres(std::int64_t{anchor}))
+        .Decimal(std::int64_t{anchor} * 254, 5)
+        .Decimal(std::int64_t{anchor} * 254, 5)
         .Close();
   } else {
     w.Open("size")
-        .Number(Millimetres(std::int64_t{form.width}))
-        .Number(Millimetres(std::int64_t{form.height}))
+        .Decimal(std::int64_t{form.width} * 254, 5)
+        .Decimal(std::int64_t{form.height} * 254, 5)
         .Close();
   }
-  if (IsThroughHole(pad)) w.ListNumber("drill", Millimetres(std::int64_t{pad.HoleDiameter}));
+  if (IsThroughHole(pad)) WriteLength(w, "drill", pad.HoleDiameter);
   w.Open("layers");
   if (form.kind == "smd") {
     const char* side = form.bottom ? "B" : "F";
@@ -131,13 +131,13 @@ void WritePad(SExprWriter& w, WriteContext& context, const board::THPCBPad& pad,
   }
   if (form.shape == "custom") {
     w.Open("options").List("clearance", "outline").List("anchor", "circle").Close();
-    w.Open("primitives").Open("gr_poly").Open("pts");
+    w.Open("primitives").Open("gr_poly").OpenFlat("pts");
     for (const board::TPoint& p : form.source->Outline) {
       WriteXY(w, "xy", mirrorOutline ? -std::int64_t{p.X} : std::int64_t{p.X}, std::int64_t{p.Y});
     }
     w.Close().ListNumber("width", 0).List("fill", "yes").Close().Close();
   }
-  w.ListString("uuid", context.NextUuid());
+  context.WriteUuid(w);
   w.Close();
 }
 

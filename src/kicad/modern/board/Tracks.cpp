@@ -18,14 +18,13 @@ void WriteArcPiece(SExprWriter& w, WriteContext& context, double sx, double sy, 
                    const std::string& layer) {
   const double dx = static_cast<double>(context.OffsetX());
   const double dy = static_cast<double>(context.OffsetY());
-  w.Open("arc");
+  w.OpenFlat("arc");
   WriteXY(w, "start", sx + dx, sy + dy);
   WriteXY(w, "mid", mx + dx, my + dy);
   WriteXY(w, "end", ex + dx, ey + dy);
-  w.ListNumber("width", Millimetres(std::int64_t{arc.Width}));
+  WriteLength(w, "width", arc.Width);
   w.ListString("layer", layer);
   WriteNet(w, context, arc.NetName);
-  w.ListString("uuid", context.NextUuid());
   w.Close();
 }
 
@@ -33,14 +32,13 @@ void WriteArcPiece(SExprWriter& w, WriteContext& context, double sx, double sy, 
 
 void WriteSegment(SExprWriter& w, WriteContext& context, const board::THPCBLine& line,
                   const std::string& layer) {
-  w.Open("segment");
+  w.OpenFlat("segment");
   const std::int64_t dx = context.OffsetX(), dy = context.OffsetY();
   WriteXY(w, "start", line.PositionX + dx, line.PositionY + dy);
   WriteXY(w, "end", line.EndX + dx, line.EndY + dy);
-  w.ListNumber("width", Millimetres(std::int64_t{line.Width}));
+  WriteLength(w, "width", line.Width);
   w.ListString("layer", layer);
   WriteNet(w, context, line.NetName);
-  w.ListString("uuid", context.NextUuid());
   w.Close();
 }
 
@@ -89,17 +87,13 @@ void WriteVia(SExprWriter& w, WriteContext& context, const board::THPCBVia& via)
       to = ia < ib ? b : a;
     }
   }
-  w.Open("via");
+  w.OpenFlat("via");
   if (from != copper.front() || to != copper.back()) w.Symbol("blind");
-  w.Open("at")
-      .Number(Millimetres(via.PositionX + context.OffsetX()))
-      .Number(Millimetres(via.PositionY + context.OffsetY()))
-      .Close();
-  w.ListNumber("size", Millimetres(std::int64_t{size}));
-  w.ListNumber("drill", Millimetres(std::int64_t{std::max<std::int32_t>(via.HoleDiameter, 1)}));
+  WriteAt(w, via.PositionX + context.OffsetX(), via.PositionY + context.OffsetY(), 0);
+  WriteLength(w, "size", size);
+  WriteLength(w, "drill", std::max<std::int32_t>(via.HoleDiameter, 1));
   w.Open("layers").String(from).String(to).Close();
   WriteNet(w, context, via.NetName);
-  w.ListString("uuid", context.NextUuid());
   w.Close();
 }
 

@@ -8,6 +8,8 @@
 
 namespace velmora::kicad::pcb {
 
+// Tracks and vias carry no uuid (KiCad gives them fresh ones): they are most
+// of a big board, and nothing refers to them.
 // "(segment ...)" of a track on a copper layer.
 void WriteSegment(SExprWriter& w, WriteContext& context, const board::THPCBLine& line,
                   const std::string& layer);

@@ -24,8 +24,24 @@ void WriteXY(SExprWriter& w, std::string_view token, double x, double y) {
   w.ListXY(token, Millimetres(x), Millimetres(y));
 }
 
+SExprWriter& Length(SExprWriter& w, std::int64_t units) {
+  // 0.00254 mm = 254 hundred-thousandths of a millimetre, exactly.
+  const std::int64_t scaled = units * 254;
+  constexpr std::int64_t kLimit = 214748364;  // 2147.48364 mm
+  if (scaled > kLimit || scaled < -kLimit)
+    throw OutOfRange{static_cast<double>(units) * kMillimetresPerUnit};
+  return w.Decimal(scaled, 5);
+}
+
+void WriteLength(SExprWriter& w, std::string_view token, std::int64_t units) {
+  Length(w.Open(token), units).Close();
+}
+
 void WriteXY(SExprWriter& w, std::string_view token, std::int64_t x, std::int64_t y) {
-  w.ListXY(token, Millimetres(x), Millimetres(y));
+  w.Open(token);
+  Length(w, x);
+  Length(w, y);
+  w.Close();
 }
 
 double Degrees(std::int64_t tenths) {
@@ -35,8 +51,12 @@ double Degrees(std::int64_t tenths) {
 }
 
 void WriteAt(SExprWriter& w, std::int64_t x, std::int64_t y, std::int64_t tenths) {
-  w.Open("at").Number(Millimetres(x)).Number(Millimetres(y));
-  if (tenths % 3600 != 0) w.Number(Degrees(tenths), 1);
+  w.Open("at");
+  Length(w, x);
+  Length(w, y);
+  std::int64_t t = tenths % 3600;
+  if (t < 0) t += 3600;
+  if (t != 0) w.Decimal(t, 1);
   w.Close();
 }
 
@@ -60,14 +80,17 @@ NetTable::NetTable(const board::THPCB& board, const TextEncoding& encoding, bool
 }
 
 void NetTable::Add(const std::string& pcadName, const TextEncoding& encoding, bool* lossy) {
-  if (pcadName.empty() || mCodes.count(pcadName)) return;
+  // Neighbouring objects mostly share their net: the last name is checked first.
+  if (pcadName.empty() || pcadName == mLastAdded) return;
+  mLastAdded = pcadName;
+  if (mCodes.find(pcadName) != mCodes.end()) return;
   mCodes.emplace(pcadName, static_cast<int>(mNames.size()));
   mNames.push_back(encoding.ToUtf8(pcadName, lossy));
 }
 
 int NetTable::CodeOf(std::string_view pcadName) const {
   if (pcadName.empty()) return 0;
-  const auto it = mCodes.find(std::string(pcadName));
+  const auto it = mCodes.find(pcadName);
   return it == mCodes.end() ? 0 : it->second;
 }
 
@@ -87,19 +110,46 @@ WriteContext::WriteContext(const board::THPCB& board, const TextEncoding& encodi
       mNets(board, encoding, &mLossy),
       mWithNets(withNets),
       mLibrary(std::move(library)) {
-  if (!withNets) return;
-  std::int64_t minX = 0, minY = 0;
+  if (!withNets || board.Objects.empty()) return;
+  std::int64_t minX = board.Objects.front()->PositionX, maxX = minX;
+  std::int64_t minY = board.Objects.front()->PositionY, maxY = minY;
   for (const auto& object : board.Objects) {
     minX = std::min<std::int64_t>(minX, object->PositionX);
+    maxX = std::max<std::int64_t>(maxX, object->PositionX);
     minY = std::min<std::int64_t>(minY, object->PositionY);
+    maxY = std::max<std::int64_t>(maxY, object->PositionY);
   }
   if (minX < 0) mOffsetX = 10000 - minX;
   if (minY < 0) mOffsetY = 10000 - minY;
+  // A board too large for KiCad's range from the page's corner may still fit
+  // in the range on both sides of the origin: it is centred there.
+  const double limit = kLimitMillimetres / kMillimetresPerUnit;
+  const auto centre = [&](std::int64_t low, std::int64_t high, std::int64_t& offset) {
+    if (static_cast<double>(std::max(std::abs(low + offset), std::abs(high + offset))) <= limit) {
+      return false;
+    }
+    if (static_cast<double>(high - low) / 2 > limit) return false;  // the items will say where
+    offset = -(low + high) / 2;
+    return true;
+  };
+  const bool movedX = centre(minX, maxX, mOffsetX);
+  const bool movedY = centre(minY, maxY, mOffsetY);
+  if (movedX || movedY) {
+    diagnostics.Warning(
+        "the board is too large for KiCad's range measured from the page's corner (about 2147 "
+        "mm); it is centred on the origin instead");
+  }
 }
 
 std::string WriteContext::Text(std::string_view bytes) { return mEncoding.ToUtf8(bytes, &mLossy); }
 
 std::string WriteContext::NextUuid() { return mUuids.Of("item", mNextUuid++); }
+
+void WriteContext::WriteUuid(SExprWriter& w) {
+  char text[36];
+  mUuids.Write(text, "item", mNextUuid++);
+  w.Open("uuid").String(std::string_view(text, sizeof text)).Close();
+}
 
 void WriteContext::WarnOnce(const std::string& key, std::string message) {
   if (mWarned.insert(key).second) mDiagnostics.Warning(std::move(message));

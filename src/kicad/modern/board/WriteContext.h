@@ -28,6 +28,10 @@ inline constexpr double kMillimetresPerUnit = 0.00254;
 inline constexpr double kLimitMillimetres = 2147.483647;
 
 double Millimetres(std::int64_t units);
+// A length in board units as exact millimetres; throws OutOfRange.
+SExprWriter& Length(SExprWriter& w, std::int64_t units);
+// "(token length)".
+void WriteLength(SExprWriter& w, std::string_view token, std::int64_t units);
 double Millimetres(double units);
 // "(token x y)" in millimetres.
 void WriteXY(SExprWriter& w, std::string_view token, std::int64_t x, std::int64_t y);
@@ -51,8 +55,13 @@ class NetTable {
 
  private:
   void Add(const std::string& pcadName, const TextEncoding& encoding, bool* lossy);
-  std::unordered_map<std::string, int> mCodes;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> mCodes;
   std::vector<std::string> mNames{std::string()};
+  std::string mLastAdded;
 };
 
 // What every item writer of one file shares: the text encoding, the layers,
@@ -67,6 +76,8 @@ class WriteContext {
   std::string Text(std::string_view bytes);
   // The next uuid of the file.
   std::string NextUuid();
+  // "(uuid "...")" of the next uuid.
+  void WriteUuid(SExprWriter& w);
   // Gives the warning only the first time its key comes.
   void WarnOnce(const std::string& key, std::string message);
   // The warning about texts that could not be transcoded, if any were.
@@ -79,7 +90,15 @@ class WriteContext {
   std::int64_t OffsetX() const { return mOffsetX; }
   std::int64_t OffsetY() const { return mOffsetY; }
   // Empty (every code 0) for a footprint library.
-  int NetCode(std::string_view pcadName) const { return mWithNets ? mNets.CodeOf(pcadName) : 0; }
+  // Remembers the last name looked up: neighbouring objects mostly share a net.
+  int NetCode(std::string_view pcadName) {
+    if (!mWithNets || pcadName.empty()) return 0;
+    if (pcadName != mLastNet) {
+      mLastNet.assign(pcadName);
+      mLastNetCode = mNets.CodeOf(pcadName);
+    }
+    return mLastNetCode;
+  }
   const NetTable& Nets() const { return mNets; }
   const std::string& Library() const { return mLibrary; }
   pcad::Diagnostics& Diagnostics() { return mDiagnostics; }
@@ -95,6 +114,8 @@ class WriteContext {
   bool mWithNets;
   std::string mLibrary;
   std::set<std::string> mWarned;
+  std::string mLastNet;
+  int mLastNetCode = 0;
   std::int64_t mOffsetX = 0;
   std::int64_t mOffsetY = 0;
 };

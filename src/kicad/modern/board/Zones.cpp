@@ -14,7 +14,7 @@ void WriteRing(SExprWriter& w, const WriteContext& context,
                const std::vector<board::TVertex>& ring) {
   const double dx = static_cast<double>(context.OffsetX());
   const double dy = static_cast<double>(context.OffsetY());
-  w.Open("pts");
+  w.OpenFlat("pts");
   for (const board::TVertex& v : ring) WriteXY(w, "xy", v.X + dx, v.Y + dy);
   w.Close();
 }
@@ -24,7 +24,7 @@ void WriteHeader(SExprWriter& w, WriteContext& context, int net, const std::stri
   w.ListInt("net", net);
   w.ListString("net_name", context.Nets().NameOf(net));
   w.ListString("layer", layer);
-  w.ListString("uuid", context.NextUuid());
+  context.WriteUuid(w);
   w.Open("hatch").Symbol("edge").Number(0.5).Close();
 }
 
@@ -86,13 +86,14 @@ void WritePourZone(SExprWriter& w, WriteContext& context, const board::THPCBCopp
   w.Open("connect_pads");
   // NoTherm: pads join the pour directly, without thermal spokes.
   if (pour.ThermalType == "NoTherm") w.Symbol("yes");
-  w.ListNumber("clearance", Millimetres(std::int64_t{clearance})).Close();
-  w.ListNumber("min_thickness", Millimetres(std::int64_t{minWidth}));
+  WriteLength(w, "clearance", clearance);
+  w.Close();
+  WriteLength(w, "min_thickness", minWidth);
   w.List("filled_areas_thickness", "no");
   w.Open("fill");
   if (!fills.empty()) w.Symbol("yes");
-  w.ListNumber("thermal_gap", Millimetres(std::int64_t{clearance}));
-  w.ListNumber("thermal_bridge_width", Millimetres(std::int64_t{bridge}));
+  WriteLength(w, "thermal_gap", clearance);
+  WriteLength(w, "thermal_bridge_width", bridge);
   w.Close();
   w.Open("polygon");
   WriteRing(w, context, outline);
@@ -123,7 +124,7 @@ void WriteKeepOutZone(SExprWriter& w, WriteContext& context, const board::THPCBP
     for (const std::string& copper : context.Layers().Copper()) w.String(copper);
     w.Close();
   }
-  w.ListString("uuid", context.NextUuid());
+  context.WriteUuid(w);
   w.Open("hatch").Symbol("edge").Number(0.5).Close();
   w.Open("connect_pads").ListNumber("clearance", 0).Close();
   w.ListNumber("min_thickness", 0.254);
