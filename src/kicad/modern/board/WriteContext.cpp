@@ -67,10 +67,10 @@ NetTable::NetTable(const board::THPCB& board, const TextEncoding& encoding, bool
   };
   for (const auto& object : board.Objects) {
     addOf(*object);
-    if (object->ObjectKind == 'M') {
-      for (const auto& child : static_cast<const board::THPCBModule&>(*object).Objects) {
-        addOf(*child);
-      }
+    if (object->ObjectKind != 'M') continue;
+    // A pad's net is a netlist name; only a footprint's vias name their own.
+    for (const auto& child : static_cast<const board::THPCBModule&>(*object).Objects) {
+      if (child->ObjectKind == 'V') addOf(*child);
     }
   }
   for (const auto& pad : board.FreePads) addOf(*pad);
