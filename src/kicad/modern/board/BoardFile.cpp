@@ -89,27 +89,8 @@ void WriteFreePad(SExprWriter& w, WriteContext& context, const board::THPCBPad& 
     w.Close();
   }
   w.List("attr", IsThroughHole(pad) ? "through_hole" : "smd");
-  board::THPCBPad local(pad.Name.Text);
   // The pad at the footprint's origin.
-  local.StyleName = pad.StyleName;
-  local.PadNumber = pad.PadNumber;
-  local.HoleDiameter = pad.HoleDiameter;
-  local.HolePlated = pad.HolePlated;
-  local.Rotation = pad.Rotation;
-  local.NetName = pad.NetName;
-  for (const auto& shape : pad.Shapes) {
-    auto copy = std::make_unique<board::THPCBPadShape>();
-    copy->ShapeType = shape->ShapeType;
-    copy->PCadLayer = shape->PCadLayer;
-    copy->KiCadLayer = shape->KiCadLayer;
-    copy->Width = shape->Width;
-    copy->Height = shape->Height;
-    copy->DeclaredWidth = shape->DeclaredWidth;
-    copy->DeclaredHeight = shape->DeclaredHeight;
-    copy->Outline = shape->Outline;
-    local.Shapes.push_back(std::move(copy));
-  }
-  WritePad(w, context, local, 0, false, true);
+  WritePad(w, context, pad, 0, false, true, true);
   w.Close();
 }
 

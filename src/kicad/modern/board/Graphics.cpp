@@ -87,15 +87,17 @@ ArcPoints PointsOf(const board::THPCBArc& arc) {
   return p;
 }
 
+bool IsDrawable(WriteContext& context, const board::THPCBArc& arc, const ArcPoints& points) {
+  if (points.radius >= 0.5 && (points.fullCircle || arc.Angle != 0 || arc.HasEnd)) return true;
+  context.WarnOnce("empty arc",
+                   "an arc of no length (radius or sweep 0) is left out of the KiCad 8 file");
+  return false;
+}
+
 void WriteGraphicArc(SExprWriter& w, WriteContext& context, const board::THPCBArc& arc,
                      const ItemFrame& frame) {
   const ArcPoints p = PointsOf(arc);
-  if (p.radius < 0.5 || (!p.fullCircle && arc.Angle == 0 && !arc.HasEnd)) {
-    context.WarnOnce("empty arc",
-                     "an arc of no length (radius or sweep 0) is left out of the "
-                     "KiCad 8 file");
-    return;
-  }
+  if (!IsDrawable(context, arc, p)) return;
   const double m = frame.mirrorX ? -1 : 1;
   const double dx = static_cast<double>(frame.dx), dy = static_cast<double>(frame.dy);
   if (p.fullCircle) {

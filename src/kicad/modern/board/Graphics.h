@@ -58,5 +58,7 @@ struct ArcPoints {
   double radius;
 };
 ArcPoints PointsOf(const board::THPCBArc& arc);
+// False (with a warning once per file) for an arc of no length.
+bool IsDrawable(WriteContext& context, const board::THPCBArc& arc, const ArcPoints& points);
 
 }  // namespace velmora::kicad::pcb

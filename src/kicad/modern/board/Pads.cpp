@@ -95,10 +95,11 @@ PadForm FormOf(WriteContext& context, const board::THPCBPad& pad) {
 }
 
 void WritePad(SExprWriter& w, WriteContext& context, const board::THPCBPad& pad,
-              std::int32_t moduleRotation, bool mirrorOutline, bool withNet) {
+              std::int32_t moduleRotation, bool mirrorOutline, bool withNet, bool atOrigin) {
   const PadForm form = FormOf(context, pad);
   w.OpenFlat("pad").String(context.Text(PadNumberOf(pad))).Symbol(form.kind).Symbol(form.shape);
-  WriteAt(w, pad.PositionX, pad.PositionY, std::int64_t{pad.Rotation} + moduleRotation);
+  WriteAt(w, atOrigin ? 0 : pad.PositionX, atOrigin ? 0 : pad.PositionY,
+          std::int64_t{pad.Rotation} + moduleRotation);
   if (form.shape == "custom") {
     // The anchor is a small circle at the origin; the outline is the primitive.
     const std::int32_t anchor = std::max<std::int32_t>(std::min(form.width, form.height) / 4, 10);

@@ -30,8 +30,9 @@ bool IsThroughHole(const board::THPCBPad& pad);
 std::string PadNumberOf(const board::THPCBPad& pad);
 
 // "(pad ...)" of a footprint's pad; moduleRotation in tenths; mirrorOutline
-// for the polygon of a custom pad in a bottom footprint.
+// for the polygon of a custom pad in a bottom footprint; atOrigin for a pad
+// that is a footprint of its own.
 void WritePad(SExprWriter& w, WriteContext& context, const board::THPCBPad& pad,
-              std::int32_t moduleRotation, bool mirrorOutline, bool withNet);
+              std::int32_t moduleRotation, bool mirrorOutline, bool withNet, bool atOrigin = false);
 
 }  // namespace velmora::kicad::pcb

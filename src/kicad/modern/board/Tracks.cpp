@@ -45,12 +45,7 @@ void WriteSegment(SExprWriter& w, WriteContext& context, const board::THPCBLine&
 void WriteTrackArc(SExprWriter& w, WriteContext& context, const board::THPCBArc& arc,
                    const std::string& layer) {
   const ArcPoints p = PointsOf(arc);
-  if (p.radius < 0.5 || (!p.fullCircle && arc.Angle == 0 && !arc.HasEnd)) {
-    context.WarnOnce("empty arc",
-                     "an arc of no length (radius or sweep 0) is left out of the "
-                     "KiCad 8 file");
-    return;
-  }
+  if (!IsDrawable(context, arc, p)) return;
   if (!p.fullCircle) {
     WriteArcPiece(w, context, p.startX, p.startY, p.midX, p.midY, p.endX, p.endY, arc, layer);
     return;
