@@ -99,6 +99,25 @@ TEST(KiCadBoardBadInput, UnknownEncodingIsAUsageError) {
   EXPECT_FALSE(fs::exists(dir / "T.XML"));
 }
 
+// Bytes the chosen code page cannot take become U+FFFD, with one warning for
+// the whole file however many texts hold them.
+TEST(KiCadBoardBadInput, UntranscodableBytesWarnOncePerFile) {
+  ScratchFolder dir("kicad-board-lossy");
+  WriteFile(dir / "t.pcb", Board("  (layerContents (layerNumRef 1)\n"
+                                 "    (text (pt 100 100) \"A\xff\")\n"
+                                 "    (text (pt 200 100) \"B\xfe\")))\n"));
+  const auto r =
+      RunCli({"board", "--format=kicad", "--encoding=UTF-8", (dir / "t.pcb").string()}, dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string warning = "warning: some texts hold bytes that are not UTF-8 text";
+  const std::size_t first = r.err.find(warning);
+  EXPECT_NE(first, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(warning, first + 1), std::string::npos) << r.err;
+  const std::string pcb = ReadFile(dir / "T.kicad_pcb");
+  EXPECT_NE(pcb.find("\"A\xEF\xBF\xBD\""), std::string::npos);
+  EXPECT_NE(pcb.find("\"B\xEF\xBF\xBD\""), std::string::npos);
+}
+
 // A library that fails half way leaves the previous folder as it was, and no
 // temporary folder behind.
 TEST(KiCadBoardBadInput, FailedLibraryLeavesThePreviousFolder) {

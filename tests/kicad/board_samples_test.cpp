@@ -96,16 +96,21 @@ std::vector<fs::path> SampleBoards() {
   return boards;
 }
 
+// Copies sample into dir and converts it to the native files there.
+void ConvertNatively(const fs::path& sample, const ScratchFolder& dir) {
+  const fs::path copy = dir / sample.filename().string();
+  fs::copy_file(sample, copy);
+  const auto r = testsupport::RunCli({"board", "-q", "--format=kicad", copy.string()}, dir.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+}
+
 TEST(KiCadBoardSamples, EveryReaderAcceptsEveryBoardWithTheDesignsCounts) {
   const std::vector<fs::path> boards = SampleBoards();
   ASSERT_GE(boards.size(), 4u) << "samples in " << VELMORA_SAMPLES;
   for (const fs::path& sample : boards) {
     SCOPED_TRACE(sample.filename().string());
     ScratchFolder dir("kicad-board-samples");
-    fs::copy_file(sample, dir / sample.filename().string());
-    const auto r = testsupport::RunCli(
-        {"board", "-q", "--format=kicad", (dir / sample.filename().string()).string()}, dir.Path());
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_NO_FATAL_FAILURE(ConvertNatively(sample, dir));
     const std::string stem = testsupport::UpperStem(sample);
     const fs::path written = dir / (stem + ".kicad_pcb");
     const auto board =
@@ -138,10 +143,7 @@ TEST(KiCadBoardSamples, EveryPadIsOnTheNetOfItsPin) {
   for (const fs::path& sample : SampleBoards()) {
     SCOPED_TRACE(sample.filename().string());
     ScratchFolder dir("kicad-board-pad-nets");
-    fs::copy_file(sample, dir / sample.filename().string());
-    const auto r = testsupport::RunCli(
-        {"board", "-q", "--format=kicad", (dir / sample.filename().string()).string()}, dir.Path());
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_NO_FATAL_FAILURE(ConvertNatively(sample, dir));
     std::string fileText;
     const auto board =
         testsupport::LoadBoardModel(dir / sample.filename().string(), dir / "MODEL.XML", &fileText);
@@ -181,10 +183,7 @@ TEST(KiCadBoardSamples, EveryPadIsOnTheNetOfItsPin) {
 TEST(KiCadBoardSamples, FootprintLibraryGivesOneAcceptedFilePerFootprint) {
   const fs::path sample = fs::path(VELMORA_SAMPLES) / "ghzsig_ul_ds.lia";
   ScratchFolder dir("kicad-board-lia");
-  fs::copy_file(sample, dir / sample.filename().string());
-  const auto r = testsupport::RunCli(
-      {"board", "-q", "--format=kicad", (dir / sample.filename().string()).string()}, dir.Path());
-  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_NO_FATAL_FAILURE(ConvertNatively(sample, dir));
   const auto library =
       testsupport::LoadBoardModel(dir / sample.filename().string(), dir / "MODEL.XML");
   std::vector<fs::path> files;
