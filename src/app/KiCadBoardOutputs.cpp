@@ -45,10 +45,10 @@ void WriteFootprintFolder(const board::THPCB& library, const std::string& folder
                           pcad::Diagnostics& diagnostics, pcad::OutputBatch& batch) {
   const std::string temporary = pcad::OutputBatch::MakeTemporaryFolder(folder);
   try {
-    kicad::pcb::WriteKiCadFootprints(
-        library, options, diagnostics, [&](const std::string& name, const std::string& text) {
-          pcad::SaveTextFile(temporary + "/" + name, text);
-        });
+    kicad::pcb::WriteKiCadFootprints(library, options, diagnostics,
+                                     [&](const std::string& name, const std::string& text) {
+                                       pcad::SaveTextFile(temporary + "/" + name, text);
+                                     });
   } catch (...) {
     std::error_code ignored;
     std::filesystem::remove_all(temporary, ignored);
@@ -72,8 +72,8 @@ std::vector<KiCadBoardOutput> PlanKiCadBoardOutputs(const std::string& chosenPat
       outputs.push_back({project, KiCadBoardOutput::Kind::Project});
     }
   } else if (extension == ".LIA") {
-    outputs.push_back({OutputPath(chosenPath, ".pretty", outputFolder),
-                       KiCadBoardOutput::Kind::FootprintFolder});
+    outputs.push_back(
+        {OutputPath(chosenPath, ".pretty", outputFolder), KiCadBoardOutput::Kind::FootprintFolder});
   }
   return outputs;
 }

@@ -14,10 +14,10 @@
 
 #include "app/AllocatorSetup.h"
 #include "app/Flows.h"
-#include "kicad/modern/TextEncoding.h"
 #include "cli/ConvertCommand.h"
 #include "cli/Settings.h"
 #include "cli/Terminal.h"
+#include "kicad/modern/TextEncoding.h"
 #include "pcad/Error.h"
 
 namespace {
@@ -212,10 +212,9 @@ int main(int argc, char** argv) {
   std::signal(SIGHUP, OnInterrupt);
   std::signal(SIGPIPE, SIG_IGN);
 
-  const int code = archive->parsed()
-                       ? velmora::cli::RunConvert(settings, convert, gInterrupted)
-                       : ConvertFiles(board->parsed() ? Side::Board : Side::Schematic, files,
-                                      settings);
+  const int code = archive->parsed() ? velmora::cli::RunConvert(settings, convert, gInterrupted)
+                                     : ConvertFiles(board->parsed() ? Side::Board : Side::Schematic,
+                                                    files, settings);
   if (!std::cout.flush()) {
     std::cerr << "velmora-cli: cannot write to standard output; outcomes were lost\n";
     if (code == 0) return 1;

@@ -71,22 +71,29 @@ const std::vector<Expected>& ArchiveCases() {
   static const std::vector<Expected> cases = {
       {"bad.sch", "schematic", "failed", {}, "\"3dModel\" cannot be a list keyword"},
       {"binary.pcb", "", "failed", {}, "not a P-CAD ASCII file: it holds binary data"},
-      {"boards/i8048.PCB", "board", "converted", {"boards/I8048.XML", "boards/I8048.BRD"}, ""},
+      {"boards/i8048.PCB",
+       "board",
+       "converted",
+       {"boards/I8048.XML", "boards/I8048.BRD", "boards/I8048.kicad_pcb", "boards/I8048.kicad_pro"},
+       ""},
       {"boards/old/small.Pcb",
        "board",
        "converted",
-       {"boards/old/SMALL.XML", "boards/old/SMALL.BRD"},
+       {"boards/old/SMALL.XML", "boards/old/SMALL.BRD", "boards/old/SMALL.kicad_pcb",
+        "boards/old/SMALL.kicad_pro"},
        ""},
       // A pad point "-29.5276," (a comma after a decimal point) reads as 0.
       {"libs/both.lia",
        "both",
        "warnings",
-       {"libs/BOTH.XML", "libs/BOTH.MOD", "libs/BOTH.LIB", "libs/BOTH.DCM", "libs/BOTH.kicad_sym"},
+       {"libs/BOTH.XML", "libs/BOTH.MOD", "libs/BOTH.pretty", "libs/BOTH.LIB", "libs/BOTH.DCM",
+        "libs/BOTH.kicad_sym"},
        ""},
+      // Its pad style has a hole but no copper: the native footprint warns.
       {"libs/footprints.lia",
        "board",
-       "converted",
-       {"libs/FOOTPRINTS.XML", "libs/FOOTPRINTS.MOD"},
+       "warnings",
+       {"libs/FOOTPRINTS.XML", "libs/FOOTPRINTS.MOD", "libs/FOOTPRINTS.pretty"},
        ""},
       {"libs/symbols.LIA",
        "schematic",
@@ -179,7 +186,7 @@ TEST(CliConvert, ArchiveBesideTheInputs) {
       << r.out;
   // The summary: counts, each failed file with its first error, the time.
   for (const char* row :
-       {"  converted                       5\n", "  converted with warnings         1\n",
+       {"  converted                       4\n", "  converted with warnings         2\n",
         "  failed                          2\n", "  skipped                         1\n",
         "  time "}) {
     EXPECT_NE(r.out.find(row), std::string::npos) << row << "\n" << r.out;

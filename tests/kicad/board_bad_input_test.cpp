@@ -119,7 +119,7 @@ TEST(KiCadBoardBadInput, UntranscodableBytesWarnOncePerFile) {
 }
 
 // A library that fails half way leaves the previous folder as it was, and no
-// temporary folder behind.
+// temporary folder (nor any other output of the conversion) behind.
 TEST(KiCadBoardBadInput, FailedLibraryLeavesThePreviousFolder) {
   ScratchFolder dir("kicad-board-pretty");
   fs::create_directories(dir / "T.pretty");
@@ -135,7 +135,7 @@ TEST(KiCadBoardBadInput, FailedLibraryLeavesThePreviousFolder) {
     (void)entry;
     ++entries;
   }
-  EXPECT_EQ(entries, 3u) << "t.lia, T.XML and T.pretty only";
+  EXPECT_EQ(entries, 2u) << "t.lia and the previous T.pretty only";
 }
 
 // A project file of the board's name is the user's: it is neither replaced

@@ -542,7 +542,8 @@ class TVelmoraPCBFormTest : public QObject {
     QCOMPARE(form.ProgressBar()->maximum(), 3);
     QCOMPARE(questions, 1);
     QCOMPARE(FilesIn(mDir.filePath("archive")),
-             Sorted({"BOARD.BRD", "BOARD.XML", "binary.pcb", "board.pcb", "notes.txt"}));
+             Sorted({"BOARD.BRD", "BOARD.XML", "BOARD.kicad_pcb", "BOARD.kicad_pro", "binary.pcb",
+                     "board.pcb", "notes.txt"}));
     QCOMPARE(FilesIn(mDir.filePath("archive/sheets")),
              Sorted({"SHEET.KiCad.DCM", "SHEET.KiCad.LIB", "SHEET.KiCad.SCH", "SHEET.SCH",
                      "SHEET.XML", "SHEET.kicad_pro", "SHEET.kicad_sch", "SHEET.kicad_sym"}));
@@ -551,7 +552,9 @@ class TVelmoraPCBFormTest : public QObject {
     QVERIFY(form.WarningsList()->isVisible());
     const QString summary = form.WarningsList()->Warnings().join('\n');
     for (const QString& row :
-         {QStringLiteral("  converted                       2"),
+         // The board's copper arc has no place in the legacy board: a warning.
+         {QStringLiteral("  converted                       1"),
+          QStringLiteral("  converted with warnings         1"),
           QStringLiteral("  failed                          1"),
           "    " + binary + ": not a P-CAD ASCII file", QStringLiteral("  skipped   ")}) {
       QVERIFY2(summary.contains(row), qPrintable(row + "\n" + summary));
