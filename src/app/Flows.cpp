@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "app/FileNaming.h"
-#include "app/KiCadSchematicOutputs.h"
 #include "app/KiCadBoardOutputs.h"
+#include "app/KiCadSchematicOutputs.h"
 #include "app/PreviewOutput.h"
 #include "board/LegacyBoardLosses.h"
 #include "board/ProcessXMLToPCB.h"

@@ -133,7 +133,8 @@ TEST_F(PreviewFlow, WritesThePreviewBeforeTheKiCadFiles) {
 TEST_F(PreviewFlow, ShowsThePreviewWithoutWritingItUnlessAsked) {
   const ConversionResult result =
       Convert(Side::Board, Fixture("board.pcb", preview::test::kSmallBoard), {});
-  EXPECT_EQ(result.writtenFiles.size(), 2u);
+  // .XML, .BRD, .kicad_pcb, .kicad_pro: no preview among them.
+  EXPECT_EQ(result.writtenFiles.size(), 4u);
   EXPECT_FALSE(fs::exists(mDir / "BOARD.preview.svg"));
   ASSERT_EQ(mShown.size(), 1u);
   EXPECT_EQ(Svg(mShown.front()).Count("track"), 2u);
