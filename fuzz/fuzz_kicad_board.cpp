@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string xml = (folder / "KBOARD.XML").string();
   if (!fuzz::SaveDocument(data, size, xml)) return 0;
   pcad::ConversionModeScope mode("PCB");
-  pcad::SilentStatusLine status;
+  fuzz::CheckedStatusLine status;
   fuzz::NoDiagnostics diagnostics;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const kicad::TextEncoding encoding = kicad::TextEncoding::Choose("auto", bytes);
@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kicad::pcb::WriteKiCadBoard(*board, options, diagnostics, sink);
     kicad::pcb::WriteKiCadFootprints(*board, options, diagnostics,
                                      [](const std::string&, const std::string&) {});
-  } catch (const pcad::Error&) {
+  } catch (const pcad::Error& e) {
+    fuzz::CheckMessage(e.what());
     // A bad number, or a coordinate beyond KiCad's range: a clear error is the outcome.
   }
   return 0;
