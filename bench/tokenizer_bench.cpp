@@ -1,5 +1,6 @@
 // Google Benchmark of the tokenizer and the document builder on boards and
 // schematics made by bench/gen_pcad (run once at start-up into a temp folder).
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,9 +11,6 @@
 #include <map>
 #include <stdexcept>
 #include <string>
-
-#include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 
 #include "pcad/LoadInputFile.h"
 #include "pcad/StatusLine.h"
@@ -25,7 +23,8 @@ namespace fs = std::filesystem;
 
 const fs::path& ScratchDir() {
   static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("velmora-tokenizer-bench-" + std::to_string(getpid()));
+    fs::path d =
+        fs::temp_directory_path() / ("velmora-tokenizer-bench-" + std::to_string(getpid()));
     fs::create_directories(d);
     return d;
   }();
@@ -71,14 +70,14 @@ void BM_Tokenize(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-void BM_BuildDocument(benchmark::State& state) {
+void BM_WriteDocument(benchmark::State& state) {
   const std::string& text = GeneratedText(Input(state.range(0)));
   pcad::SilentStatusLine status;
   const pcad::TokenList tokens = pcad::TokenizeText(status, text);
   for (auto _ : state) {
-    pugi::xml_document document;
-    pcad::BuildDocument(status, tokens, document);
-    benchmark::DoNotOptimize(document.first_child());
+    std::size_t size = 0;
+    pcad::WriteDocument(status, tokens, [&](std::string_view bytes) { size += bytes.size(); });
+    benchmark::DoNotOptimize(size);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
@@ -100,7 +99,7 @@ void BM_TokenizeAndTextToXML(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Tokenize)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildDocument)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteDocument)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TokenizeAndTextToXML)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "pcad/TextToXML.h"
 
+#include <optional>
+
 #include "pcad/Document.h"
 #include "pcad/Error.h"
 #include "pcad/MessageText.h"
@@ -20,17 +22,6 @@ bool IsNameChar(unsigned char c) {
   return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7;
 }
 
-class FileWriter : public pugi::xml_writer {
- public:
-  explicit FileWriter(OutputFile& file) : mFile(file) {}
-  void write(const void* data, std::size_t size) override {
-    mFile.Write({static_cast<const char*>(data), size});
-  }
-
- private:
-  OutputFile& mFile;
-};
-
 std::string CreatingText(std::size_t left) {
   std::string s = "Creating XML file : ";
   AppendInt(s, static_cast<std::int64_t>(left));
@@ -42,6 +33,37 @@ std::string_view Unquoted(const Token& t) {
   return t.Size() < 2 ? std::string_view() : std::string_view(t.Data() + 1, t.Size() - 2);
 }
 
+// An output file whose failures wait: the document is written while the tokens
+// are read, but a keyword error comes before any file error, and a file error
+// is reported once the whole document is written.
+class PatientFile {
+ public:
+  PatientFile(OutputBatch& batch, const std::string& path) {
+    try {
+      mFile.emplace(batch, path);
+    } catch (const Error& e) {
+      mFailure.emplace(e);
+    }
+  }
+  void Write(std::string_view bytes) {
+    if (mFailure) return;
+    try {
+      mFile->Write(bytes);
+    } catch (const Error& e) {
+      mFailure.emplace(e);
+      mFile.reset();
+    }
+  }
+  void Commit() {
+    if (mFailure) throw *mFailure;
+    mFile->Commit();
+  }
+
+ private:
+  std::optional<OutputFile> mFile;
+  std::optional<Error> mFailure;
+};
+
 }  // namespace
 
 bool IsValidElementName(std::string_view name) {
@@ -52,27 +74,19 @@ bool IsValidElementName(std::string_view name) {
   return true;
 }
 
-void BuildDocument(StatusLine& status, const TokenList& list, pugi::xml_document& document) {
+void WriteDocument(StatusLine& status, const TokenList& list, const DocumentSink& sink) {
   const std::vector<Token>& tokens = list.Tokens();
   const std::size_t n = tokens.size();
-  pugi::xml_node root = document.append_child(RootElementName);
-  pugi::xml_node current = root;
+  DocumentWriter writer(sink, RootElementName);
   bool collecting = false;
-  std::string text, name, encoded, tokenText;
+  std::string text, name, tokenText;
   bool hasName = false;
   std::size_t lastLeft = 0;
 
   // Ends the collecting state: the gathered words become the element's text and
   // the gathered quoted strings its "Name" attribute.
-  // Sets a text or attribute value in the document's character set.
-  const auto setValue = [&](auto target, std::string_view bytes) {
-    encoded.clear();
-    AppendDocumentText(encoded, bytes);
-    target.set_value(encoded.data(), encoded.size());
-  };
   const auto finishCollecting = [&] {
-    if (!text.empty()) setValue(current.append_child(pugi::node_pcdata), text);
-    if (hasName) setValue(current.append_attribute("Name"), name);
+    writer.Head(hasName, name, text);
     collecting = false;
   };
 
@@ -82,10 +96,11 @@ void BuildDocument(StatusLine& status, const TokenList& list, pugi::xml_document
       if (!collecting) {
         lastLeft = n - i;
         status.Update([&] { return CreatingText(lastLeft); });
+        writer.Step();
         const Token& t = tokens[i++];
         if (t.Kind() == TokenKind::Close) {
           // A surplus close marker at the root is ignored.
-          if (current != root) current = current.parent();
+          if (writer.Depth() > 1) writer.Close();
         } else if (t.Kind() == TokenKind::Open) {
           if (i == n) break;  // an open marker as the very last token is ignored
           const Token& keyword = tokens[i++];
@@ -95,24 +110,19 @@ void BuildDocument(StatusLine& status, const TokenList& list, pugi::xml_document
             throw Error("line " + std::to_string(keyword.Line()) + ": " + Quoted(keyword.View()) +
                         " cannot be a list keyword (a keyword begins with a letter or \"_\")");
           }
-          encoded.clear();
-          AppendDocumentText(encoded, tokenText);
-          current = current.append_child(encoded.c_str());
+          writer.Open(tokenText);
           collecting = true;
           text.clear();
           name.clear();
           hasName = false;
+        } else if (t.Kind() == TokenKind::Quoted) {
+          writer.Value(Unquoted(t));
+        } else if (t.Underscore()) {
+          tokenText.clear();
+          t.AppendTo(tokenText);
+          writer.Value(tokenText);
         } else {
-          std::string_view bytes;
-          if (t.Kind() == TokenKind::Quoted) {
-            bytes = Unquoted(t);
-          } else {
-            tokenText.clear();
-            t.AppendTo(tokenText);
-            bytes = tokenText;
-          }
-          pugi::xml_node value = current.append_child("value");
-          if (!bytes.empty()) setValue(value.append_child(pugi::node_pcdata), bytes);
+          writer.Value(t.View());
         }
       } else {
         const Token& t = tokens[i];
@@ -137,20 +147,23 @@ void BuildDocument(StatusLine& status, const TokenList& list, pugi::xml_document
     throw;
   }
   if (n > 0) status.Set(CreatingText(lastLeft));
+  writer.Finish();
+}
+
+std::string DocumentText(StatusLine& status, const TokenList& tokens) {
+  std::string out;
+  WriteDocument(status, tokens, [&](std::string_view bytes) { out.append(bytes); });
+  return out;
 }
 
 void TextToXML(StatusLine& status, const std::string& xmlPath, TokenList& tokens,
                OutputBatch& batch) {
-  pugi::xml_document document;
-  BuildDocument(status, tokens, document);
+  PatientFile file(batch, xmlPath);
+  WriteDocument(status, tokens, [&](std::string_view bytes) { file.Write(bytes); });
   tokens.Clear();
   std::string saving = "Saving XML file : ";
   saving += xmlPath;
   status.Set(saving);
-  OutputFile file(batch, xmlPath);
-  FileWriter writer(file);
-  document.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-  file.Write("\n");
   file.Commit();
 }
 

@@ -183,9 +183,8 @@ TEST(TokenizerLines, MessagesCountEveryLineOfTheFile) {
   const TokenList tokens =
       TokenizeText(status, "ACCEL_ASCII \"x\"\r(attr \"SimType\" \"\")\r(a\r(1b))\r");
   EXPECT_EQ(tokens.Size(), 8u);
-  pugi::xml_document document;
   try {
-    BuildDocument(status, tokens, document);
+    DocumentText(status, tokens);
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()).rfind("line 4: \"1b\" cannot be a list keyword", 0), 0u)
