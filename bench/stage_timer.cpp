@@ -13,10 +13,12 @@
 // after the output: drawing and writing NAME.preview.svg as the flow does.
 //
 // floor measures what no conversion can go below: reading INPUT into memory,
-// pugixml loading XML and saving it again, and writing OUTPUT_BYTES bytes to a
-// file (stages "read", "xml-load", "xml-save", "write").
+// pugixml loading XML and saving it again as the same bytes, writing those bytes
+// as they are (read first, untimed apart), and writing OUTPUT_BYTES bytes to a
+// file (stages "read", "xml-load", "xml-save", "xml-read", "xml-write", "write").
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -78,26 +80,48 @@ int Usage() {
   return 2;
 }
 
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) throw std::runtime_error("cannot open " + path);
+  std::string text(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!in || text.empty()) throw std::runtime_error("cannot read " + path);
+  return text;
+}
+
 int Floor(const std::string& input, const std::string& xml, long long outputBytes,
           const std::string& scratch) {
-  bool ok = Stage("read", [&] {
-    std::ifstream in(input, std::ios::binary | std::ios::ate);
-    if (!in) throw std::runtime_error("cannot open " + input);
-    std::string text(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!in || text.empty()) throw std::runtime_error("cannot read " + input);
-  });
+  bool ok = Stage("read", [&] { ReadAll(input); });
   pugi::xml_document document;
   ok = ok && Stage("xml-load", [&] {
          const pugi::xml_parse_result result = document.load_file(xml.c_str());
          if (!result) throw std::runtime_error(std::string("pugixml: ") + result.description());
        });
+  // Saved as the conversion writes it (raw, with its declaration), so that the
+  // same bytes are written.
   const std::string savedXml = scratch + "/floor-copy.XML";
   ok = ok && Stage("xml-save", [&] {
-         if (!document.save_file(savedXml.c_str())) throw std::runtime_error("cannot save");
+         if (!document.save_file(savedXml.c_str(), "", pugi::format_raw, pugi::encoding_utf8)) {
+           throw std::runtime_error("cannot save");
+         }
        });
   std::remove(savedXml.c_str());
+  // The bytes of the .XML written as they are, in pieces of 1 MB: what no writer
+  // of that file can go below.
+  std::string xmlBytes;
+  ok = ok && Stage("xml-read", [&] { xmlBytes = ReadAll(xml); });
+  ok = ok && Stage("xml-write", [&] {
+         std::ofstream out(savedXml, std::ios::binary);
+         for (std::size_t at = 0; at < xmlBytes.size(); at += std::size_t{1} << 20) {
+           out.write(xmlBytes.data() + at, static_cast<std::streamsize>(std::min(
+                                               xmlBytes.size() - at, std::size_t{1} << 20)));
+         }
+         out.close();
+         if (!out) throw std::runtime_error("cannot write " + savedXml);
+       });
+  std::remove(savedXml.c_str());
+  std::string().swap(xmlBytes);
   const std::string written = scratch + "/floor-output.bin";
   ok = ok && Stage("write", [&] {
          // Written in lines, as the writers do, so that the floor counts the

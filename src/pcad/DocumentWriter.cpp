@@ -64,6 +64,18 @@ DocumentWriter::DocumentWriter(DocumentSink sink, std::string_view rootName)
   mStartTagOpen = true;
 }
 
+DocumentWriter::DocumentWriter(DocumentSink sink, std::string_view rootName,
+                               const std::vector<std::string_view>& openNames, bool startTagOpen)
+    : mSink(std::move(sink)), mStartTagOpen(startTagOpen) {
+  mOut.reserve(kPieceSize + kPieceSize / 4);
+  mNames += rootName;
+  mNameEnds.push_back(mNames.size());
+  for (std::string_view name : openNames) {
+    AppendDocumentText(mNames, name);
+    mNameEnds.push_back(mNames.size());
+  }
+}
+
 void DocumentWriter::Open(std::string_view name) {
   EndStartTag();
   mOut += '<';
@@ -122,6 +134,7 @@ void DocumentWriter::Finish() {
 }
 
 void DocumentWriter::HandOver() {
+  if (!mSink) return;
   if (!mOut.empty()) mSink(mOut);
   mOut.clear();
 }

@@ -21,6 +21,12 @@ class DocumentWriter {
  public:
   // Writes the declaration and opens the root element rootName (ASCII).
   DocumentWriter(DocumentSink sink, std::string_view rootName);
+  // Goes on from the middle of a document without writing anything yet: the
+  // elements openNames (file bytes, outermost first) are open below the root,
+  // and startTagOpen tells whether the innermost one's start tag still waits
+  // for its end. Finish is then not called for it.
+  DocumentWriter(DocumentSink sink, std::string_view rootName,
+                 const std::vector<std::string_view>& openNames, bool startTagOpen);
 
   // Opens a child element of the current one, which it becomes.
   void Open(std::string_view name);
@@ -33,10 +39,15 @@ class DocumentWriter {
   void Close();
   // Number of open elements, the root included.
   std::size_t Depth() const { return mNameEnds.size(); }
-  // Hands the bytes written so far to the sink once they have grown to a piece.
+  // Hands the bytes written so far to the sink once they have grown to a piece
+  // (a writer without a sink keeps them all).
   void Step() {
-    if (mOut.size() >= kPieceSize) HandOver();
+    if (mOut.size() >= kPieceSize && mSink) HandOver();
   }
+  // Reserves room for bytes more.
+  void Reserve(std::size_t bytes) { mOut.reserve(mOut.size() + bytes); }
+  // The bytes kept by a writer without a sink.
+  std::string TakeBytes() { return std::move(mOut); }
   // Closes every open element, ends the file with a line feed and hands the
   // rest over.
   void Finish();

@@ -1,8 +1,15 @@
 #include "pcad/TextToXML.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "pcad/Document.h"
+#include "pcad/DocumentPieces.h"
 #include "pcad/Error.h"
 #include "pcad/MessageText.h"
 #include "pcad/Numbers.h"
@@ -74,14 +81,17 @@ bool IsValidElementName(std::string_view name) {
   return true;
 }
 
-void WriteDocument(StatusLine& status, const TokenList& list, const DocumentSink& sink) {
-  const std::vector<Token>& tokens = list.Tokens();
+namespace {
+
+// The builder's pass over tokens [begin, end) of the whole list, begun at an
+// at-level step; status (when given) gets the per-step texts. lastLeft: the
+// tokens left at the last at-level step taken.
+void WriteTokens(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
+                 DocumentWriter& writer, StatusLine* status, std::size_t& lastLeft) {
   const std::size_t n = tokens.size();
-  DocumentWriter writer(sink, RootElementName);
   bool collecting = false;
   std::string text, name, tokenText;
   bool hasName = false;
-  std::size_t lastLeft = 0;
 
   // Ends the collecting state: the gathered words become the element's text and
   // the gathered quoted strings its "Name" attribute.
@@ -90,76 +100,189 @@ void WriteDocument(StatusLine& status, const TokenList& list, const DocumentSink
     collecting = false;
   };
 
-  std::size_t i = 0;
-  try {
-    while (i < n) {
-      if (!collecting) {
-        lastLeft = n - i;
-        status.Update([&] { return CreatingText(lastLeft); });
-        writer.Step();
-        const Token& t = tokens[i++];
-        if (t.Kind() == TokenKind::Close) {
-          // A surplus close marker at the root is ignored.
-          if (writer.Depth() > 1) writer.Close();
-        } else if (t.Kind() == TokenKind::Open) {
-          if (i == n) break;  // an open marker as the very last token is ignored
-          const Token& keyword = tokens[i++];
-          tokenText.clear();
-          keyword.AppendTo(tokenText);
-          if (!IsValidElementName(tokenText)) {
-            throw Error("line " + std::to_string(keyword.Line()) + ": " + Quoted(keyword.View()) +
-                        " cannot be a list keyword (a keyword begins with a letter or \"_\")");
-          }
-          writer.Open(tokenText);
-          collecting = true;
-          text.clear();
-          name.clear();
-          hasName = false;
-        } else if (t.Kind() == TokenKind::Quoted) {
-          writer.Value(Unquoted(t));
-        } else if (t.Underscore()) {
-          tokenText.clear();
-          t.AppendTo(tokenText);
-          writer.Value(tokenText);
-        } else {
-          writer.Value(t.View());
+  std::size_t i = begin;
+  while (i < end) {
+    if (!collecting) {
+      lastLeft = n - i;
+      if (status) status->Update([&] { return CreatingText(lastLeft); });
+      writer.Step();
+      const Token& t = tokens[i++];
+      if (t.Kind() == TokenKind::Close) {
+        // A surplus close marker at the root is ignored.
+        if (writer.Depth() > 1) writer.Close();
+      } else if (t.Kind() == TokenKind::Open) {
+        if (i == n) break;  // an open marker as the very last token is ignored
+        const Token& keyword = tokens[i++];
+        tokenText.clear();
+        keyword.AppendTo(tokenText);
+        if (!IsValidElementName(tokenText)) {
+          throw Error("line " + std::to_string(keyword.Line()) + ": " + Quoted(keyword.View()) +
+                      " cannot be a list keyword (a keyword begins with a letter or \"_\")");
         }
+        writer.Open(tokenText);
+        collecting = true;
+        text.clear();
+        name.clear();
+        hasName = false;
+      } else if (t.Kind() == TokenKind::Quoted) {
+        writer.Value(Unquoted(t));
+      } else if (t.Underscore()) {
+        tokenText.clear();
+        t.AppendTo(tokenText);
+        writer.Value(tokenText);
       } else {
-        const Token& t = tokens[i];
-        if (t.Kind() == TokenKind::Open || t.Kind() == TokenKind::Close) {
-          finishCollecting();
-          continue;
-        }
-        ++i;
-        if (t.Kind() == TokenKind::Quoted) {
-          if (hasName) name += ' ';
-          name.append(Unquoted(t));
-          hasName = true;
-        } else {
-          text += ' ';
-          t.AppendTo(text);
-        }
+        writer.Value(t.View());
+      }
+    } else {
+      const Token& t = tokens[i];
+      if (t.Kind() == TokenKind::Open || t.Kind() == TokenKind::Close) {
+        finishCollecting();
+        continue;
+      }
+      ++i;
+      if (t.Kind() == TokenKind::Quoted) {
+        if (hasName) name += ' ';
+        name.append(Unquoted(t));
+        hasName = true;
+      } else {
+        text += ' ';
+        t.AppendTo(text);
       }
     }
-    if (collecting) finishCollecting();
+  }
+  // Also where a piece ends in the middle of a list's leading words.
+  if (collecting) finishCollecting();
+}
+
+// One piece written by a worker: its bytes, or the failure that stopped it
+// with the builder's status count at that point.
+struct Piece {
+  std::string bytes;
+  std::exception_ptr failure;
+  std::size_t failureLeft = 0;
+  // The tokens left at its last at-level step.
+  std::size_t lastLeft = 0;
+  bool done = false;
+};
+
+void WritePiece(const std::vector<Token>& tokens, const std::vector<PieceStart>& starts,
+                std::size_t k, Piece& piece) {
+  const PieceStart& start = starts[k];
+  const bool last = k + 1 == starts.size();
+  const std::size_t end = last ? tokens.size() : starts[k + 1].token;
+  std::size_t left = 0;
+  try {
+    // Without a sink: the writer keeps the piece's bytes.
+    std::optional<DocumentWriter> writer;
+    if (k == 0) {
+      writer.emplace(DocumentSink(), RootElementName);
+    } else {
+      std::vector<std::string> names;
+      for (std::size_t keyword : start.open) names.push_back(tokens[keyword].Text());
+      writer.emplace(DocumentSink(), RootElementName,
+                     std::vector<std::string_view>(names.begin(), names.end()), start.startTagOpen);
+    }
+    // The document is about a fifth longer than the text its tokens stand in.
+    const Token& first = tokens[start.token];
+    const Token& final = tokens[end - 1];
+    writer->Reserve(static_cast<std::size_t>(final.Data() + final.Size() - first.Data()) * 5 / 4 +
+                    64);
+    WriteTokens(tokens, start.token, end, *writer, nullptr, left);
+    if (last) writer->Finish();
+    piece.bytes = writer->TakeBytes();
+    piece.lastLeft = left;
+  } catch (...) {
+    piece.failure = std::current_exception();
+    piece.failureLeft = left;
+  }
+}
+
+void WriteInPieces(StatusLine& status, const std::vector<Token>& tokens, const DocumentSink& sink,
+                   unsigned threads, std::size_t pieceTokens) {
+  const std::vector<PieceStart> starts = PlanPieces(tokens, pieceTokens, threads);
+  std::vector<Piece> pieces(starts.size());
+  std::mutex mutex;
+  std::condition_variable doneOne;
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> workers;
+  const auto work = [&] {
+    for (std::size_t k; !stop && (k = next++) < pieces.size();) {
+      WritePiece(tokens, starts, k, pieces[k]);
+      const std::lock_guard lock(mutex);
+      pieces[k].done = true;
+      doneOne.notify_all();
+    }
+  };
+  for (unsigned t = 0; t < std::min<std::size_t>(threads, pieces.size()); ++t) {
+    workers.emplace_back(work);
+  }
+  const auto joinAll = [&] {
+    stop = true;
+    for (std::thread& w : workers) w.join();
+  };
+  // The pieces go to the sink in order, each as soon as it is done; the first
+  // failure in token order is the one the builder meets.
+  for (Piece& piece : pieces) {
+    {
+      std::unique_lock lock(mutex);
+      doneOne.wait(lock, [&] { return piece.done; });
+    }
+    if (piece.failure) {
+      joinAll();
+      status.Set(CreatingText(piece.failureLeft));
+      std::rethrow_exception(piece.failure);
+    }
+    try {
+      sink(piece.bytes);
+    } catch (...) {
+      joinAll();
+      throw;
+    }
+    std::string().swap(piece.bytes);
+  }
+  joinAll();
+  status.Set(CreatingText(pieces.back().lastLeft));
+}
+
+}  // namespace
+
+void WriteDocument(StatusLine& status, const TokenList& list, const DocumentSink& sink,
+                   unsigned threads, std::size_t minPieceTokens) {
+  const std::vector<Token>& tokens = list.Tokens();
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  minPieceTokens = std::max<std::size_t>(minPieceTokens, 1);
+  // A few pieces per thread, so that a slow piece holds no one up for long.
+  const std::size_t pieceTokens = std::max(minPieceTokens, tokens.size() / (threads * 4));
+  if (threads > 1 && tokens.size() >= 2 * pieceTokens) {
+    WriteInPieces(status, tokens, sink, threads, pieceTokens);
+    return;
+  }
+  DocumentWriter writer(sink, RootElementName);
+  std::size_t lastLeft = 0;
+  try {
+    WriteTokens(tokens, 0, tokens.size(), writer, &status, lastLeft);
   } catch (...) {
     status.Set(CreatingText(lastLeft));
     throw;
   }
-  if (n > 0) status.Set(CreatingText(lastLeft));
+  if (!tokens.empty()) status.Set(CreatingText(lastLeft));
   writer.Finish();
 }
 
-std::string DocumentText(StatusLine& status, const TokenList& tokens) {
+std::string DocumentText(StatusLine& status, const TokenList& tokens, unsigned threads,
+                         std::size_t minPieceTokens) {
   std::string out;
-  WriteDocument(status, tokens, [&](std::string_view bytes) { out.append(bytes); });
+  WriteDocument(
+      status, tokens, [&](std::string_view bytes) { out.append(bytes); }, threads, minPieceTokens);
   return out;
 }
 
 void TextToXML(StatusLine& status, const std::string& xmlPath, TokenList& tokens,
-               OutputBatch& batch) {
+               OutputBatch& batch, unsigned threads) {
   PatientFile file(batch, xmlPath);
-  WriteDocument(status, tokens, [&](std::string_view bytes) { file.Write(bytes); });
+  WriteDocument(
+      status, tokens, [&](std::string_view bytes) { file.Write(bytes); }, threads);
   tokens.Clear();
   std::string saving = "Saving XML file : ";
   saving += xmlPath;
@@ -167,9 +290,10 @@ void TextToXML(StatusLine& status, const std::string& xmlPath, TokenList& tokens
   file.Commit();
 }
 
-void TextToXML(StatusLine& status, const std::string& xmlPath, TokenList& tokens) {
+void TextToXML(StatusLine& status, const std::string& xmlPath, TokenList& tokens,
+               unsigned threads) {
   OutputBatch batch;
-  TextToXML(status, xmlPath, tokens, batch);
+  TextToXML(status, xmlPath, tokens, batch, threads);
   batch.CommitAll();
 }
 

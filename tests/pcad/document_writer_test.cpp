@@ -35,11 +35,11 @@ struct Outcome {
   std::string status;
 };
 
-Outcome Written(const TokenList& tokens) {
+Outcome Written(const TokenList& tokens, unsigned threads, std::size_t minPieceTokens) {
   RecordingStatusLine status;
   Outcome o;
   try {
-    o.bytes = DocumentText(status, tokens);
+    o.bytes = DocumentText(status, tokens, threads, minPieceTokens);
   } catch (const Error& e) {
     o.error = e.what();
   }
@@ -64,20 +64,27 @@ Outcome Reference(const TokenList& tokens) {
   return o;
 }
 
-// Both sides on one text; on a mismatch names the first differing byte.
-void ExpectSameAsReference(const std::string& text, const std::string& label) {
+// Both sides on one text, the writer on one thread and in pieces of at least
+// minPieceTokens tokens on three; on a mismatch names the first differing byte.
+void ExpectSameAsReference(const std::string& text, const std::string& label,
+                           std::size_t minPieceTokens = 1) {
   SilentStatusLine quiet;
   const TokenList tokens = TokenizeText(quiet, text);
-  const Outcome got = Written(tokens);
   const Outcome want = Reference(tokens);
-  EXPECT_EQ(got.error, want.error) << label;
-  EXPECT_EQ(got.status, want.status) << label;
-  if (got.bytes != want.bytes) {
-    std::size_t at = 0;
-    while (at < got.bytes.size() && at < want.bytes.size() && got.bytes[at] == want.bytes[at]) ++at;
-    ADD_FAILURE() << label << ": bytes differ at " << at << ":\n  written   "
-                  << got.bytes.substr(at > 40 ? at - 40 : 0, 100) << "\n  reference "
-                  << want.bytes.substr(at > 40 ? at - 40 : 0, 100);
+  for (unsigned threads : {1u, 3u}) {
+    const std::string where = label + " (" + std::to_string(threads) + " threads)";
+    const Outcome got = Written(tokens, threads, minPieceTokens);
+    EXPECT_EQ(got.error, want.error) << where;
+    EXPECT_EQ(got.status, want.status) << where;
+    if (got.bytes != want.bytes) {
+      std::size_t at = 0;
+      while (at < got.bytes.size() && at < want.bytes.size() && got.bytes[at] == want.bytes[at]) {
+        ++at;
+      }
+      ADD_FAILURE() << where << ": bytes differ at " << at << ":\n  written   "
+                    << got.bytes.substr(at > 40 ? at - 40 : 0, 100) << "\n  reference "
+                    << want.bytes.substr(at > 40 ? at - 40 : 0, 100);
+    }
   }
 }
 
@@ -104,6 +111,9 @@ TEST(DocumentWriter, SmallCasesMatchTheReference) {
       "(e \"" + allBytes + "\" " + allBytes + " (c) \"" + allBytes + "\")",
       "(e \"\x01\t\x1F\" a\x01\x02z (v \"\x7F\x80\"))",
       "(e (f) (g (h)) \"\" x)",
+      ") ) (a) ) (b (c)) ) x",
+      ") ) ) )",
+      "(a (b)) ) ) ((c) (d) (e)) \"s\"",
   };
   for (const std::string& text : cases) ExpectSameAsReference(text, "\"" + text + "\"");
 }
@@ -119,14 +129,14 @@ TEST(DocumentWriter, DeepNestingMatchesTheReference) {
   std::string text;
   for (int i = 0; i < 100000; ++i) text += i % 3 ? "(a x " : "(b \"n\" ";
   for (int i = 0; i < 60000; ++i) text += ") v ";
-  ExpectSameAsReference(text, "deep");
+  ExpectSameAsReference(text, "deep", 20000);
 }
 
 TEST(DocumentWriter, SamplesMatchTheReference) {
   int count = 0;
   for (const auto& entry : fs::directory_iterator(VELMORA_SAMPLES)) {
     if (entry.path().filename() == "README.md") continue;
-    ExpectSameAsReference(ReadFile(entry.path()), entry.path().filename().string());
+    ExpectSameAsReference(ReadFile(entry.path()), entry.path().filename().string(), 500);
     ++count;
   }
   EXPECT_GT(count, 0);
@@ -143,7 +153,7 @@ TEST(DocumentWriter, GeneratedInputsMatchTheReference) {
     const std::string command =
         "python3 '" + generator + "' " + kind + " --seed 5 -o '" + out.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    ExpectSameAsReference(ReadFile(out), kind);
+    ExpectSameAsReference(ReadFile(out), kind, 5000);
   }
   fs::remove_all(dir);
 }
