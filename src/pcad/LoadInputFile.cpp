@@ -140,8 +140,11 @@ bool IsLineAccepted(std::string_view line) {
   for (std::size_t at = line.find('('); at != std::string_view::npos; at = line.find('(', at + 1)) {
     const std::string_view rest = line.substr(at);
     if (rest.size() < 2) break;
-    const char next = rest[1];
-    if (next != 't' && next != 'a' && next != 'f') continue;
+    // Every marker begins with one of these three.
+    if (!rest.starts_with("(textStyle") && !rest.starts_with("(attr \"") &&
+        !rest.starts_with("(fieldSetRef ")) {
+      continue;
+    }
     for (const std::string& marker : SkippedLineMarkers) {
       if (rest.starts_with(marker)) return false;
     }
@@ -276,7 +279,7 @@ TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagno
         throw Error("line " + std::to_string(fileLine) + ": a word or string longer than 512 MB");
       }
       const std::string_view word(p, size);
-      if (kind == TokenKind::Word) {
+      if (kind == TokenKind::Word && c == 'G') {
         if (word == "GoUP") kind = TokenKind::Close;
         if (word == "GoDOWN") kind = TokenKind::Open;
       }
