@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <vector>
 
 #include "pcad/LoadInputFile.h"
@@ -24,9 +23,5 @@ struct PieceStart {
 // on up to threads threads, and joined in order.
 std::vector<PieceStart> PlanPieces(const std::vector<Token>& tokens, std::size_t pieceTokens,
                                    unsigned threads);
-
-// Calls work(0) to work(count - 1) on up to threads threads (the caller's one
-// among them) and returns once all have returned. work must not throw.
-void ParallelFor(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work);
 
 }  // namespace velmora::pcad

@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "pcad/Error.h"
 #include "pcad/MessageText.h"
 #include "pcad/Numbers.h"
+#include "pcad/ParallelFor.h"
 
 namespace velmora::pcad {
 
@@ -189,8 +192,9 @@ void GetWord(std::string& line, std::string& token) {
   line.assign(rest);
 }
 
-LineReader::LineReader(std::string_view text, Diagnostics* diagnostics)
-    : mRest(text), mDiagnostics(diagnostics) {
+LineReader::LineReader(std::string_view text, Diagnostics* diagnostics,
+                       std::uint32_t firstLineNumber)
+    : mRest(text), mDiagnostics(diagnostics), mLineNumber(firstLineNumber) {
   if (const std::size_t eof = mRest.find('\x1A'); eof != std::string_view::npos) {
     mRest = mRest.substr(0, eof);
   }
@@ -224,70 +228,222 @@ std::string_view LineReader::ReadNextLine() {
   return EndOfInputSentinel;
 }
 
-TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagnostics) {
+namespace {
+
+// Cuts one accepted line into tokens and calls emit(data, size, kind,
+// underscore) for each: CutParenthesis and GetWord, inlined, as this runs once
+// per token. lineNumber: for the error of an overlong token.
+template <class Emit>
+void CutLine(std::string_view line, std::uint32_t lineNumber, Emit&& emit) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  for (;;) {
+    while (p < end && static_cast<unsigned char>(*p) <= 32) ++p;
+    if (p == end) break;
+    const char c = *p;
+    if (c == '(' || c == ')') {
+      emit(p, 1, c == '(' ? TokenKind::Open : TokenKind::Close, false);
+      ++p;
+      continue;
+    }
+    const char* wordEnd = p + 1;
+    TokenKind kind = TokenKind::Word;
+    if (c == '"') {
+      kind = TokenKind::Quoted;
+      const void* quote = std::memchr(wordEnd, '"', static_cast<std::size_t>(end - wordEnd));
+      wordEnd = quote ? static_cast<const char*>(quote) + 1 : end;
+    } else {
+      while (wordEnd < end && *wordEnd != ' ' && *wordEnd != '(' && *wordEnd != ')') ++wordEnd;
+    }
+    const char* next = wordEnd;
+    // Trim the token's end (its start is not a blank or control).
+    while (static_cast<unsigned char>(wordEnd[-1]) <= 32) --wordEnd;
+    const std::size_t size = static_cast<std::size_t>(wordEnd - p);
+    if (size > Token::kMaxSize) {
+      throw Error("line " + std::to_string(lineNumber) + ": a word or string longer than 512 MB");
+    }
+    const std::string_view word(p, size);
+    if (kind == TokenKind::Word && c == 'G') {
+      if (word == "GoUP") kind = TokenKind::Close;
+      if (word == "GoDOWN") kind = TokenKind::Open;
+    }
+    emit(p, static_cast<std::uint32_t>(size), kind, c == '-' || c == '+');
+    p = next;
+  }
+}
+
+// True when ReadNextLine's line is a line of the file that ends the reading (and
+// not the text it returns at the end).
+bool IsSentinelLine(std::string_view line) {
+  return line == EndOfInputSentinel && line.data() != EndOfInputSentinel.data();
+}
+
+// One stretch of whole lines of a text tokenized on its own.
+struct Stretch {
+  std::string_view text;
+  std::uint32_t lines = 0;      // accepted lines before the end or a sentinel line
+  std::uint32_t fileLines = 0;  // lines of the file read, dropped ones included
+  std::size_t tokens = 0;
+  bool endsReading = false;  // holds a sentinel line
+  std::string_view lastLine;
+  std::size_t tokensBeforeLast = 0;
+  std::vector<std::string> warnings;  // of its dropped lines, in order
+};
+
+// Keeps the warnings of one stretch, to be passed on in the file's order.
+class StretchWarnings : public Diagnostics {
+ public:
+  std::vector<std::string> messages;
+
+ protected:
+  void Receive(std::string message) override { messages.push_back(std::move(message)); }
+};
+
+// Counts the lines and tokens of a stretch (first pass), or with out stores its
+// tokens there, numbering the file's lines on from firstFileLine and keeping
+// the warnings of its dropped lines (second pass).
+void TokenizeStretch(Stretch& stretch, std::uint32_t firstFileLine, Token* out) {
+  StretchWarnings warnings;
+  LineReader reader(stretch.text, out ? &warnings : nullptr, firstFileLine);
+  std::uint32_t lines = 0;
+  std::size_t count = 0;
+  for (;;) {
+    const std::string_view line = reader.ReadNextLine();
+    if (line == EndOfInputSentinel) {
+      stretch.endsReading = IsSentinelLine(line);
+      break;
+    }
+    ++lines;
+    stretch.lastLine = line;
+    stretch.tokensBeforeLast = count;
+    const std::uint32_t number = reader.LineNumber();
+    CutLine(line, number, [&](const char* data, std::uint32_t size, TokenKind kind, bool under) {
+      if (out) out[count] = Token(data, size, number, kind, under);
+      ++count;
+    });
+  }
+  stretch.lines = lines;
+  stretch.fileLines = reader.LineNumber() - firstFileLine;
+  stretch.tokens = count;
+  stretch.warnings = std::move(warnings.messages);
+}
+
+// Cuts text (Ctrl-Z and what follows it already cut off) into stretches of
+// whole lines of about size bytes. A CR LF pair is never split: its CR would
+// end one line and its LF another.
+std::vector<Stretch> CutStretches(std::string_view text, std::size_t size) {
+  std::vector<Stretch> stretches;
+  while (!text.empty()) {
+    std::size_t end = text.size();
+    if (size < text.size()) {
+      const std::size_t at = text.find_first_of("\r\n", size);
+      if (at != std::string_view::npos) {
+        end = at + (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1);
+      }
+    }
+    Stretch& stretch = stretches.emplace_back();
+    stretch.text = text.substr(0, end);
+    text.remove_prefix(end);
+  }
+  return stretches;
+}
+
+// The tokens of a large text, cut in stretches of whole lines on every thread:
+// a first pass counts each stretch's lines and tokens, a second one stores
+// them in place and gathers each stretch's warnings, which are then passed on
+// in order. False (and nothing stored or warned) when a stretch fails; the
+// caller then tokenizes on one thread, which meets the failure as it should be.
+bool TokenizeInStretches(std::string_view text, unsigned threads, Diagnostics* diagnostics,
+                         std::vector<Token>& tokens, std::uint32_t& lineCount,
+                         std::string_view& lastLine, std::size_t& tokensBeforeLast) {
+  std::vector<Stretch> stretches = CutStretches(text, text.size() / (threads * 2) + 1);
+  std::atomic<bool> failed{false};
+  ParallelFor(stretches.size(), threads, [&](std::size_t k) {
+    try {
+      TokenizeStretch(stretches[k], 0, nullptr);
+    } catch (...) {
+      failed = true;
+    }
+  });
+  if (failed) return false;
+  // A sentinel line ends the reading: the stretches after it are not read.
+  std::size_t used = 0;
+  while (used < stretches.size() && !stretches[used++].endsReading) {
+  }
+  std::vector<std::uint32_t> firstFileLines;
+  std::vector<std::size_t> firstTokens;
+  std::uint32_t lines = 0;
+  std::uint32_t fileLines = 0;
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < used; ++k) {
+    const Stretch& s = stretches[k];
+    firstFileLines.push_back(fileLines);
+    firstTokens.push_back(count);
+    if (s.lines > 0) {
+      lastLine = s.lastLine;
+      tokensBeforeLast = count + s.tokensBeforeLast;
+    }
+    lines += s.lines;
+    fileLines += s.fileLines;
+    count += s.tokens;
+  }
+  // Tokens left unset here, so that each page is first touched by the thread
+  // that fills it.
+  tokens.resize(count);
+  ParallelFor(used, threads, [&](std::size_t k) {
+    TokenizeStretch(stretches[k], firstFileLines[k], tokens.data() + firstTokens[k]);
+  });
+  if (diagnostics) {
+    for (std::size_t k = 0; k < used; ++k) {
+      for (std::string& message : stretches[k].warnings) {
+        diagnostics->Warning(std::move(message));
+      }
+    }
+  }
+  lineCount = lines;
+  return true;
+}
+
+}  // namespace
+
+TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagnostics,
+                       unsigned threads) {
   TokenList list;
   list.mText = std::move(text);
   std::vector<Token>& tokens = list.mTokens;
-  // Real files hold a token per 4 to 8 bytes; reserving avoids regrowing (pages
-  // of the reserve that are never used are never touched).
-  tokens.reserve(list.mText.size() / 3 + 16);
-  LineReader reader(list.mText, diagnostics);
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   std::uint32_t lineCount = 0;
-  const auto lineText = [&](std::string_view line) {
-    std::string s = "Processing input file - actual line : ";
-    AppendInt(s, lineCount);
-    s += '/';
-    AppendInt(s, static_cast<std::int64_t>(tokens.size()));
-    AppendShownLine(s, line);
-    return s;
-  };
-  std::string_view line = reader.ReadNextLine();
   std::string_view lastLine;
   std::size_t tokensBeforeLast = 0;
-  while (line != EndOfInputSentinel) {
-    ++lineCount;
-    const std::uint32_t fileLine = reader.LineNumber();
-    lastLine = line;
-    tokensBeforeLast = tokens.size();
-    status.Update([&] { return lineText(line); });
-    // CutParenthesis and GetWord, inlined: this loop runs once per token.
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    for (;;) {
-      while (p < end && static_cast<unsigned char>(*p) <= 32) ++p;
-      if (p == end) break;
-      const char c = *p;
-      if (c == '(' || c == ')') {
-        tokens.emplace_back(p, 1, fileLine, c == '(' ? TokenKind::Open : TokenKind::Close, false);
-        ++p;
-        continue;
-      }
-      const char* wordEnd = p + 1;
-      TokenKind kind = TokenKind::Word;
-      if (c == '"') {
-        kind = TokenKind::Quoted;
-        const void* quote = std::memchr(wordEnd, '"', static_cast<std::size_t>(end - wordEnd));
-        wordEnd = quote ? static_cast<const char*>(quote) + 1 : end;
-      } else {
-        while (wordEnd < end && *wordEnd != ' ' && *wordEnd != '(' && *wordEnd != ')') ++wordEnd;
-      }
-      const char* next = wordEnd;
-      // Trim the token's end (its start is not a blank or control).
-      while (static_cast<unsigned char>(wordEnd[-1]) <= 32) --wordEnd;
-      const std::size_t size = static_cast<std::size_t>(wordEnd - p);
-      if (size > Token::kMaxSize) {
-        throw Error("line " + std::to_string(fileLine) + ": a word or string longer than 512 MB");
-      }
-      const std::string_view word(p, size);
-      if (kind == TokenKind::Word && c == 'G') {
-        if (word == "GoUP") kind = TokenKind::Close;
-        if (word == "GoDOWN") kind = TokenKind::Open;
-      }
-      tokens.emplace_back(p, static_cast<std::uint32_t>(size), fileLine, kind,
-                          c == '-' || c == '+');
-      p = next;
+  std::string_view body = list.mText;
+  body = body.substr(0, body.find('\x1A'));
+  if (threads < 2 || body.size() < kStretchedTextSize ||
+      !TokenizeInStretches(body, threads, diagnostics, tokens, lineCount, lastLine,
+                           tokensBeforeLast)) {
+    // Real files hold a token per 4 to 8 bytes; reserving avoids regrowing
+    // (pages of the reserve that are never used are never touched).
+    tokens.reserve(list.mText.size() / 3 + 16);
+    LineReader reader(list.mText, diagnostics);
+    const auto lineText = [&](std::string_view line) {
+      std::string s = "Processing input file - actual line : ";
+      AppendInt(s, lineCount);
+      s += '/';
+      AppendInt(s, static_cast<std::int64_t>(tokens.size()));
+      AppendShownLine(s, line);
+      return s;
+    };
+    for (std::string_view line = reader.ReadNextLine(); line != EndOfInputSentinel;
+         line = reader.ReadNextLine()) {
+      ++lineCount;
+      const std::uint32_t fileLine = reader.LineNumber();
+      lastLine = line;
+      tokensBeforeLast = tokens.size();
+      status.Update([&] { return lineText(line); });
+      CutLine(line, fileLine,
+              [&](const char* data, std::uint32_t size, TokenKind kind, bool underscore) {
+                tokens.emplace_back(data, size, fileLine, kind, underscore);
+              });
     }
-    line = reader.ReadNextLine();
   }
   if (lineCount > 0) {
     // The last per-line text stands exactly before the next one replaces it.
@@ -317,21 +473,23 @@ TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagno
 
 namespace {
 
-TokenList LoadFile(StatusLine& status, const std::string& path, Diagnostics* diagnostics) {
+TokenList LoadFile(StatusLine& status, const std::string& path, Diagnostics* diagnostics,
+                   unsigned threads) {
   std::string opening = "Opening file : ";
   opening += path;
   status.Set(opening);
-  return TokenizeText(status, ReadWholeFile(path), diagnostics);
+  return TokenizeText(status, ReadWholeFile(path), diagnostics, threads);
 }
 
 }  // namespace
 
-TokenList LoadInputFile(StatusLine& status, const std::string& path, Diagnostics& diagnostics) {
-  return LoadFile(status, path, &diagnostics);
+TokenList LoadInputFile(StatusLine& status, const std::string& path, Diagnostics& diagnostics,
+                        unsigned threads) {
+  return LoadFile(status, path, &diagnostics, threads);
 }
 
-TokenList LoadInputFile(StatusLine& status, const std::string& path) {
-  return LoadFile(status, path, nullptr);
+TokenList LoadInputFile(StatusLine& status, const std::string& path, unsigned threads) {
+  return LoadFile(status, path, nullptr, threads);
 }
 
 bool IsPCadAscii(const TokenList& tokens) {

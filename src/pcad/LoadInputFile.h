@@ -24,6 +24,9 @@ class Token {
   // Longest token text (the kind and flag share the size's word).
   static constexpr std::uint32_t kMaxSize = (1u << 29) - 1;
 
+  // An unset token, for filling a list in place (left unset, so that making
+  // room for millions of tokens touches no memory).
+  Token() {}
   Token(const char* data, std::uint32_t size, std::uint32_t line, TokenKind kind, bool underscore)
       : mData(data),
         mLine(line),
@@ -67,7 +70,8 @@ class TokenList {
   void Clear();
 
  private:
-  friend TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagnostics);
+  friend TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagnostics,
+                                unsigned threads);
   std::string mText;
   std::vector<Token> mTokens;
 };
@@ -99,7 +103,10 @@ void GetWord(std::string& line, std::string& token);
 // warning to diagnostics (when given) naming the line and its text.
 class LineReader {
  public:
-  explicit LineReader(std::string_view text, Diagnostics* diagnostics = nullptr);
+  // firstLineNumber: the lines of the file before text (when text is a
+  // stretch of it), so that LineNumber and warnings count the file's lines.
+  explicit LineReader(std::string_view text, Diagnostics* diagnostics = nullptr,
+                      std::uint32_t firstLineNumber = 0);
   // The next accepted line, or EndOfInputSentinel.
   std::string_view ReadNextLine();
   // The file's line number of the line read last, counted from 1.
@@ -108,16 +115,24 @@ class LineReader {
  private:
   std::string_view mRest;
   Diagnostics* mDiagnostics;
-  std::uint32_t mLineNumber = 0;
+  std::uint32_t mLineNumber;
 };
 
 // Reads and tokenizes the input file at path. Throws Error naming the path when
 // it cannot be read or is not a regular file (a FIFO or device is refused
 // before it can block). Warnings about dropped lines go to diagnostics.
-TokenList LoadInputFile(StatusLine& status, const std::string& path, Diagnostics& diagnostics);
-TokenList LoadInputFile(StatusLine& status, const std::string& path);
-// Tokenizes the text of a file already in memory.
-TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagnostics = nullptr);
+// threads: as for TokenizeText.
+TokenList LoadInputFile(StatusLine& status, const std::string& path, Diagnostics& diagnostics,
+                        unsigned threads = 0);
+TokenList LoadInputFile(StatusLine& status, const std::string& path, unsigned threads = 0);
+// Tokenizes the text of a file already in memory. With more than one thread
+// (0: one per core) a text of kStretchedTextSize bytes or more is cut in
+// stretches of whole lines at the same time, to the same tokens, warnings (in
+// the same order) and final status texts; the per-line status texts are then
+// not shown.
+TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagnostics = nullptr,
+                       unsigned threads = 0);
+inline constexpr std::size_t kStretchedTextSize = std::size_t{4} << 20;
 
 // True when the tokens are those of a P-CAD ASCII file: the first token is a
 // header word (a bare word ending in
