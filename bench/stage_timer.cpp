@@ -1,16 +1,18 @@
 // velmora-stage-timer: runs the stages of one conversion on one file and prints
 // the time of each stage and the peak resident memory after it, for bench/run.
 //
-//   velmora-stage-timer board [--preview] FILE
-//   velmora-stage-timer schematic [--junctions=yes|no] [--preview] FILE
+//   velmora-stage-timer board [--threads=N] [--preview] FILE
+//   velmora-stage-timer schematic [--junctions=yes|no] [--threads=N] [--preview] FILE
 //     (after the legacy stages also "load-design" and "write-kicad": the full
 //     design for the native KiCad files, and writing them)
 //   velmora-stage-timer floor INPUT XML OUTPUT_BYTES SCRATCH_DIR
 //
 // Output: one line per stage, "stage NAME SECONDS PEAK_KB" (PEAK_KB is the peak
 // RSS of the process so far), or "stage NAME n/a MESSAGE" for a stage that failed;
-// the stages after a failed one are not run. --preview adds the stage "preview"
-// after the output: drawing and writing NAME.preview.svg as the flow does.
+// the stages after a failed one are not run. --threads=N: the threads the
+// stages that can use several take (1: one thread; 0, the default: one per core).
+// --preview adds the stage "preview" after the output: drawing and writing
+// NAME.preview.svg as the flow does.
 //
 // floor measures what no conversion can go below: reading INPUT into memory,
 // pugixml loading XML and saving it again as the same bytes, writing those bytes
@@ -74,8 +76,9 @@ bool Stage(const char* name, const std::function<void()>& body) {
 }
 
 int Usage() {
-  std::cerr << "usage: velmora-stage-timer board [--preview] FILE\n"
-               "       velmora-stage-timer schematic [--junctions=yes|no] [--preview] FILE\n"
+  std::cerr << "usage: velmora-stage-timer board [--threads=N] [--preview] FILE\n"
+               "       velmora-stage-timer schematic [--junctions=yes|no] [--threads=N] "
+               "[--preview] FILE\n"
                "       velmora-stage-timer floor INPUT XML OUTPUT_BYTES SCRATCH_DIR\n";
   return 2;
 }
@@ -155,6 +158,7 @@ int main(int argc, char** argv) {
   }
   bool junctions = false;
   app::ConversionOptions options;
+  unsigned threads = 0;
   std::string file;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--preview") {
@@ -163,6 +167,8 @@ int main(int argc, char** argv) {
       junctions = true;
     } else if (args[i] == "--junctions=no") {
       junctions = false;
+    } else if (args[i].starts_with("--threads=")) {
+      threads = static_cast<unsigned>(std::stoul(args[i].substr(10)));
     } else if (file.empty()) {
       file = args[i];
     } else {
@@ -178,11 +184,11 @@ int main(int argc, char** argv) {
   pcad::ConversionModeScope mode(side == "board" ? "PCB" : "SCH");
 
   pcad::TokenList tokens;
-  bool ok = Stage("tokenize", [&] { tokens = pcad::LoadInputFile(status, file); });
+  bool ok = Stage("tokenize", [&] { tokens = pcad::LoadInputFile(status, file, threads); });
   // The flow chooses the texts' code page from the whole input before building the .XML.
   const velmora::kicad::TextEncoding encoding =
       velmora::kicad::TextEncoding::Choose(options.encoding, tokens.FileText());
-  ok = ok && Stage("build-xml", [&] { pcad::TextToXML(status, xmlPath, tokens); });
+  ok = ok && Stage("build-xml", [&] { pcad::TextToXML(status, xmlPath, tokens, threads); });
   app::FlowCallbacks callbacks{status, diagnostics, {}, {}};
 
   if (side == "board") {
