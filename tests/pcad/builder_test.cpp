@@ -39,7 +39,8 @@ TEST_F(BuilderTest, RootHoldsTopLevelListsAndStrayWords) {
 }
 
 TEST_F(BuilderTest, LeadingWordsBecomeTextAndQuotedStringsTheNameAttribute) {
-  const pugi::xml_node root = Build("(layerNum 1) (attr \"Name\" \"Value\") (pt 100.0 -200.0) (e \"\" \"x\" \"\")");
+  const pugi::xml_node root =
+      Build("(layerNum 1) (attr \"Name\" \"Value\") (pt 100.0 -200.0) (e \"\" \"x\" \"\")");
   EXPECT_STREQ(root.child("layerNum").child_value(), " 1");
   EXPECT_FALSE(root.child("layerNum").attribute("Name"));
   EXPECT_STREQ(root.child("attr").attribute("Name").value(), "Name Value");
@@ -48,14 +49,17 @@ TEST_F(BuilderTest, LeadingWordsBecomeTextAndQuotedStringsTheNameAttribute) {
 }
 
 TEST_F(BuilderTest, WordsAfterTheFirstNestedListBecomeValueChildren) {
-  const pugi::xml_node text = Build("(text (pt 10.0 20.0) \"Hello\" (textStyleRef \"S1\") w)").child("text");
+  const pugi::xml_node text =
+      Build("(text (pt 10.0 20.0) \"Hello\" (textStyleRef \"S1\") w)").child("text");
   EXPECT_STREQ(text.child_value(), "");
   EXPECT_FALSE(text.attribute("Name"));
   std::vector<std::string> order;
   for (pugi::xml_node c : text.children()) {
-    if (c.type() == pugi::node_element) order.push_back(std::string(c.name()) + "=" + c.child_value());
+    if (c.type() == pugi::node_element)
+      order.push_back(std::string(c.name()) + "=" + c.child_value());
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"pt= 10.0 20.0", "value=Hello", "textStyleRef=", "value=w"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"pt= 10.0 20.0", "value=Hello", "textStyleRef=", "value=w"}));
   EXPECT_STREQ(text.child("textStyleRef").attribute("Name").value(), "S1");
 }
 
@@ -107,7 +111,8 @@ TEST(BuilderFile, EveryByteRoundTripsThroughTheXmlFile) {
   for (int b = 1; b < 256; ++b) {
     if (b != '"' && b != '\n' && b != '\r' && b != 26) all += static_cast<char>(b);
   }
-  const fs::path dir = fs::temp_directory_path() / ("velmora-builder-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("velmora-builder-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string xml = (dir / "T.XML").string();
   SilentStatusLine status;
@@ -155,14 +160,27 @@ TEST(BuilderFile, StatusTextsOfTheStage) {
   fs::remove_all(dir);
 }
 
-TEST(BuilderFile, UnwritableFolderIsAnErrorNamingThePath) {
-  SilentStatusLine status;
-  TokenList tokens = TokenizeText(status, "(a)");
-  try {
-    TextToXML(status, "/nonexistent/folder/A.XML", tokens);
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_EQ(e.File(), "/nonexistent/folder/A.XML");
+TEST(BuilderFile, UnwritableFolderIsAnErrorNamingThePathOnceTheKeywordsAreRead) {
+  const std::string path = "/nonexistent/folder/A.XML";
+  struct Case {
+    const char* text;
+    const char* message;  // found in the error
+    const char* status;   // the text left standing
+  } cases[] = {
+      {"(a (b 1))", "/nonexistent/folder/A.XML", "Saving XML file : /nonexistent/folder/A.XML"},
+      // A keyword error comes first, though the file could never be written.
+      {"(a (1b))", "\"1b\" cannot be a list keyword", "Creating XML file : 4"},
+  };
+  for (const Case& c : cases) {
+    RecordingStatusLine status;
+    TokenList tokens = TokenizeText(status, c.text);
+    try {
+      TextToXML(status, path, tokens);
+      ADD_FAILURE() << c.text;
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(status.Last(), c.status) << c.text;
   }
 }
 

@@ -196,24 +196,6 @@ TEST(DocumentWriter, PiecesArriveInOrderAndTogetherMakeTheText) {
   EXPECT_EQ(joined, testsupport::ReferenceDocumentText(tokens));
 }
 
-TEST(TextToXMLFile, KeywordErrorComesBeforeTheFileError) {
-  SilentStatusLine status;
-  TokenList tokens = TokenizeText(status, "(a (1b))");
-  try {
-    TextToXML(status, "/nonexistent/folder/A.XML", tokens);
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("\"1b\" cannot be a list keyword"), std::string::npos);
-  }
-}
-
-TEST(TextToXMLFile, FailedSaveLeavesTheSavingText) {
-  RecordingStatusLine status;
-  TokenList tokens = TokenizeText(status, "(a (b 1))");
-  EXPECT_THROW(TextToXML(status, "/nonexistent/folder/A.XML", tokens), Error);
-  EXPECT_EQ(status.Last(), "Saving XML file : /nonexistent/folder/A.XML");
-}
-
 TEST(TextToXMLFile, FileHoldsTheReferenceBytesAndNothingElseIsLeft) {
   const fs::path dir =
       fs::temp_directory_path() / ("velmora-xmlfile-" + std::to_string(::getpid()));
