@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -14,8 +15,12 @@ void ParallelFor(std::size_t count, unsigned threads,
     for (std::size_t k; (k = next++) < count;) work(k);
   };
   std::vector<std::thread> helpers;
-  const std::size_t extra = std::min<std::size_t>(threads, count) - (count > 0 ? 1 : 0);
-  for (std::size_t t = 0; t < extra; ++t) helpers.emplace_back(run);
+  const std::size_t extra = std::max<std::size_t>(std::min<std::size_t>(threads, count), 1) - 1;
+  try {
+    for (std::size_t t = 0; t < extra; ++t) helpers.emplace_back(run);
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for: the ones there are share the work.
+  }
   run();
   for (std::thread& h : helpers) h.join();
 }

@@ -6,6 +6,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "pcad/Document.h"
@@ -214,8 +215,13 @@ void WriteInPieces(StatusLine& status, const std::vector<Token>& tokens, const D
       doneOne.notify_all();
     }
   };
-  for (unsigned t = 0; t < std::min<std::size_t>(threads, pieces.size()); ++t) {
-    workers.emplace_back(work);
+  try {
+    for (unsigned t = 0; t < std::min<std::size_t>(threads, pieces.size()); ++t) {
+      workers.emplace_back(work);
+    }
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for; with none, this one writes every piece.
+    if (workers.empty()) work();
   }
   const auto joinAll = [&] {
     stop = true;
