@@ -158,7 +158,6 @@ int main(int argc, char** argv) {
   }
   bool junctions = false;
   app::ConversionOptions options;
-  unsigned threads = 0;
   std::string file;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--preview") {
@@ -168,7 +167,7 @@ int main(int argc, char** argv) {
     } else if (args[i] == "--junctions=no") {
       junctions = false;
     } else if (args[i].starts_with("--threads=")) {
-      threads = static_cast<unsigned>(std::stoul(args[i].substr(10)));
+      options.threads = static_cast<unsigned>(std::stoul(args[i].substr(10)));
     } else if (file.empty()) {
       file = args[i];
     } else {
@@ -184,11 +183,11 @@ int main(int argc, char** argv) {
   pcad::ConversionModeScope mode(side == "board" ? "PCB" : "SCH");
 
   pcad::TokenList tokens;
-  bool ok = Stage("tokenize", [&] { tokens = pcad::LoadInputFile(status, file, threads); });
+  bool ok = Stage("tokenize", [&] { tokens = pcad::LoadInputFile(status, file, options.threads); });
   // The flow chooses the texts' code page from the whole input before building the .XML.
   const velmora::kicad::TextEncoding encoding =
       velmora::kicad::TextEncoding::Choose(options.encoding, tokens.FileText());
-  ok = ok && Stage("build-xml", [&] { pcad::TextToXML(status, xmlPath, tokens, threads); });
+  ok = ok && Stage("build-xml", [&] { pcad::TextToXML(status, xmlPath, tokens, options.threads); });
   app::FlowCallbacks callbacks{status, diagnostics, {}, {}};
 
   if (side == "board") {

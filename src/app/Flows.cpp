@@ -140,13 +140,13 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
   try {
     RefuseToReplaceInput(chosenPath, PlannedOutputFiles(side, chosenPath, options));
     pcad::TokenList tokens =
-        pcad::LoadInputFile(callbacks.status, chosenPath, callbacks.diagnostics);
+        pcad::LoadInputFile(callbacks.status, chosenPath, callbacks.diagnostics, options.threads);
     if (!pcad::IsPCadAscii(tokens)) throw pcad::Error(chosenPath, "not a P-CAD ASCII file");
     MakeOutputFolder(options.outputFolder);
     // The code page of the file's texts in the native files, chosen from the whole file.
     const kicad::TextEncoding encoding =
         kicad::TextEncoding::Choose(options.encoding, tokens.FileText());
-    pcad::TextToXML(callbacks.status, xmlPath, tokens, batch);
+    pcad::TextToXML(callbacks.status, xmlPath, tokens, batch, options.threads);
     const std::string xmlNow = batch.TemporaryPathOf(xmlPath);
     try {
       if (side == Side::Board) {

@@ -45,6 +45,9 @@ struct ConversionOptions {
   bool preview = false;
   // Folder the outputs go to, made when missing; empty: the input file's own folder.
   std::string outputFolder;
+  // Threads the reading and the .XML of one file may use (0: one per core);
+  // 1 when several files are converted at once.
+  unsigned threads = 0;
 
   bool WritesLegacy() const { return format != OutputFormat::KiCad; }
   bool WritesKiCad() const { return format != OutputFormat::Legacy; }

@@ -79,6 +79,8 @@ int RunConvert(const Settings& settings, const ConvertSettings& convert,
     bytes += entry.bytes;
   }
   ArchiveProgress progress(terminal, files, bytes);
+  // Files converted at once share the cores: each conversion keeps to one.
+  if (settings.jobs > 1 && files > 1) options.threads = 1;
 
   app::ArchiveEvents events;
   events.started = [&](std::size_t i) { progress.Current(entries[i].input); };

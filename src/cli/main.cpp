@@ -94,16 +94,19 @@ int ConvertFiles(Side side, const std::vector<std::string>& files, const Setting
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> finished{0};
   std::atomic<bool> allOk{true};
+  const unsigned threadCount =
+      static_cast<unsigned>(std::min<std::size_t>(settings.jobs, files.size()));
+  // Files converted at once share the cores: each conversion keeps to one.
+  Settings run = settings;
+  if (threadCount > 1) run.options.threads = 1;
   const auto worker = [&] {
     for (std::size_t i = next++; i < files.size(); i = next++) {
       const std::string counter =
           "[" + std::to_string(finished.load() + 1) + "/" + std::to_string(files.size()) + "] ";
-      if (!Convert(side, files[i], counter, terminal, settings)) allOk.store(false);
+      if (!Convert(side, files[i], counter, terminal, run)) allOk.store(false);
       ++finished;
     }
   };
-  const unsigned threadCount =
-      static_cast<unsigned>(std::min<std::size_t>(settings.jobs, files.size()));
   if (threadCount <= 1) {
     worker();
   } else {

@@ -202,10 +202,15 @@ LineReader::LineReader(std::string_view text, Diagnostics* diagnostics,
 
 std::string_view LineReader::ReadNextLine() {
   while (!mRest.empty()) {
-    // A line ends at LF, CR LF or a lone CR.
-    const void* lf = std::memchr(mRest.data(), '\n', mRest.size());
-    std::size_t end =
-        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - mRest.data()) : mRest.size();
+    // A line ends at LF, CR LF or a lone CR. The next LF is looked for again
+    // only once it is passed: in a file of CR line ends it may lie far ahead or
+    // not at all.
+    if (mToLineFeed == std::string_view::npos) {
+      const void* lf = std::memchr(mRest.data(), '\n', mRest.size());
+      mToLineFeed =
+          lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - mRest.data()) : mRest.size();
+    }
+    std::size_t end = mToLineFeed;
     if (const void* cr = std::memchr(mRest.data(), '\r', end)) {
       end = static_cast<std::size_t>(static_cast<const char*>(cr) - mRest.data());
     }
@@ -215,6 +220,7 @@ std::string_view LineReader::ReadNextLine() {
       next += mRest[next] == '\r' && next + 1 < mRest.size() && mRest[next + 1] == '\n' ? 2 : 1;
     }
     mRest.remove_prefix(next);
+    mToLineFeed = next <= mToLineFeed ? mToLineFeed - next : std::string_view::npos;
     ++mLineNumber;
     if (IsLineAccepted(line)) return line;
     if (mDiagnostics) {

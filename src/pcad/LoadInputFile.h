@@ -116,6 +116,9 @@ class LineReader {
   std::string_view mRest;
   Diagnostics* mDiagnostics;
   std::uint32_t mLineNumber;
+  // Bytes from the start of mRest to its next LF (its size when there is
+  // none); npos when not known yet.
+  std::size_t mToLineFeed = std::string_view::npos;
 };
 
 // Reads and tokenizes the input file at path. Throws Error naming the path when

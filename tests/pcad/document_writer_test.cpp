@@ -119,10 +119,22 @@ TEST(DocumentWriter, SmallCasesMatchTheReference) {
 }
 
 TEST(DocumentWriter, ErrorsMatchTheReference) {
-  for (const char* text : {"(1abc x)", "(\"quoted\")", "(a (b) x\n(a-b (9z))", "(a (b\xD7 1))",
-                           "(ok \"n\")\n\n(\xB7x)"}) {
-    ExpectSameAsReference(text, text);
-  }
+  const std::string texts[] = {
+      "(1abc x)",
+      "(\"quoted\")",
+      "(a (b) x\n(a-b (9z))",
+      "(a (b\xD7 1))",
+      "(ok \"n\")\n\n(\xB7x)",
+      // Line numbers count CR and mixed line ends and dropped lines, also
+      // dropped lines with other content.
+      "(ok)\r(a\r\r(b (9z)))\r",
+      "(ok)\r\n(a)\r(b)\n\r(attr \"SimType\" \"\") (c)\r\n(d (1e))",
+      "(a\n(attr \"SimPins\" \"\")\r(fieldSetRef \"F\"\r(b (2x\r)))",
+      // Keywords shown printable and cut.
+      "(a (9\x1B[2J (b)))",
+      "(a)\r(b (1" + std::string(300, 'k') + "))",
+  };
+  for (const std::string& text : texts) ExpectSameAsReference(text, text);
 }
 
 TEST(DocumentWriter, DeepNestingMatchesTheReference) {

@@ -64,9 +64,9 @@ inline void BuildReferenceDocument(pcad::StatusLine& status, const pcad::TokenLi
           tokenText.clear();
           keyword.AppendTo(tokenText);
           if (!pcad::IsValidElementName(tokenText)) {
-            throw pcad::Error("line " + std::to_string(keyword.Line()) + ": " +
-                              pcad::Quoted(keyword.View()) +
-                              " cannot be a list keyword (a keyword begins with a letter or \"_\")");
+            throw pcad::Error(
+                "line " + std::to_string(keyword.Line()) + ": " + pcad::Quoted(keyword.View()) +
+                " cannot be a list keyword (a keyword begins with a letter or \"_\")");
           }
           encoded.clear();
           pcad::AppendDocumentText(encoded, tokenText);
