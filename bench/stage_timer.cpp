@@ -11,8 +11,8 @@
 // RSS of the process so far), or "stage NAME n/a MESSAGE" for a stage that failed;
 // the stages after a failed one are not run. --threads=N: the threads the
 // stages that can use several take (1: one thread; 0, the default: one per core).
-// --preview adds the stage "preview" after the output: drawing and writing
-// NAME.preview.svg as the flow does.
+// --preview adds the stage "preview" after the output: drawing and writing the
+// preview file as the flow does.
 //
 // floor measures what no conversion can go below: reading INPUT into memory,
 // pugixml loading XML and saving it again as the same bytes, writing those bytes

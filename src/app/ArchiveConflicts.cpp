@@ -2,6 +2,7 @@
 #include <map>
 
 #include "app/ArchivePlan.h"
+#include "app/FileNaming.h"
 
 namespace velmora::app {
 
@@ -16,33 +17,59 @@ std::string Resolved(const std::string& path) {
                : resolved.string();
 }
 
+std::string ResolvedFolder(const std::string& path) {
+  return std::filesystem::path(Resolved(path)).parent_path().string();
+}
+
+bool IsProjectFile(const std::string& output) { return Extension(output) == ".kicad_pro"; }
+
+// Whether a and b are the board and the schematic of one design: one input on
+// each side, in the same folder (their shared NAME.XML gives the same name).
+bool IsDesignPair(const ArchiveEntry& a, const ArchiveEntry& b) {
+  return a.sides.size() == 1 && b.sides.size() == 1 && a.sides.front() != b.sides.front() &&
+         a.partner == ArchiveEntry::kNoPartner && b.partner == ArchiveEntry::kNoPartner &&
+         ResolvedFolder(a.input) == ResolvedFolder(b.input);
+}
+
 }  // namespace
 
 void MarkConflicts(std::vector<ArchiveEntry>& entries) {
-  std::map<std::string, const ArchiveEntry*> inputs;   // resolved input -> its entry
-  std::map<std::string, const ArchiveEntry*> outputs;  // resolved output -> who writes it
-  for (ArchiveEntry& entry : entries) {
+  std::map<std::string, std::size_t> inputs;   // resolved input -> its entry
+  std::map<std::string, std::size_t> outputs;  // resolved output -> who writes it
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    ArchiveEntry& entry = entries[i];
     if (entry.state != ArchiveEntry::State::Convert) continue;
-    const auto [input, firstTime] = inputs.emplace(Resolved(entry.input), &entry);
+    const auto [input, firstTime] = inputs.emplace(Resolved(entry.input), i);
     if (!firstTime) {
       entry.state = ArchiveEntry::State::Conflict;
-      entry.reason =
-          "conflict: the same file as " + input->second->input + ", reached twice; converted once";
+      entry.reason = "conflict: the same file as " + entries[input->second].input +
+                     ", reached twice; converted once";
       continue;
     }
+    const std::string xml = Resolved(OutputPath(entry.input, ".XML", entry.outputFolder));
+    std::size_t partner = ArchiveEntry::kNoPartner;
     std::vector<std::string> resolved;
     for (const std::string& output : entry.plannedOutputs) {
+      if (IsProjectFile(output)) continue;
       resolved.push_back(Resolved(output));
       const auto claimed = outputs.find(resolved.back());
-      if (claimed != outputs.end()) {
-        entry.state = ArchiveEntry::State::Conflict;
-        entry.reason = "conflict: it would write " + output + ", which " + claimed->second->input +
-                       " writes too; not converted";
-        break;
+      if (claimed == outputs.end()) continue;
+      const ArchiveEntry& other = entries[claimed->second];
+      if (resolved.back() == xml && IsDesignPair(entry, other)) {
+        partner = claimed->second;
+        continue;
       }
+      entry.state = ArchiveEntry::State::Conflict;
+      entry.reason = "conflict: it would write " + output + ", which " + other.input +
+                     " writes too; not converted";
+      break;
     }
     if (entry.state == ArchiveEntry::State::Conflict) continue;
-    for (const std::string& output : resolved) outputs.emplace(output, &entry);
+    if (partner != ArchiveEntry::kNoPartner) {
+      entry.partner = partner;
+      entries[partner].partner = i;
+    }
+    for (const std::string& output : resolved) outputs.emplace(output, i);
   }
 }
 

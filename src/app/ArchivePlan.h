@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ struct ArchiveEntry {
   std::string reason;
   // Convert: every file its conversions will write, without repeats.
   std::vector<std::string> plannedOutputs;
+  // Convert: the other half of a design converted with it in one job (the
+  // board and the schematic of one name in one folder, which share NAME.XML),
+  // or none. The board side converts first.
+  static constexpr std::size_t kNoPartner = static_cast<std::size_t>(-1);
+  std::size_t partner = kNoPartner;
 };
 
 // The files of paths (see WalkPaths) with their sides and planned outputs.
@@ -31,6 +37,9 @@ std::vector<ArchiveEntry> PlanArchive(const std::vector<std::string>& paths,
 
 // Marks entries that would write a file an earlier entry writes (names
 // compared after resolving the folders), or that repeat an earlier input.
+// NAME.kicad_pro, written only when absent, is shared on purpose; NAME.XML is
+// shared by the board and the schematic of one design (one input on each
+// side, in one folder), which become partners instead of a conflict.
 void MarkConflicts(std::vector<ArchiveEntry>& entries);
 
 }  // namespace velmora::app

@@ -105,21 +105,48 @@ std::vector<ArchiveOutcome> RunArchive(const std::vector<ArchiveEntry>& entries,
   std::vector<ArchiveOutcome> outcomes(entries.size());
   std::atomic<std::size_t> next{0};
   std::mutex finishing;
+  const auto run = [&](std::size_t i) {
+    const auto start = std::chrono::steady_clock::now();
+    ArchiveOutcome outcome;
+    if (entries[i].state == ArchiveEntry::State::Convert) {
+      if (events.started) events.started(i);
+      outcome = Convert(entries[i], i, options, events, stop);
+    } else {
+      outcome = Planned(entries[i]);
+    }
+    outcome.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return outcome;
+  };
+  const auto finish = [&](std::size_t i, ArchiveOutcome outcome) {
+    std::lock_guard lock(finishing);
+    outcomes[i] = std::move(outcome);
+    if (events.finished) events.finished(i, outcomes[i]);
+  };
   const auto worker = [&] {
     for (std::size_t i = next++; i < entries.size() && !stop.load(); i = next++) {
-      const auto start = std::chrono::steady_clock::now();
-      ArchiveOutcome outcome;
-      if (entries[i].state == ArchiveEntry::State::Convert) {
-        if (events.started) events.started(i);
-        outcome = Convert(entries[i], i, options, events, stop);
-      } else {
-        outcome = Planned(entries[i]);
+      const std::size_t partner = entries[i].partner;
+      if (partner == ArchiveEntry::kNoPartner) {
+        finish(i, run(i));
+        continue;
       }
-      outcome.seconds =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      std::lock_guard lock(finishing);
-      outcomes[i] = std::move(outcome);
-      if (events.finished) events.finished(i, outcomes[i]);
+      if (partner < i) continue;  // converted in its partner's job
+      // The board side first, then the schematic side, whose NAME.XML stays.
+      const bool boardFirst = entries[i].sides.front() == Side::Board;
+      const std::size_t board = boardFirst ? i : partner, sheet = boardFirst ? partner : i;
+      ArchiveOutcome boardOutcome = run(board);
+      const bool boardWroteXml = !boardOutcome.outputs.empty();
+      finish(board, std::move(boardOutcome));
+      if (stop.load()) break;
+      ArchiveOutcome sheetOutcome = run(sheet);
+      if (boardWroteXml && !sheetOutcome.outputs.empty()) {
+        sheetOutcome.warnings.push_back(sheetOutcome.outputs.front() +
+                                        " now holds this schematic's document; the board's (" +
+                                        entries[board].input + ") was replaced");
+        if (sheetOutcome.status == ArchiveOutcome::Status::Converted)
+          sheetOutcome.status = ArchiveOutcome::Status::ConvertedWithWarnings;
+      }
+      finish(sheet, std::move(sheetOutcome));
     }
   };
   std::size_t converting = 0;

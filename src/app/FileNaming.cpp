@@ -1,8 +1,9 @@
 #include "app/FileNaming.h"
 
+#include <locale.h>
+
 #include <clocale>
 #include <cwctype>
-#include <locale.h>
 
 #include "pcad/FileNames.h"
 
@@ -20,9 +21,11 @@ locale_t Utf8Locale() {
 // Decodes one UTF-8 character at text[i]; 0 length for an invalid sequence.
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& code) {
   const unsigned char c = static_cast<unsigned char>(text[i]);
-  std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
-                                  : (c & 0xF8) == 0xF0   ? 4
-                                                         : 0;
+  std::size_t length = c < 0x80             ? 1
+                       : (c & 0xE0) == 0xC0 ? 2
+                       : (c & 0xF0) == 0xE0 ? 3
+                       : (c & 0xF8) == 0xF0 ? 4
+                                            : 0;
   if (length == 0 || i + length > text.size()) return 0;
   code = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
   for (std::size_t k = 1; k < length; ++k) {

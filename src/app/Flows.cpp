@@ -116,7 +116,7 @@ void MakeOutputFolder(const std::string& folder) {
 std::vector<std::string> PlannedOutputFiles(Side side, const std::string& chosenPath,
                                             const ConversionOptions& options) {
   std::vector<std::string> files{OutputPath(chosenPath, ".XML", options.outputFolder)};
-  if (options.preview) files.push_back(PreviewPath(chosenPath, options));
+  if (options.preview) files.push_back(PreviewPath(side, chosenPath, options));
   for (const PlannedOutput& o : PlanOutputs(side, chosenPath, options)) {
     files.push_back(o.path);
     if (side == Side::Schematic && o.kind == 'L') files.push_back(DcmPath(o.path));

@@ -41,7 +41,8 @@ struct ConversionOptions {
   // Code page of the P-CAD file's 8-bit texts in the native files: "auto" or
   // an iconv name (see kicad::TextEncoding).
   std::string encoding = "auto";
-  // Also write NAME.preview.svg, a drawing of what was converted.
+  // Also write NAME.board.preview.svg or NAME.schematic.preview.svg, a drawing
+  // of what was converted.
   bool preview = false;
   // Folder the outputs go to, made when missing; empty: the input file's own folder.
   std::string outputFolder;

@@ -37,7 +37,8 @@ void WritePieces(pcad::OutputBatch& batch, const std::string& path,
   file.Commit();
 }
 
-void Deliver(const std::function<preview::SvgPieces(const preview::TextConverter&,
+void Deliver(Side side,
+             const std::function<preview::SvgPieces(const preview::TextConverter&,
                                                     std::size_t budget)>& draw,
              const std::string& chosenPath, const ConversionOptions& options,
              FlowCallbacks& callbacks, const kicad::TextEncoding& encoding,
@@ -52,20 +53,24 @@ void Deliver(const std::function<preview::SvgPieces(const preview::TextConverter
     callbacks.showPreview(pieces.front());
   }
   if (options.preview) {
-    WritePieces(batch, PreviewPath(chosenPath, options), pieces);
+    WritePieces(batch, PreviewPath(side, chosenPath, options), pieces);
   }
 }
 
 }  // namespace
 
-std::string PreviewPath(const std::string& chosenPath, const ConversionOptions& options) {
-  return OutputPath(chosenPath, ".preview.svg", options.outputFolder);
+std::string PreviewPath(Side side, const std::string& chosenPath,
+                        const ConversionOptions& options) {
+  return OutputPath(chosenPath,
+                    side == Side::Board ? ".board.preview.svg" : ".schematic.preview.svg",
+                    options.outputFolder);
 }
 
 void MakePreview(const board::THPCB& board, const std::string& chosenPath,
                  const ConversionOptions& options, FlowCallbacks& callbacks,
                  const kicad::TextEncoding& encoding, pcad::OutputBatch& batch) {
   Deliver(
+      Side::Board,
       [&](const preview::TextConverter& toUtf8, std::size_t budget) {
         return IsLibrary(chosenPath)
                    ? preview::SvgPieces{preview::FootprintLibraryPreviewSvg(
@@ -79,6 +84,7 @@ void MakePreview(const schematic::THSCH& schematic, const std::string& chosenPat
                  const ConversionOptions& options, FlowCallbacks& callbacks,
                  const kicad::TextEncoding& encoding, pcad::OutputBatch& batch) {
   Deliver(
+      Side::Schematic,
       [&](const preview::TextConverter& toUtf8, std::size_t) {
         return preview::SvgPieces{
             IsLibrary(chosenPath)

@@ -12,7 +12,7 @@ namespace velmora::app {
 
 // The preview of a loaded model, drawn once it is loaded and before any KiCad
 // file is written, so that a later failure leaves it shown: handed to
-// callbacks.showPreview when set, and written as NAME.preview.svg into the
+// callbacks.showPreview when set, and written as PreviewPath's file into the
 // conversion's batch when options.preview. A library (a .LIA input) gives a
 // sheet of its entries. Throws pcad::Error naming the file when it cannot be
 // written.
@@ -23,7 +23,9 @@ void MakePreview(const schematic::THSCH& schematic, const std::string& chosenPat
                  const ConversionOptions& options, FlowCallbacks& callbacks,
                  const kicad::TextEncoding& encoding, pcad::OutputBatch& batch);
 
-// Where the preview of chosenPath goes: NAME.preview.svg beside the outputs.
-std::string PreviewPath(const std::string& chosenPath, const ConversionOptions& options);
+// Where the preview of chosenPath on this side goes, beside the outputs:
+// NAME.board.preview.svg or NAME.schematic.preview.svg, so that the board and
+// the schematic of one design (or both sides of a library) keep their own.
+std::string PreviewPath(Side side, const std::string& chosenPath, const ConversionOptions& options);
 
 }  // namespace velmora::app

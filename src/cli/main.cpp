@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
                         "code page of the P-CAD texts: auto (UTF-8, else Windows-1252 or, for "
                         "Cyrillic texts, Windows-1251) or an iconv name such as CP1250");
     command->add_flag("--preview", settings.options.preview,
-                      "also write NAME.preview.svg, a drawing of what was converted");
+                      "also write NAME.board.preview.svg or NAME.schematic.preview.svg, a drawing "
+                      "of what was converted");
   };
   CLI::App* board =
       app.add_subcommand("board", "convert boards (.pcb) and footprint libraries (.lia)");

@@ -92,22 +92,23 @@ TEST_F(PreviewFlow, WritesThePreviewBeforeTheKiCadFiles) {
        "board.pcb",
        preview::test::kSmallBoard,
        "board",
-       {"BOARD.XML", "BOARD.preview.svg", "BOARD.BRD"}},
+       {"BOARD.XML", "BOARD.board.preview.svg", "BOARD.BRD"}},
       {Side::Board,
        "lib.lia",
        preview::test::kSmallBoard,
        "footprint-library",
-       {"LIB.XML", "LIB.preview.svg", "LIB.MOD"}},
+       {"LIB.XML", "LIB.board.preview.svg", "LIB.MOD"}},
       {Side::Schematic,
        "sheet.sch",
        kSheet,
        "schematic",
-       {"SHEET.XML", "SHEET.preview.svg", "SHEET.KiCad.LIB", "SHEET.KiCad.DCM", "SHEET.KiCad.SCH"}},
+       {"SHEET.XML", "SHEET.schematic.preview.svg", "SHEET.KiCad.LIB", "SHEET.KiCad.DCM",
+        "SHEET.KiCad.SCH"}},
       {Side::Schematic,
        "parts.lia",
        kSymbolLibrary,
        "symbol-library",
-       {"PARTS.XML", "PARTS.preview.svg", "PARTS.LIB", "PARTS.DCM"}},
+       {"PARTS.XML", "PARTS.schematic.preview.svg", "PARTS.LIB", "PARTS.DCM"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,8 +127,8 @@ TEST_F(PreviewFlow, WritesThePreviewBeforeTheKiCadFiles) {
     const Svg svg(file);
     EXPECT_STREQ(svg.Root().attribute("class").value(), c.drawing);
   }
-  EXPECT_EQ(Svg(ReadFile(mDir / "BOARD.preview.svg")).Count("track"), 2u);
-  EXPECT_EQ(Svg(ReadFile(mDir / "SHEET.preview.svg")).Count("junction"), 1u);
+  EXPECT_EQ(Svg(ReadFile(mDir / "BOARD.board.preview.svg")).Count("track"), 2u);
+  EXPECT_EQ(Svg(ReadFile(mDir / "SHEET.schematic.preview.svg")).Count("junction"), 1u);
 }
 
 TEST_F(PreviewFlow, ShowsThePreviewWithoutWritingItUnlessAsked) {
@@ -135,7 +136,7 @@ TEST_F(PreviewFlow, ShowsThePreviewWithoutWritingItUnlessAsked) {
       Convert(Side::Board, Fixture("board.pcb", preview::test::kSmallBoard), {});
   // .XML, .BRD, .kicad_pcb, .kicad_pro: no preview among them.
   EXPECT_EQ(result.writtenFiles.size(), 4u);
-  EXPECT_FALSE(fs::exists(mDir / "BOARD.preview.svg"));
+  EXPECT_FALSE(fs::exists(mDir / "BOARD.board.preview.svg"));
   ASSERT_EQ(mShown.size(), 1u);
   EXPECT_EQ(Svg(mShown.front()).Count("track"), 2u);
 }
@@ -151,7 +152,7 @@ TEST_F(PreviewFlow, DrawsNoMoreThanTheInterfaceCanShow) {
   ASSERT_EQ(mShown.size(), 2u);
   EXPECT_EQ(mShown[0], "");
   EXPECT_EQ(Svg(mShown[1]).Count("track"), 2u);
-  EXPECT_EQ(ReadFile(mDir / "BOARD.preview.svg"), mShown[1]);
+  EXPECT_EQ(ReadFile(mDir / "BOARD.board.preview.svg"), mShown[1]);
 }
 
 // The user interface keeps the preview of a conversion that fails later; the
@@ -164,7 +165,7 @@ TEST_F(PreviewFlow, ShowsThePreviewWhenAKiCadFileCannotBeWritten) {
   EXPECT_THROW(Convert(Side::Board, input, options), pcad::Error);
   ASSERT_EQ(mShown.size(), 1u);
   EXPECT_EQ(Svg(mShown.front()).Count("track"), 2u);
-  EXPECT_FALSE(fs::exists(mDir / "BOARD.preview.svg"));
+  EXPECT_FALSE(fs::exists(mDir / "BOARD.board.preview.svg"));
 }
 
 }  // namespace

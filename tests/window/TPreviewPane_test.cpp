@@ -94,7 +94,7 @@ class TPreviewPaneTest : public QObject {
     QVERIFY(Fits(*pane));
     QVERIFY(form.grab().save(QStringLiteral(VELMORA_BUILD_DIR "/window-preview.png")));
     // The window shows the preview without writing it.
-    QVERIFY(!QFile::exists(mDir.filePath("BOARD.preview.svg")));
+    QVERIFY(!QFile::exists(mDir.filePath("BOARD.board.preview.svg")));
   }
 
   void previewKeptWhenALaterStageFails() {

@@ -51,7 +51,7 @@ void TPreviewPane::ShowTooBig(qsizetype bytes) {
       (bytes > 0 ? QString() : tr("more than ")) +
       tr("%1 MB").arg(static_cast<double>(bytes > 0 ? bytes : kMaxShownBytes) / 1e6, 0, 'f', 1);
   mEmpty->setText(tr("This design's preview has %1 of drawing, too much to show here;\n"
-                     "velmora-cli --preview writes it as NAME.preview.svg for a web browser.")
+                     "velmora-cli --preview writes it as NAME.board.preview.svg for a web browser.")
                       .arg(size));
 }
 
