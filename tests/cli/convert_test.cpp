@@ -257,6 +257,45 @@ TEST(CliConvert, ConflictsAreReportedNotReplaced) {
   EXPECT_EQ(ReadFile(in / "A.XML").find("other"), std::string::npos);
 }
 
+// The board and the schematic of one design share NAME.XML: both convert, the
+// board first in one job, so the files are the same whatever the number of jobs.
+TEST(CliConvert, BoardAndSchematicOfOneDesignConvertTogether) {
+  ScratchFolder dir("convert-pair");
+  const std::string sheet =
+      kHeader +
+      "(schematicDesign \"s\" (sheet \"S\" (sheetNum 1)\n"
+      " (wire (line (pt 100 100) (pt 500 100) (width 10) (netNameRef \"N1\")))))\n";
+  std::map<std::string, std::map<std::string, std::size_t>> trees;
+  for (const std::string jobs : {"1", "8"}) {
+    SCOPED_TRACE("-j " + jobs);
+    const fs::path in = dir / ("j" + jobs);
+    fs::create_directories(in);
+    WriteFile(in / "amp.pcb", kBoard);
+    WriteFile(in / "amp.sch", sheet);
+    for (const char* other : {"b.pcb", "c.pcb", "d.pcb"}) WriteFile(in / other, kBoard);
+    const fs::path report = dir / ("report" + jobs + ".jsonl");
+    const CliResult r = RunCli(
+        {"convert", "--preview", "-j", jobs, "--report", report.string(), in.string()}, dir.Path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::map<std::string, nlohmann::json> lines;
+    for (const nlohmann::json& line : ReportLines(report)) lines[line.at("input")] = line;
+    const std::string pcb = (in / "amp.pcb").string(), sch = (in / "amp.sch").string();
+    EXPECT_EQ(lines[pcb].at("status"), "converted");
+    EXPECT_EQ(lines[sch].at("status"), "warnings");
+    EXPECT_EQ(lines[sch].at("warnings"),
+              nlohmann::json::array({(in / "AMP.XML").string() +
+                                     " now holds this schematic's document; the board's (" + pcb +
+                                     ") was replaced"}));
+    for (const char* file : {"AMP.BRD", "AMP.board.preview.svg", "AMP.KiCad.SCH", "AMP.kicad_sch",
+                             "AMP.kicad_pro", "AMP.schematic.preview.svg"}) {
+      EXPECT_TRUE(fs::exists(in / file)) << file;
+    }
+    EXPECT_NE(ReadFile(in / "AMP.XML").find("schematicDesign"), std::string::npos);
+    trees[jobs] = Tree(in, (dir / "j8").string(), (dir / "j1").string());
+  }
+  EXPECT_EQ(trees["1"], trees["8"]);
+}
+
 TEST(CliConvert, ExitStatus) {
   ScratchFolder dir("convert-exit");
   WriteFile(dir / "good.pcb", kBoard);
