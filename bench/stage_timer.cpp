@@ -250,7 +250,7 @@ int main(int argc, char** argv) {
     if (options.preview) {
       ok = ok && Stage("preview", [&] {
              pcad::OutputBatch batch;
-             app::MakePreview(*sheet, file, options, callbacks, encoding, batch);
+             app::MakePreview(*sheet, design, file, options, callbacks, encoding, batch);
              batch.CommitAll();
            });
     }

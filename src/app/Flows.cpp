@@ -163,12 +163,15 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
           }
         }
       } else {
+        // The full design feeds the native files and the preview of every sheet.
+        const bool needsDesign =
+            options.WritesKiCad() || options.preview || static_cast<bool>(callbacks.showPreview);
         schematic::design::Design design;
-        auto sheet = schematic::ProcessXMLToSCH(callbacks.status, xmlNow, callbacks.diagnostics,
-                                                callbacks.question,
-                                                options.WritesKiCad() ? &design : nullptr);
+        auto sheet =
+            schematic::ProcessXMLToSCH(callbacks.status, xmlNow, callbacks.diagnostics,
+                                       callbacks.question, needsDesign ? &design : nullptr);
         callbacks.status.Set("Generating output file.... ");
-        MakePreview(*sheet, chosenPath, options, callbacks, encoding, batch);
+        MakePreview(*sheet, design, chosenPath, options, callbacks, encoding, batch);
         for (const PlannedOutput& o : outputs) {
           if (o.kind != 'N') sheet->SaveToFile(o.path, o.kind, batch);
         }

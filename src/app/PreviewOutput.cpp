@@ -80,16 +80,17 @@ void MakePreview(const board::THPCB& board, const std::string& chosenPath,
       chosenPath, options, callbacks, encoding, batch);
 }
 
-void MakePreview(const schematic::THSCH& schematic, const std::string& chosenPath,
-                 const ConversionOptions& options, FlowCallbacks& callbacks,
-                 const kicad::TextEncoding& encoding, pcad::OutputBatch& batch) {
+void MakePreview(const schematic::THSCH& schematic, const schematic::design::Design& design,
+                 const std::string& chosenPath, const ConversionOptions& options,
+                 FlowCallbacks& callbacks, const kicad::TextEncoding& encoding,
+                 pcad::OutputBatch& batch) {
   Deliver(
       Side::Schematic,
       [&](const preview::TextConverter& toUtf8, std::size_t) {
         return preview::SvgPieces{
             IsLibrary(chosenPath)
                 ? preview::SymbolLibraryPreviewSvg(schematic, Title(chosenPath), toUtf8)
-                : preview::SchematicPreviewSvg(schematic, Title(chosenPath), toUtf8)};
+                : preview::SchematicPreviewSvg(design, Title(chosenPath), toUtf8)};
       },
       chosenPath, options, callbacks, encoding, batch);
 }

@@ -7,6 +7,7 @@
 #include "kicad/modern/TextEncoding.h"
 #include "pcad/OutputFile.h"
 #include "schematic/THSCH.h"
+#include "schematic/design/Design.h"
 
 namespace velmora::app {
 
@@ -19,9 +20,11 @@ namespace velmora::app {
 void MakePreview(const board::THPCB& board, const std::string& chosenPath,
                  const ConversionOptions& options, FlowCallbacks& callbacks,
                  const kicad::TextEncoding& encoding, pcad::OutputBatch& batch);
-void MakePreview(const schematic::THSCH& schematic, const std::string& chosenPath,
-                 const ConversionOptions& options, FlowCallbacks& callbacks,
-                 const kicad::TextEncoding& encoding, pcad::OutputBatch& batch);
+// A schematic's sheets are drawn from design, a library's symbols from schematic.
+void MakePreview(const schematic::THSCH& schematic, const schematic::design::Design& design,
+                 const std::string& chosenPath, const ConversionOptions& options,
+                 FlowCallbacks& callbacks, const kicad::TextEncoding& encoding,
+                 pcad::OutputBatch& batch);
 
 // Where the preview of chosenPath on this side goes, beside the outputs:
 // NAME.board.preview.svg or NAME.schematic.preview.svg, so that the board and

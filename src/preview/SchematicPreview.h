@@ -4,24 +4,29 @@
 #include <string_view>
 #include <vector>
 
+#include "preview/PlacedSymbolDrawing.h"
 #include "preview/SvgText.h"
 #include "schematic/THSCH.h"
+#include "schematic/design/Design.h"
 
 namespace velmora::preview {
 
-// One page of a schematic preview: a sheet's name and its objects.
+// One page of a schematic preview: a sheet, its name and where it is drawn.
 struct SheetPage {
   std::string name;
-  std::vector<const schematic::THSCHComponent*> objects;
+  const schematic::design::Sheet* sheet = nullptr;
+  SheetPlacement placement;
 };
 
-// The pages of a schematic, one per sheet the model holds.
-std::vector<SheetPage> PagesOf(const schematic::THSCH& schematic);
+// The pages of a design, one per sheet.
+std::vector<SheetPage> PagesOf(const schematic::design::Design& design);
 
-// The SVG drawing of a schematic in its own coordinates (mils, Y down): per
-// page its wires, buses, junctions, net labels and placed symbols with their
-// pins and fields, the pages one below the other. title names it.
-std::string SchematicPreviewSvg(const schematic::THSCH& schematic, std::string_view title,
+// The SVG drawing of a design's sheets in the legacy schematic's coordinates
+// (mils, Y down; see SheetPlacement): per page its wires, buses, junctions,
+// labels (shown net names and ports) and placed symbols with their pins and
+// fields, the pages one below the other, each under its name when there are
+// several. title names it.
+std::string SchematicPreviewSvg(const schematic::design::Design& design, std::string_view title,
                                 const TextConverter& toUtf8 = {});
 
 // The SVG sheet of a symbol library: every component in a grid, its parts side

@@ -18,63 +18,56 @@ constexpr double kMinLineWidth = 6;
 constexpr double kPinTextSize = 42;
 constexpr double kPinNameOffset = 40;
 
-void DrawBodyLine(std::string& out, Box& box, const schematic::THSCHLine& line,
+}  // namespace
+
+void DrawBodyLine(std::string& out, Box& box, Point from, Point to, double width,
                   const SymbolFrame& frame) {
-  const Point a = frame.Apply(line.PositionX, line.PositionY);
-  const Point b = frame.Apply(line.EndX, line.EndY);
+  const Point a = frame.Apply(from.x, from.y);
+  const Point b = frame.Apply(to.x, to.y);
   out += "<line class=\"body\"";
   AppendLineEnds(out, a, b);
-  AppendAttribute(out, "stroke-width", std::max<double>(kMinLineWidth, line.Width));
+  AppendAttribute(out, "stroke-width", std::max<double>(kMinLineWidth, width));
   out += "/>\n";
   box.Add(a.x, a.y);
   box.Add(b.x, b.y);
 }
 
-// From the start point to the end point about the centre: counter-clockwise
-// (in the drawing's Y-up frame) for a positive sweep or a three-point arc
-// (sweep 0), clockwise for a negative one.
-void DrawBodyArc(std::string& out, Box& box, const schematic::THSCHArc& arc,
-                 const SymbolFrame& frame) {
-  const double sx = static_cast<double>(arc.StartX) - arc.PositionX;
-  const double sy = static_cast<double>(arc.StartY) - arc.PositionY;
-  const double ex = static_cast<double>(arc.EndX) - arc.PositionX;
-  const double ey = static_cast<double>(arc.EndY) - arc.PositionY;
-  const double r = arc.Radius > 0 ? arc.Radius : std::hypot(sx, sy);
-  const bool counterClockwise = arc.SweepAngle >= 0;
-  double turn = std::abs(arc.SweepAngle) / 1800.0 * std::numbers::pi;
-  if (arc.SweepAngle == 0) {
+void DrawBodyArc(std::string& out, Box& box, const ArcShape& arc, const SymbolFrame& frame) {
+  const double sx = arc.sx - arc.cx, sy = arc.sy - arc.cy;
+  const double ex = arc.ex - arc.cx, ey = arc.ey - arc.cy;
+  const double r = arc.radius > 0 ? arc.radius : std::hypot(sx, sy);
+  const bool counterClockwise = arc.sweep >= 0;
+  double turn = std::abs(arc.sweep) / 1800.0 * std::numbers::pi;
+  if (arc.sweep == 0) {
     turn = std::atan2(ey, ex) - std::atan2(sy, sx);
     if (turn <= 0) turn += 2 * std::numbers::pi;
   }
-  const Point centre = frame.Apply(arc.PositionX, arc.PositionY);
+  const Point centre = frame.Apply(arc.cx, arc.cy);
   out += "<path class=\"body\" d=\"";
-  const bool full =
-      std::abs(arc.SweepAngle) >= 3600 || (arc.SweepAngle == 0 && sx == ex && sy == ey);
+  const bool full = std::abs(arc.sweep) >= 3600 || (arc.sweep == 0 && sx == ex && sy == ey);
   if (full) {
-    AppendCirclePath(out, frame.Apply(arc.PositionX - r, arc.PositionY),
-                     frame.Apply(arc.PositionX + r, arc.PositionY), r);
+    AppendCirclePath(out, frame.Apply(arc.cx - r, arc.cy), frame.Apply(arc.cx + r, arc.cy), r);
   } else {
     out += 'M';
-    AppendPoint(out, frame.Apply(arc.StartX, arc.StartY));
+    AppendPoint(out, frame.Apply(arc.sx, arc.sy));
     // Seen without mirroring, counter-clockwise is SVG's negative sweep.
     AppendArcTo(out, r, turn > std::numbers::pi, counterClockwise == frame.Mirrors(),
-                frame.Apply(arc.EndX, arc.EndY));
+                frame.Apply(arc.ex, arc.ey));
   }
   out += '"';
-  AppendAttribute(out, "stroke-width", std::max<double>(kMinLineWidth, arc.Width));
+  AppendAttribute(out, "stroke-width", std::max<double>(kMinLineWidth, arc.width));
   out += " fill=\"none\"/>\n";
   box.Add(centre.x, centre.y, r);
 }
 
 // The pin runs from its stored point on the body outwards by its length (the
 // library writer's connection point), in the direction of its rotation.
-void DrawPin(std::string& out, Box& box, const schematic::THSCHPin& pin, const SymbolFrame& frame,
+void DrawPin(std::string& out, Box& box, const PinShape& pin, const SymbolFrame& frame,
              const TextConverter& toUtf8) {
-  const double t = pin.Rotation / 1800.0 * std::numbers::pi;
+  const double t = pin.rotation / 1800.0 * std::numbers::pi;
   const double ux = std::round(std::cos(t) * 1e6) / 1e6, uy = std::round(std::sin(t) * 1e6) / 1e6;
-  const Point inner = frame.Apply(pin.PositionX, pin.PositionY);
-  const Point outer =
-      frame.Apply(pin.PositionX + ux * pin.PinLength, pin.PositionY + uy * pin.PinLength);
+  const Point inner = frame.Apply(pin.x, pin.y);
+  const Point outer = frame.Apply(pin.x + ux * pin.length, pin.y + uy * pin.length);
   out += "<line class=\"pin\"";
   AppendLineEnds(out, inner, outer);
   out += " stroke-width=\"6\"/>\n";
@@ -89,7 +82,7 @@ void DrawPin(std::string& out, Box& box, const schematic::THSCHPin& pin, const S
   const bool horizontal = std::abs(ox) >= std::abs(oy);
   const double shift = kPinTextSize * 0.35;
 
-  if (pin.EdgeStyle == "Dot") {
+  if (pin.dot) {
     out += "<circle class=\"pin-dot\"";
     AppendAttribute(out, "cx", inner.x + ox * 15);
     AppendAttribute(out, "cy", inner.y + oy * 15);
@@ -102,8 +95,8 @@ void DrawPin(std::string& out, Box& box, const schematic::THSCHPin& pin, const S
   name.x = inner.x - ox * kPinNameOffset + (horizontal ? 0 : shift);
   name.y = inner.y - oy * kPinNameOffset + (horizontal ? shift : 0);
   name.anchor = (horizontal ? ox > 0 : oy < 0) ? "end" : "start";
-  if (pin.PinName.Text != "~") {
-    AppendTextElement(out, "pin-name", name, pin.PinName.Text, toUtf8);
+  if (!pin.name.empty() && pin.name != "~") {
+    AppendTextElement(out, "pin-name", name, pin.name, toUtf8);
   }
   TextPlacement number;
   number.size = kPinTextSize;
@@ -112,10 +105,8 @@ void DrawPin(std::string& out, Box& box, const schematic::THSCHPin& pin, const S
   number.anchor = "middle";
   number.x = (inner.x + outer.x) / 2 - (horizontal ? 0 : 10);
   number.y = (inner.y + outer.y) / 2 - (horizontal ? 10 : 0);
-  AppendTextElement(out, "pin-number", number, pin.PinNumber.Text, toUtf8);
+  AppendTextElement(out, "pin-number", number, pin.number, toUtf8);
 }
-
-}  // namespace
 
 SymbolFrame SymbolFrame::Of(double x, double y, std::int32_t rotation, std::int32_t mirror) {
   const double t = rotation / 1800.0 * std::numbers::pi;
@@ -138,19 +129,36 @@ std::size_t DrawSymbolPart(std::string& out, Box& box, const schematic::THSCHMod
   for (const auto& item : module.Items) {
     if (item->PartNum != part) continue;
     switch (item->ObjectKind) {
-      case 'L':
-        DrawBodyLine(out, box, static_cast<const schematic::THSCHLine&>(*item), frame);
+      case 'L': {
+        const auto& line = static_cast<const schematic::THSCHLine&>(*item);
+        DrawBodyLine(
+            out, box, {static_cast<double>(line.PositionX), static_cast<double>(line.PositionY)},
+            {static_cast<double>(line.EndX), static_cast<double>(line.EndY)}, line.Width, frame);
         ++drawn;
         break;
-      case 'A':
-        DrawBodyArc(out, box, static_cast<const schematic::THSCHArc&>(*item), frame);
+      }
+      case 'A': {
+        const auto& arc = static_cast<const schematic::THSCHArc&>(*item);
+        DrawBodyArc(out, box,
+                    {static_cast<double>(arc.PositionX), static_cast<double>(arc.PositionY),
+                     static_cast<double>(arc.Radius), static_cast<double>(arc.StartX),
+                     static_cast<double>(arc.StartY), static_cast<double>(arc.EndX),
+                     static_cast<double>(arc.EndY), arc.SweepAngle, static_cast<double>(arc.Width)},
+                    frame);
         ++drawn;
         break;
-      case 'P':
+      }
+      case 'P': {
         if (item->IsVisible != 1) break;
-        DrawPin(out, box, static_cast<const schematic::THSCHPin&>(*item), frame, toUtf8);
+        const auto& pin = static_cast<const schematic::THSCHPin&>(*item);
+        DrawPin(out, box,
+                {static_cast<double>(pin.PositionX), static_cast<double>(pin.PositionY),
+                 pin.Rotation, static_cast<double>(pin.PinLength), pin.EdgeStyle == "Dot",
+                 pin.PinName.Text, pin.PinNumber.Text},
+                frame, toUtf8);
         ++drawn;
         break;
+      }
       default:
         break;
     }

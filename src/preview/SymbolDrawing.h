@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "preview/BoardDrawing.h"
 #include "preview/SvgText.h"
@@ -28,6 +29,33 @@ struct SymbolFrame {
   // True when the frame shows the drawing mirrored.
   bool Mirrors() const { return a * d - b * c > 0; }
 };
+
+// A pin as drawn: from its point on the body outwards by length in the
+// direction of rotation (tenths of a degree), in the symbol's own axes (Y up).
+struct PinShape {
+  double x = 0, y = 0;
+  std::int32_t rotation = 0;
+  double length = 0;
+  bool dot = false;
+  std::string_view name;  // "~" or empty: none
+  std::string_view number;
+};
+
+// An arc in the symbol's own axes: from start to end about the centre,
+// counter-clockwise for a positive sweep, clockwise for a negative one, and
+// for sweep 0 (a three-point arc) counter-clockwise; radius 0: the start's distance.
+struct ArcShape {
+  double cx = 0, cy = 0, radius = 0;
+  double sx = 0, sy = 0, ex = 0, ey = 0;
+  std::int32_t sweep = 0;
+  double width = 0;
+};
+
+void DrawBodyLine(std::string& out, Box& box, Point a, Point b, double width,
+                  const SymbolFrame& frame);
+void DrawBodyArc(std::string& out, Box& box, const ArcShape& arc, const SymbolFrame& frame);
+void DrawPin(std::string& out, Box& box, const PinShape& pin, const SymbolFrame& frame,
+             const TextConverter& toUtf8);
 
 // Appends the lines, arcs and visible pins (with their names and numbers) of
 // one part of a component at frame (what the library writer gives KiCad for
