@@ -143,13 +143,16 @@ std::string SchematicPreviewSvg(const design::Design& design, std::string_view t
       body += ")\"";
     }
     body += ">\n";
-    if (pages.size() > 1 && !box.Empty()) {
+    if (pages.size() > 1) {
+      // Above its drawing; an empty sheet's name alone where its drawing would go.
       TextPlacement name;
-      name.x = box.minX;
-      name.y = box.minY - 150;
+      const bool empty = box.Empty();
+      name.x = empty ? (whole.Empty() ? 0 : whole.minX) : box.minX;
+      name.y = empty ? top + 350 : box.minY - 150;
       name.size = 200;
-      AppendTextElement(body, "page-name", name, pages[i].name, toUtf8);
+      AppendTextElement(body, "page-name", name, pages[i].name + (empty ? " (empty)" : ""), toUtf8);
       box.Add(name.x, name.y - name.size);
+      box.Add(name.x + 0.6 * name.size * (pages[i].name.size() + 8), name.y);
     }
     body += drawing;
     body += "</g>\n";

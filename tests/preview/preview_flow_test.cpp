@@ -131,6 +131,43 @@ TEST_F(PreviewFlow, WritesThePreviewBeforeTheKiCadFiles) {
   EXPECT_EQ(Svg(ReadFile(mDir / "SHEET.schematic.preview.svg")).Count("junction"), 1u);
 }
 
+// Every sheet of a schematic is a page of the preview, written and shown
+// alike, also when only the legacy files are written.
+TEST_F(PreviewFlow, DrawsEverySheet) {
+  const fs::path input = mDir / "two_sheets.sch";
+  fs::copy_file(fs::path(VELMORA_TEST_DATA) / "kicad-schematic" / "two_sheets.sch", input);
+  ConversionOptions options;
+  options.preview = true;
+  options.format = OutputFormat::Legacy;
+  Convert(Side::Schematic, input.string(), options);
+  const Svg svg(ReadFile(mDir / "TWO_SHEETS.schematic.preview.svg"));
+  ASSERT_EQ(mShown.size(), 1u);
+  EXPECT_EQ(Svg(mShown.front()).Count("page"), 2u);
+  const auto pages = svg.All("page");
+  ASSERT_EQ(pages.size(), 2u);
+  struct Expected {
+    const char* name;
+    std::size_t symbols, missing, pins, wires, buses, labels, ports;
+  };
+  const Expected expected[] = {{"Sheet1", 6, 1, 15, 11, 1, 2, 3}, {"Sheet 2", 1, 0, 8, 4, 0, 0, 0}};
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const Expected& e = expected[i];
+    SCOPED_TRACE(e.name);
+    const auto count = [&](const char* cls) {
+      return pages[i].select_nodes((std::string(".//*[@class='") + cls + "']").c_str()).size();
+    };
+    EXPECT_STREQ(pages[i].attribute("data-name").value(), e.name);
+    EXPECT_EQ(count("page-name"), 1u);
+    EXPECT_EQ(count("symbol"), e.symbols);
+    EXPECT_EQ(count("missing"), e.missing);
+    EXPECT_EQ(count("pin"), e.pins);
+    EXPECT_EQ(count("wire"), e.wires);
+    EXPECT_EQ(count("bus"), e.buses);
+    EXPECT_EQ(count("label"), e.labels);
+    EXPECT_EQ(count("port"), e.ports);
+  }
+}
+
 TEST_F(PreviewFlow, ShowsThePreviewWithoutWritingItUnlessAsked) {
   const ConversionResult result =
       Convert(Side::Board, Fixture("board.pcb", preview::test::kSmallBoard), {});

@@ -237,12 +237,17 @@ TEST(SchematicPreview, StacksThePagesWithTheirNames) {
   d.sheets.push_back(d.sheets.front());
   d.sheets.back().name = "Second";
   d.sheets.back().symbols.pop_back();
+  d.sheets.push_back({});
+  d.sheets.back().name = "Blank";
   const Svg svg(SchematicPreviewSvg(d, "SHEET.SCH"));
   const auto pages = svg.All("page");
-  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_EQ(pages.size(), 3u);
   std::vector<std::string> names;
   for (const auto& name : svg.All("page-name")) names.emplace_back(name.child_value());
-  EXPECT_EQ(names, (std::vector<std::string>{"Main", "Second"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Main", "Second", "Blank (empty)"}));
+  // The empty sheet's name goes below the second page, inside the view.
+  const test::ViewBox view = svg.View();
+  EXPECT_GT(view.h, 2 * 8000);
   EXPECT_EQ(pages[1].select_nodes(".//*[@class='symbol']").size(), 2u);
   EXPECT_EQ(pages[1].select_nodes(".//*[@class='wire']").size(), 3u);
   // The second page goes below the first one's bottom.
