@@ -1,36 +1,131 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace velmora::kicad {
 
+// s as a KiCad quoted string: '"' and '\' escaped, a line feed as \n, other
+// control characters dropped (KiCad's reader cannot hold them).
+void AppendQuoted(std::string& out, std::string_view utf8);
+
+// value with at most maxDecimals decimals, rounded, trailing zeros dropped,
+// never an exponent, "-0" written "0".
+void AppendNumber(std::string& out, double value, int maxDecimals);
+std::string FormatNumber(double value, int maxDecimals);
+// scaled / 10^decimals exactly (decimals at most 18), trailing zeros dropped.
+void AppendDecimal(std::string& out, std::int64_t scaled, int decimals);
+
 // Builds KiCad's s-expression text into a string, laid out as KiCad lays out
 // its own files: each list on its own line, indented by tabs, and a list that
 // holds lists closed on a line of its own. Strings are escaped; numbers are
 // written without exponent and with '.' in every locale.
+//
+// The writers call these millions of times for a large board, so the common
+// paths are inline and each item goes into the text in one append.
 class SExprWriter {
  public:
   explicit SExprWriter(std::string& out) : mOut(out) {}
 
   // "(token"; a nested list starts on a new, indented line.
-  SExprWriter& Open(std::string_view token);
+  SExprWriter& Open(std::string_view token) {
+    if (mDepth >= 64 || token.size() > kTokenRoom) return OpenSlow(token);
+    // The line feed, the indentation, the parenthesis and the token in one append.
+    char buffer[kTokenRoom + 72];
+    char* at = buffer;
+    if (mFlatDepth != 0) {
+      *at++ = ' ';
+    } else if (mDepth > 0) {
+      mHasChildList |= std::uint64_t{1} << (mDepth - 1);
+      *at++ = '\n';
+      for (int i = 0; i < mDepth; ++i) *at++ = '\t';
+    }
+    *at++ = '(';
+    at = Copy(at, token);
+    mOut.append(buffer, static_cast<std::size_t>(at - buffer));
+    ++mDepth;
+    mHasChildList &= ~(std::uint64_t{1} << (mDepth - 1));
+    return *this;
+  }
   // "(token" whose nested lists all stay on its line (as KiCad writes the
   // points of a polygon), however deep.
-  SExprWriter& OpenFlat(std::string_view token);
+  SExprWriter& OpenFlat(std::string_view token) {
+    Open(token);
+    if (mFlatDepth == 0) mFlatDepth = mDepth;
+    return *this;
+  }
   // ")"; on a line of its own when the list held lists.
-  SExprWriter& Close();
+  SExprWriter& Close() {
+    if (mDepth == 0) CloseWithoutOpen();
+    if (mDepth == mFlatDepth) mFlatDepth = 0;
+    --mDepth;
+    const std::uint64_t bit = std::uint64_t{1} << mDepth;
+    if (mHasChildList & bit) {
+      mHasChildList &= ~bit;
+      char buffer[72];
+      char* at = buffer;
+      *at++ = '\n';
+      for (int i = 0; i < mDepth; ++i) *at++ = '\t';
+      *at++ = ')';
+      mOut.append(buffer, static_cast<std::size_t>(at - buffer));
+    } else {
+      mOut += ')';
+    }
+    return *this;
+  }
   // A bare token (a KiCad keyword such as yes, smd, F.Cu where KiCad writes it bare).
-  SExprWriter& Symbol(std::string_view token);
+  SExprWriter& Symbol(std::string_view token) {
+    if (token.size() > kTokenRoom) {
+      mOut += ' ';
+      mOut += token;
+      return *this;
+    }
+    char buffer[kTokenRoom + 1];
+    buffer[0] = ' ';
+    mOut.append(buffer, static_cast<std::size_t>(Copy(buffer + 1, token) - buffer));
+    return *this;
+  }
   // A quoted UTF-8 string.
-  SExprWriter& String(std::string_view utf8);
+  SExprWriter& String(std::string_view utf8) {
+    if (utf8.size() > kTokenRoom) return StringSlow(utf8);
+    char buffer[kTokenRoom + 3];
+    buffer[0] = ' ';
+    buffer[1] = '"';
+    char* at = buffer + 2;
+    for (const char c : utf8) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 32 || u == 127 || c == '"' || c == '\\') return StringSlow(utf8);
+      *at++ = c;
+    }
+    *at++ = '"';
+    mOut.append(buffer, static_cast<std::size_t>(at - buffer));
+    return *this;
+  }
   // A length or other real number with at most maxDecimals decimals.
-  SExprWriter& Number(double value, int maxDecimals = 6);
-  SExprWriter& Int(std::int64_t value);
+  SExprWriter& Number(double value, int maxDecimals = 6) {
+    mOut += ' ';
+    AppendNumber(mOut, value, maxDecimals);
+    return *this;
+  }
+  SExprWriter& Int(std::int64_t value) {
+    char buffer[24];
+    buffer[0] = ' ';
+    const auto end = std::to_chars(buffer + 1, buffer + sizeof buffer, value).ptr;
+    mOut.append(buffer, end);
+    return *this;
+  }
   // scaled / 10^decimals written exactly, trailing zeros dropped (a length in
   // 0.1 mil is units * 254 with 5 decimals of a millimetre).
-  SExprWriter& Decimal(std::int64_t scaled, int decimals);
+  SExprWriter& Decimal(std::int64_t scaled, int decimals) {
+    char buffer[kDecimalRoom];
+    char* const end = buffer + sizeof buffer;
+    char* const start = WriteDecimal(end, scaled, decimals);
+    *(start - 1) = ' ';
+    mOut.append(start - 1, end);
+    return *this;
+  }
 
   // "(token value)" shorthands.
   SExprWriter& List(std::string_view token, std::string_view symbol) {
@@ -54,8 +149,23 @@ class SExprWriter {
   // Ends the text with a line feed; every list must be closed.
   void Finish();
 
+  // Room for the sign, 20 digits, '.', 18 decimals and a leading space.
+  static constexpr std::size_t kDecimalRoom = 48;
+  // scaled / 10^decimals written backwards ending at end (at least
+  // kDecimalRoom - 1 characters before it); returns its first character.
+  static char* WriteDecimal(char* end, std::int64_t scaled, int decimals);
+
  private:
-  void Space();
+  // Tokens and strings up to this long are copied through a buffer on the stack.
+  static constexpr std::size_t kTokenRoom = 120;
+
+  static char* Copy(char* at, std::string_view text) {
+    for (const char c : text) *at++ = c;
+    return at;
+  }
+  SExprWriter& OpenSlow(std::string_view token);
+  SExprWriter& StringSlow(std::string_view utf8);
+  [[noreturn]] static void CloseWithoutOpen();
 
   std::string& mOut;
   int mDepth = 0;
@@ -65,15 +175,51 @@ class SExprWriter {
   int mFlatDepth = 0;
 };
 
-// s as a KiCad quoted string: '"' and '\' escaped, a line feed as \n, other
-// control characters dropped (KiCad's reader cannot hold them).
-void AppendQuoted(std::string& out, std::string_view utf8);
-
-// value with at most maxDecimals decimals, rounded, trailing zeros dropped,
-// never an exponent, "-0" written "0".
-void AppendNumber(std::string& out, double value, int maxDecimals);
-std::string FormatNumber(double value, int maxDecimals);
-// scaled / 10^decimals exactly (decimals at most 18), trailing zeros dropped.
-void AppendDecimal(std::string& out, std::int64_t scaled, int decimals);
+inline char* SExprWriter::WriteDecimal(char* end, std::int64_t scaled, int decimals) {
+  static constexpr std::uint64_t kPowers[] = {1,
+                                              10,
+                                              100,
+                                              1000,
+                                              10000,
+                                              100000,
+                                              1000000,
+                                              10000000,
+                                              100000000,
+                                              1000000000,
+                                              10000000000ull,
+                                              100000000000ull,
+                                              1000000000000ull,
+                                              10000000000000ull,
+                                              100000000000000ull,
+                                              1000000000000000ull,
+                                              10000000000000000ull,
+                                              100000000000000000ull,
+                                              1000000000000000000ull};
+  decimals = decimals < 0 ? 0 : decimals > 18 ? 18 : decimals;
+  const std::uint64_t magnitude =
+      scaled < 0 ? ~static_cast<std::uint64_t>(scaled) + 1 : static_cast<std::uint64_t>(scaled);
+  const std::uint64_t divisor = kPowers[decimals];
+  std::uint64_t whole = magnitude / divisor;
+  std::uint64_t fraction = magnitude % divisor;
+  char* at = end;
+  if (fraction != 0) {
+    int n = decimals;
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --n;
+    }
+    for (; n > 0; --n) {
+      *--at = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    *--at = '.';
+  }
+  do {
+    *--at = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (scaled < 0) *--at = '-';
+  return at;
+}
 
 }  // namespace velmora::kicad
