@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,56 @@ void AppendNumber(std::string& out, double value, int maxDecimals);
 std::string FormatNumber(double value, int maxDecimals);
 // scaled / 10^decimals exactly (decimals at most 18), trailing zeros dropped.
 void AppendDecimal(std::string& out, std::int64_t scaled, int decimals);
+
+namespace sexpr_detail {
+
+// Characters that a quoted string holds as they are.
+struct PlainTable {
+  bool at[256];
+  constexpr PlainTable() : at() {
+    for (int c = 0; c < 256; ++c) at[c] = c >= 32 && c != 127 && c != '"' && c != '\\';
+  }
+};
+inline constexpr PlainTable kPlain{};
+
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The decimal digits of value, written backwards ending at at.
+inline char* WriteDigits(char* at, std::uint64_t value) {
+  while (value >= 100) {
+    const std::uint64_t pair = value % 100;
+    value /= 100;
+    at -= 2;
+    at[0] = kDigitPairs[2 * pair];
+    at[1] = kDigitPairs[2 * pair + 1];
+  }
+  if (value >= 10) {
+    at -= 2;
+    at[0] = kDigitPairs[2 * value];
+    at[1] = kDigitPairs[2 * value + 1];
+  } else {
+    *--at = static_cast<char>('0' + value);
+  }
+  return at;
+}
+
+// The n lowest decimal digits of value, leading zeros kept, written backwards.
+inline char* WriteDigitsWide(char* at, std::uint64_t value, int n) {
+  for (; n >= 2; n -= 2) {
+    const std::uint64_t pair = value % 100;
+    value /= 100;
+    at -= 2;
+    at[0] = kDigitPairs[2 * pair];
+    at[1] = kDigitPairs[2 * pair + 1];
+  }
+  if (n == 1) *--at = static_cast<char>('0' + value % 10);
+  return at;
+}
+
+}  // namespace sexpr_detail
 
 // Builds KiCad's s-expression text into a string, laid out as KiCad lays out
 // its own files: each list on its own line, indented by tabs, and a list that
@@ -89,16 +141,11 @@ class SExprWriter {
   }
   // A quoted UTF-8 string.
   SExprWriter& String(std::string_view utf8) {
-    if (utf8.size() > kTokenRoom) return StringSlow(utf8);
+    if (utf8.size() > kTokenRoom || !IsPlain(utf8)) return StringSlow(utf8);
     char buffer[kTokenRoom + 3];
     buffer[0] = ' ';
     buffer[1] = '"';
-    char* at = buffer + 2;
-    for (const char c : utf8) {
-      const auto u = static_cast<unsigned char>(c);
-      if (u < 32 || u == 127 || c == '"' || c == '\\') return StringSlow(utf8);
-      *at++ = c;
-    }
+    char* at = Copy(buffer + 2, utf8);
     *at++ = '"';
     mOut.append(buffer, static_cast<std::size_t>(at - buffer));
     return *this;
@@ -127,15 +174,32 @@ class SExprWriter {
     return *this;
   }
 
-  // "(token value)" shorthands.
+  // "(token value)" shorthands, each written in one append.
   SExprWriter& List(std::string_view token, std::string_view symbol) {
-    return Open(token).Symbol(symbol).Close();
+    if (!LeafFits(token, symbol.size())) return Open(token).Symbol(symbol).Close();
+    char buffer[kLeafRoom];
+    char* at = BeginLeaf(buffer, token);
+    *at++ = ' ';
+    at = Copy(at, symbol);
+    return EndLeaf(buffer, at);
   }
   SExprWriter& ListString(std::string_view token, std::string_view utf8) {
-    return Open(token).String(utf8).Close();
+    if (!LeafFits(token, utf8.size()) || !IsPlain(utf8)) return Open(token).String(utf8).Close();
+    char buffer[kLeafRoom];
+    char* at = BeginLeaf(buffer, token);
+    *at++ = ' ';
+    *at++ = '"';
+    at = Copy(at, utf8);
+    *at++ = '"';
+    return EndLeaf(buffer, at);
   }
   SExprWriter& ListInt(std::string_view token, std::int64_t value) {
-    return Open(token).Int(value).Close();
+    if (!LeafFits(token, 0)) return Open(token).Int(value).Close();
+    char buffer[kLeafRoom];
+    char* at = BeginLeaf(buffer, token);
+    *at++ = ' ';
+    at = std::to_chars(at, buffer + sizeof buffer, value).ptr;
+    return EndLeaf(buffer, at);
   }
   SExprWriter& ListNumber(std::string_view token, double value, int maxDecimals = 6) {
     return Open(token).Number(value, maxDecimals).Close();
@@ -143,6 +207,29 @@ class SExprWriter {
   // "(token x y)".
   SExprWriter& ListXY(std::string_view token, double x, double y, int maxDecimals = 6) {
     return Open(token).Number(x, maxDecimals).Number(y, maxDecimals).Close();
+  }
+  // A number as Decimal writes it: scaled / 10^decimals.
+  struct Fixed {
+    std::int64_t scaled;
+    int decimals;
+  };
+  // "(token a b ...)" of up to four Decimal numbers.
+  SExprWriter& ListFixed(std::string_view token, std::initializer_list<Fixed> values) {
+    if (!LeafFits(token, 0) || values.size() > 4) {
+      Open(token);
+      for (const Fixed& v : values) Decimal(v.scaled, v.decimals);
+      return Close();
+    }
+    char buffer[kLeafRoom];
+    char* at = BeginLeaf(buffer, token);
+    for (const Fixed& v : values) {
+      char number[kDecimalRoom];
+      char* const end = number + sizeof number;
+      char* const start = WriteDecimal(end, v.scaled, v.decimals);
+      *at++ = ' ';
+      at = Copy(at, std::string_view(start, static_cast<std::size_t>(end - start)));
+    }
+    return EndLeaf(buffer, at);
   }
 
   int Depth() const { return mDepth; }
@@ -160,8 +247,37 @@ class SExprWriter {
   static constexpr std::size_t kTokenRoom = 120;
 
   static char* Copy(char* at, std::string_view text) {
-    for (const char c : text) *at++ = c;
-    return at;
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+  }
+  // Room for a leaf list: its line break and indentation, the token, and up
+  // to kTokenRoom characters or four numbers of content.
+  static constexpr std::size_t kLeafRoom = 72 + kTokenRoom + 4 * kDecimalRoom + 4;
+  bool LeafFits(std::string_view token, std::size_t content) const {
+    return mDepth < 64 && token.size() <= kTokenRoom && content <= kTokenRoom;
+  }
+  // True when no character of utf8 needs an escape or is dropped.
+  static bool IsPlain(std::string_view utf8) {
+    bool plain = true;
+    for (const char c : utf8) plain &= sexpr_detail::kPlain.at[static_cast<unsigned char>(c)];
+    return plain;
+  }
+  // "(token" of a list that holds no list, laid out as Open lays it out.
+  char* BeginLeaf(char* at, std::string_view token) {
+    if (mFlatDepth != 0) {
+      *at++ = ' ';
+    } else if (mDepth > 0) {
+      mHasChildList |= std::uint64_t{1} << (mDepth - 1);
+      *at++ = '\n';
+      for (int i = 0; i < mDepth; ++i) *at++ = '\t';
+    }
+    *at++ = '(';
+    return Copy(at, token);
+  }
+  SExprWriter& EndLeaf(const char* buffer, char* at) {
+    *at++ = ')';
+    mOut.append(buffer, static_cast<std::size_t>(at - buffer));
+    return *this;
   }
   SExprWriter& OpenSlow(std::string_view token);
   SExprWriter& StringSlow(std::string_view utf8);
@@ -198,9 +314,14 @@ inline char* SExprWriter::WriteDecimal(char* end, std::int64_t scaled, int decim
   decimals = decimals < 0 ? 0 : decimals > 18 ? 18 : decimals;
   const std::uint64_t magnitude =
       scaled < 0 ? ~static_cast<std::uint64_t>(scaled) + 1 : static_cast<std::uint64_t>(scaled);
-  const std::uint64_t divisor = kPowers[decimals];
-  std::uint64_t whole = magnitude / divisor;
-  std::uint64_t fraction = magnitude % divisor;
+  std::uint64_t whole, fraction;
+  if (decimals == 5) {  // every length: a constant divisor
+    whole = magnitude / 100000;
+    fraction = magnitude % 100000;
+  } else {
+    whole = magnitude / kPowers[decimals];
+    fraction = magnitude % kPowers[decimals];
+  }
   char* at = end;
   if (fraction != 0) {
     int n = decimals;
@@ -208,16 +329,10 @@ inline char* SExprWriter::WriteDecimal(char* end, std::int64_t scaled, int decim
       fraction /= 10;
       --n;
     }
-    for (; n > 0; --n) {
-      *--at = static_cast<char>('0' + fraction % 10);
-      fraction /= 10;
-    }
+    at = sexpr_detail::WriteDigitsWide(at, fraction, n);
     *--at = '.';
   }
-  do {
-    *--at = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
+  at = sexpr_detail::WriteDigits(at, whole);
   if (scaled < 0) *--at = '-';
   return at;
 }

@@ -24,24 +24,28 @@ void WriteXY(SExprWriter& w, std::string_view token, double x, double y) {
   w.ListXY(token, Millimetres(x), Millimetres(y));
 }
 
-SExprWriter& Length(SExprWriter& w, std::int64_t units) {
+namespace {
+
+// A length in board units as 10^-5 mm; throws OutOfRange.
+std::int64_t Scaled(std::int64_t units) {
   // 0.00254 mm = 254 hundred-thousandths of a millimetre, exactly.
   const std::int64_t scaled = units * 254;
   constexpr std::int64_t kLimit = 214748364;  // 2147.48364 mm
   if (scaled > kLimit || scaled < -kLimit)
     throw OutOfRange{static_cast<double>(units) * kMillimetresPerUnit};
-  return w.Decimal(scaled, 5);
+  return scaled;
 }
 
+}  // namespace
+
+SExprWriter& Length(SExprWriter& w, std::int64_t units) { return w.Decimal(Scaled(units), 5); }
+
 void WriteLength(SExprWriter& w, std::string_view token, std::int64_t units) {
-  Length(w.Open(token), units).Close();
+  w.ListFixed(token, {{Scaled(units), 5}});
 }
 
 void WriteXY(SExprWriter& w, std::string_view token, std::int64_t x, std::int64_t y) {
-  w.Open(token);
-  Length(w, x);
-  Length(w, y);
-  w.Close();
+  w.ListFixed(token, {{Scaled(x), 5}, {Scaled(y), 5}});
 }
 
 double Degrees(std::int64_t tenths) {
@@ -51,13 +55,14 @@ double Degrees(std::int64_t tenths) {
 }
 
 void WriteAt(SExprWriter& w, std::int64_t x, std::int64_t y, std::int64_t tenths) {
-  w.Open("at");
-  Length(w, x);
-  Length(w, y);
+  const std::int64_t sx = Scaled(x), sy = Scaled(y);
   std::int64_t t = tenths % 3600;
   if (t < 0) t += 3600;
-  if (t != 0) w.Decimal(t, 1);
-  w.Close();
+  if (t != 0) {
+    w.ListFixed("at", {{sx, 5}, {sy, 5}, {t, 1}});
+  } else {
+    w.ListFixed("at", {{sx, 5}, {sy, 5}});
+  }
 }
 
 NetTable::NetTable(const board::THPCB& board, const TextEncoding& encoding, bool* lossy) {
@@ -148,7 +153,7 @@ std::string WriteContext::NextUuid() { return mUuids.Of("item", mNextUuid++); }
 void WriteContext::WriteUuid(SExprWriter& w) {
   char text[36];
   mUuids.Write(text, "item", mNextUuid++);
-  w.Open("uuid").String(std::string_view(text, sizeof text)).Close();
+  w.ListString("uuid", std::string_view(text, sizeof text));
 }
 
 void WriteContext::WarnOnce(const std::string& key, std::string message) {
