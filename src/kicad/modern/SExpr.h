@@ -223,11 +223,18 @@ class SExprWriter {
     char buffer[kLeafRoom];
     char* at = BeginLeaf(buffer, token);
     for (const Fixed& v : values) {
-      char number[kDecimalRoom];
-      char* const end = number + sizeof number;
+      // A number of up to kShortNumber characters is copied as a whole block.
+      char number[kDecimalRoom + kShortNumber];
+      char* const end = number + kDecimalRoom;
       char* const start = WriteDecimal(end, v.scaled, v.decimals);
+      const auto length = static_cast<std::size_t>(end - start);
       *at++ = ' ';
-      at = Copy(at, std::string_view(start, static_cast<std::size_t>(end - start)));
+      if (length <= kShortNumber) {
+        std::memcpy(at, start, kShortNumber);
+      } else {
+        std::memcpy(at, start, length);
+      }
+      at += length;
     }
     return EndLeaf(buffer, at);
   }
@@ -243,6 +250,7 @@ class SExprWriter {
   static char* WriteDecimal(char* end, std::int64_t scaled, int decimals);
 
  private:
+  static constexpr std::size_t kShortNumber = 24;
   // Tokens and strings up to this long are copied through a buffer on the stack.
   static constexpr std::size_t kTokenRoom = 120;
 
@@ -252,7 +260,7 @@ class SExprWriter {
   }
   // Room for a leaf list: its line break and indentation, the token, and up
   // to kTokenRoom characters or four numbers of content.
-  static constexpr std::size_t kLeafRoom = 72 + kTokenRoom + 4 * kDecimalRoom + 4;
+  static constexpr std::size_t kLeafRoom = 72 + kTokenRoom + 4 * kDecimalRoom + kShortNumber + 4;
   bool LeafFits(std::string_view token, std::size_t content) const {
     return mDepth < 64 && token.size() <= kTokenRoom && content <= kTokenRoom;
   }

@@ -116,10 +116,11 @@ void WritePad(SExprWriter& w, WriteContext& context, const board::THPCBPad& pad,
   if (IsThroughHole(pad)) WriteLength(w, "drill", pad.HoleDiameter);
   w.Open("layers");
   if (form.kind == "smd") {
-    const char* side = form.bottom ? "B" : "F";
-    w.String(std::string(side) + ".Cu")
-        .String(std::string(side) + ".Paste")
-        .String(std::string(side) + ".Mask");
+    if (form.bottom) {
+      w.String("B.Cu").String("B.Paste").String("B.Mask");
+    } else {
+      w.String("F.Cu").String("F.Paste").String("F.Mask");
+    }
   } else {
     w.String("*.Cu").String("*.Mask");
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "board/THPCBPad.h"
 #include "kicad/modern/SExpr.h"
@@ -11,8 +12,8 @@ namespace velmora::kicad::pcb {
 
 // The KiCad form of a pad's copper: one shape for all its copper layers.
 struct PadForm {
-  std::string kind;   // thru_hole, np_thru_hole, smd
-  std::string shape;  // circle, oval, rect, roundrect, custom
+  std::string_view kind;   // thru_hole, np_thru_hole, smd
+  std::string_view shape;  // circle, oval, rect, roundrect, custom
   std::int32_t width = 0;
   std::int32_t height = 0;
   bool bottom = false;  // an SMD pad on the bottom side
