@@ -72,8 +72,31 @@ void AppendQuoted(std::string& out, std::string_view utf8) {
   out += '"';
 }
 
+namespace {
+
+// value rounded to decimals decimals as an integer count of 10^-decimals, when
+// that count is certain: value * 10^decimals is computed with an error far
+// below 2^-12 in this range, so a product that far from a half way point
+// rounds as the exact value does.
+bool RoundsSurely(double value, int decimals, std::int64_t* count) {
+  static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (decimals < 0 || decimals > 9) return false;
+  const double product = value * kScales[decimals];
+  if (!(std::fabs(product) < 0x1p40)) return false;
+  const double rounded = std::nearbyint(product);
+  if (!(std::fabs(product - rounded) < 0.5 - 0x1p-12)) return false;
+  *count = static_cast<std::int64_t>(rounded);
+  return true;
+}
+
+}  // namespace
+
 void AppendNumber(std::string& out, double value, int maxDecimals) {
   if (!std::isfinite(value)) value = 0;
+  if (std::int64_t count = 0; RoundsSurely(value, maxDecimals, &count)) {
+    AppendDecimal(out, count, maxDecimals);
+    return;
+  }
   char buffer[64];
   auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, maxDecimals);
