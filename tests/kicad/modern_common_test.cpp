@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "kicad/modern/SExpr.h"
 #include "kicad/modern/TextEncoding.h"
@@ -31,6 +37,90 @@ TEST(KiCadNumber, FixedDecimalsWithoutTrailingZerosOrExponent) {
   }
 }
 
+// The general formatting: the exact value rounded by to_chars, trailing zeros
+// and "-0" dropped.
+std::string ReferenceNumber(double value, int decimals) {
+  char buffer[400];
+  char* end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
+  std::string text(buffer, end);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text == "-0" ? "0" : text;
+}
+
+TEST(KiCadNumber, IntegerPathMatchesTheGeneralFormattingAtEdges) {
+  std::vector<std::pair<double, int>> cases = {
+      {0.125, 2},
+      {0.375, 2},
+      {2.5, 0},
+      {3.5, 0},
+      {-2.5, 0},
+      {0.0000005, 6},
+      {1.0000005, 6},
+      {-0.0000005, 6},
+      {2.675, 2},
+      {1.005, 2},
+      {-0.0000004, 6},
+      {-0.0000006, 6},
+      {0x1p40 / 1e6, 6},
+      {-0x1p40 / 1e6, 6},
+      {1099511.627775, 6},
+      {999999.9999995, 6},
+      {0.1, 9},
+      {1e-9, 9},
+      {5e-10, 9},
+      {123.456, 10},
+      {4294967295.5, 0},
+      {-0.0, 6},
+      {1.27, 6},
+      {0.254, 6},
+  };
+  for (const double tie : {0.5, 1.5, 0.125, 0.0000005}) {
+    cases.push_back({std::nextafter(tie, 0.0), 6});
+    cases.push_back({std::nextafter(tie, 1.0), 6});
+  }
+  // Lengths as the board writers compute them from 0.1 mil units and their thirds.
+  for (std::int64_t units = -300000; units <= 300000; units += 997) {
+    cases.push_back({static_cast<double>(units) * 0.00254, 6});
+    cases.push_back({static_cast<double>(units) / 3.0 * 0.00254, 6});
+    cases.push_back({static_cast<double>(units) / 7.0, 4});
+  }
+  for (const auto& [value, decimals] : cases) {
+    EXPECT_EQ(FormatNumber(value, decimals), ReferenceNumber(value, decimals))
+        << value << " with " << decimals << " decimals";
+  }
+}
+
+TEST(KiCadNumber, DecimalIsExact) {
+  const struct {
+    std::int64_t scaled;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {0, 5, "0"},
+      {254, 5, "0.00254"},
+      {-254, 5, "-0.00254"},
+      {100000, 5, "1"},
+      {-214748364, 5, "-2147.48364"},
+      {1234500, 5, "12.345"},
+      {35, 1, "3.5"},
+      {3590, 1, "359"},
+      {7, 0, "7"},
+      {7, -3, "7"},
+      {INT64_MIN, 18, "-9.223372036854775808"},
+      {INT64_MAX, 0, "9223372036854775807"},
+      {1, 19, "0.000000000000000001"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    AppendDecimal(out, c.scaled, c.decimals);
+    EXPECT_EQ(out, c.text) << c.scaled << " / 10^" << c.decimals;
+  }
+}
+
 TEST(KiCadString, EscapesQuotesBackslashesAndLineBreaks) {
   std::string out;
   AppendQuoted(out, "a\"b\\c\nd\te");
@@ -47,6 +137,50 @@ TEST(SExprWriter, LaysOutNestedListsAsKiCadDoes) {
   SExprWriter open(unbalanced);
   open.Open("x");
   EXPECT_THROW(open.Finish(), std::logic_error);
+}
+
+TEST(SExprWriter, ShorthandsLayOutAsTheirOpenAndClose) {
+  const std::string longText(130, 'x');
+  // Each shorthand, written at the top, nested, deep and inside a flat list,
+  // against the same list written item by item.
+  const auto write = [&](SExprWriter& w, bool shorthand) {
+    if (shorthand) {
+      w.List("a", "yes").ListString("b", "plain").ListString("c", "q\"uote\n");
+      w.ListString("d", longText).ListInt("e", -42).ListFixed("f", {{254, 5}, {-35, 1}, {0, 5}});
+      w.ListFixed(longText, {{1, 0}}).ListString(longText, "v");
+    } else {
+      w.Open("a").Symbol("yes").Close().Open("b").String("plain").Close();
+      w.Open("c").String("q\"uote\n").Close().Open("d").String(longText).Close();
+      w.Open("e").Int(-42).Close().Open("f").Decimal(254, 5).Decimal(-35, 1).Decimal(0, 5).Close();
+      w.Open(longText).Decimal(1, 0).Close().Open(longText).String("v").Close();
+    }
+  };
+  const auto layout = [&](bool shorthand) {
+    std::string out;
+    SExprWriter w(out);
+    write(w, shorthand);
+    w.Open("outer");
+    write(w, shorthand);
+    for (int i = 0; i < 62; ++i) w.Open("deep");
+    write(w, shorthand);
+    for (int i = 0; i < 62; ++i) w.Close();
+    w.OpenFlat("flat").Open("inner");
+    write(w, shorthand);
+    w.Close().Close().Close();
+    w.Finish();
+    return out;
+  };
+  EXPECT_EQ(layout(true), layout(false));
+  EXPECT_NE(layout(true).find("\n\t(b \"plain\")"), std::string::npos);
+  EXPECT_NE(layout(true).find(" (f 0.00254 -3.5 0)"), std::string::npos);
+
+  std::string out;
+  SExprWriter tooDeep(out);
+  for (int i = 0; i < 64; ++i) tooDeep.Open("x");
+  EXPECT_THROW(tooDeep.ListInt("y", 1), std::logic_error);
+  EXPECT_THROW(tooDeep.ListFixed("y", {{1, 0}}), std::logic_error);
+  SExprWriter empty(out);
+  EXPECT_THROW(empty.Close(), std::logic_error);
 }
 
 TEST(UuidSource, DeterministicWellFormedAndDistinct) {
