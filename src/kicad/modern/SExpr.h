@@ -322,15 +322,30 @@ inline char* SExprWriter::WriteDecimal(char* end, std::int64_t scaled, int decim
   decimals = decimals < 0 ? 0 : decimals > 18 ? 18 : decimals;
   const std::uint64_t magnitude =
       scaled < 0 ? ~static_cast<std::uint64_t>(scaled) + 1 : static_cast<std::uint64_t>(scaled);
-  std::uint64_t whole, fraction;
-  if (decimals == 5) {  // every length: a constant divisor
-    whole = magnitude / 100000;
-    fraction = magnitude % 100000;
-  } else {
-    whole = magnitude / kPowers[decimals];
-    fraction = magnitude % kPowers[decimals];
-  }
   char* at = end;
+  if (decimals == 5) {  // every length: constant divisors, the decimals as digit pairs
+    std::uint64_t whole = magnitude / 100000;
+    const auto fraction = static_cast<unsigned>(magnitude % 100000);
+    if (fraction != 0) {
+      char digits[5];
+      const unsigned low = fraction % 10000;
+      digits[0] = static_cast<char>('0' + fraction / 10000);
+      digits[1] = sexpr_detail::kDigitPairs[2 * (low / 100)];
+      digits[2] = sexpr_detail::kDigitPairs[2 * (low / 100) + 1];
+      digits[3] = sexpr_detail::kDigitPairs[2 * (low % 100)];
+      digits[4] = sexpr_detail::kDigitPairs[2 * (low % 100) + 1];
+      int n = 5;
+      while (digits[n - 1] == '0') --n;
+      at -= n;
+      for (int i = 0; i < n; ++i) at[i] = digits[i];
+      *--at = '.';
+    }
+    at = sexpr_detail::WriteDigits(at, whole);
+    if (scaled < 0) *--at = '-';
+    return at;
+  }
+  std::uint64_t whole = magnitude / kPowers[decimals];
+  std::uint64_t fraction = magnitude % kPowers[decimals];
   if (fraction != 0) {
     int n = decimals;
     while (fraction % 10 == 0) {
