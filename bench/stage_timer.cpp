@@ -39,7 +39,6 @@
 #include "app/PreviewOutput.h"
 #include "board/ProcessXMLToPCB.h"
 #include "kicad/modern/TextEncoding.h"
-#include "pcad/ConversionMode.h"
 #include "pcad/Diagnostics.h"
 #include "pcad/LoadInputFile.h"
 #include "pcad/OutputFile.h"
@@ -180,7 +179,6 @@ int main(int argc, char** argv) {
   pcad::CollectingDiagnostics diagnostics;
   const std::string extension = app::UpperCasePath(std::string(app::Extension(file)));
   const std::string xmlPath = app::OutputPath(file, ".XML", "");
-  pcad::ConversionModeScope mode(side == "board" ? "PCB" : "SCH");
 
   pcad::TokenList tokens;
   bool ok = Stage("tokenize", [&] { tokens = pcad::LoadInputFile(status, file, options.threads); });

@@ -1,14 +1,12 @@
 // Board loader and both board writers on documents built from raw bytes.
 #include "FuzzSupport.h"
 #include "board/ProcessXMLToPCB.h"
-#include "pcad/ConversionMode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velmora;
   const auto folder = fuzz::ScratchFolder();
   const std::string xml = (folder / "BOARD.XML").string();
   if (!fuzz::SaveDocument(data, size, xml)) return 0;
-  pcad::ConversionModeScope mode("PCB");
   fuzz::CheckedStatusLine status;
   fuzz::NoDiagnostics diagnostics;
   try {

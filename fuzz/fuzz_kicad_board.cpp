@@ -3,14 +3,12 @@
 #include "board/ProcessXMLToPCB.h"
 #include "kicad/modern/TextEncoding.h"
 #include "kicad/modern/board/BoardFile.h"
-#include "pcad/ConversionMode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velmora;
   const auto folder = fuzz::ScratchFolder();
   const std::string xml = (folder / "KBOARD.XML").string();
   if (!fuzz::SaveDocument(data, size, xml)) return 0;
-  pcad::ConversionModeScope mode("PCB");
   fuzz::CheckedStatusLine status;
   fuzz::NoDiagnostics diagnostics;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

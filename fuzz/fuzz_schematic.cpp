@@ -7,7 +7,6 @@
 #include "kicad/modern/schematic/SchematicWriter.h"
 #include "kicad/modern/schematic/SymbolLibraryWriter.h"
 #include "kicad/modern/schematic/SymbolTable.h"
-#include "pcad/ConversionMode.h"
 #include "schematic/ProcessXMLToSCH.h"
 
 namespace {
@@ -38,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto folder = fuzz::ScratchFolder();
   const std::string xml = (folder / "SHEET.XML").string();
   if (!fuzz::SaveDocument(data, size, xml)) return 0;
-  pcad::ConversionModeScope mode("SCH");
   fuzz::CheckedStatusLine status;
   fuzz::NoDiagnostics diagnostics;
   const pcad::QuestionBox yes = [](const std::string&, const std::string&) { return true; };

@@ -14,7 +14,6 @@
 #include "board/ProcessXMLToPCB.h"
 #include "kicad/modern/ProjectFile.h"
 #include "kicad/modern/TextEncoding.h"
-#include "pcad/ConversionMode.h"
 #include "pcad/Error.h"
 #include "pcad/LoadInputFile.h"
 #include "pcad/OutputFile.h"
@@ -128,7 +127,6 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
                                const ConversionOptions& options) {
   ConversionResult result;
   result.shownPath = UpperCasePath(chosenPath);
-  pcad::ConversionModeScope mode(side == Side::Board ? "PCB" : "SCH");
   if (callbacks.showInputFile) callbacks.showInputFile(result.shownPath);
 
   const std::string xmlPath = OutputPath(chosenPath, ".XML", options.outputFolder);

@@ -87,16 +87,18 @@ void BoardLoader::ShowProgress() {
 
 std::int32_t BoardLoader::Width(pugi::xml_node element) {
   pcad::NumberDoubt doubt;
-  const std::int32_t width = InElement(
-      element, [&] { return pcad::SetWidth(pcad::ElementText(element), mBoard.Units, &doubt); });
+  const std::int32_t width = InElement(element, [&] {
+    return pcad::SetWidth(pcad::ElementText(element), mBoard.Units, kMode, &doubt);
+  });
   mNumbers.Report(doubt, pcad::NumberWarnings::Value::Size, element);
   return width;
 }
 
 void BoardLoader::Position(pugi::xml_node element, std::int32_t& x, std::int32_t& y) {
   pcad::NumberDoubt doubt;
-  InElement(element,
-            [&] { pcad::SetPosition(pcad::ElementText(element), mBoard.Units, x, y, &doubt); });
+  InElement(element, [&] {
+    pcad::SetPosition(pcad::ElementText(element), mBoard.Units, kMode, x, y, &doubt);
+  });
   mNumbers.Report(doubt, pcad::NumberWarnings::Value::Coordinate, element);
 }
 
@@ -134,8 +136,8 @@ void BoardLoader::ReadWorkspace(pugi::xml_node pcbDesign) {
       std::string text(pcad::ElementText(size));
       const std::string w = pcad::GetNumberWithUnit(text, mBoard.Units);
       const std::string h = pcad::GetNumberWithUnit(text, mBoard.Units);
-      mBoard.WorkspaceWidth = pcad::StrToIntUnits(w, ' ');
-      mBoard.WorkspaceHeight = pcad::StrToIntUnits(h, ' ');
+      mBoard.WorkspaceWidth = pcad::StrToIntUnits(w, ' ', kMode);
+      mBoard.WorkspaceHeight = pcad::StrToIntUnits(h, ' ', kMode);
     });
   } catch (const pcad::Error& error) {
     mBoard.WorkspaceWidth = mBoard.WorkspaceHeight = 0;

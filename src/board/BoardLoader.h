@@ -47,6 +47,8 @@ class BoardLoader {
  public:
   using ObjectList = std::vector<std::unique_ptr<THPCBComponent>>;
   using LineList = std::vector<std::unique_ptr<THPCBLine>>;
+  // Boards and footprint libraries are read in tenths of a mil with Y negated.
+  static constexpr pcad::ConversionMode kMode = pcad::ConversionMode::Board;
 
   BoardLoader(THPCB& board, pugi::xml_node root, pcad::StatusLine& status,
               pcad::Diagnostics& diagnostics);

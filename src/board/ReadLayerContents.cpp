@@ -76,7 +76,8 @@ void BoardLoader::ReadLayerContents(pugi::xml_node layerContents, ObjectList& ta
       pugi::xml_node style = e.child("textStyleRef");
       if (CurrentModule && style && pcad::Trim(pcad::NameAttribute(e)) == "Type") {
         InElement(style, [&] {
-          pcad::SetFontProperty(style, CurrentModule->Name, mBoard.Units, &mTextStyles, &mNumbers);
+          pcad::SetFontProperty(style, CurrentModule->Name, mBoard.Units, kMode, &mTextStyles,
+                                &mNumbers);
         });
       }
     } else if (IsNamed(e, "arc") || IsNamed(e, "triplePointArc")) {
@@ -146,7 +147,7 @@ std::unique_ptr<THPCBText> BoardLoader::ReadText(pugi::xml_node text, std::int32
   }
   if (pugi::xml_node style = text.child("textStyleRef")) {
     InElement(style, [&] {
-      pcad::SetFontProperty(style, result->Name, mBoard.Units, &mTextStyles, &mNumbers);
+      pcad::SetFontProperty(style, result->Name, mBoard.Units, kMode, &mTextStyles, &mNumbers);
     });
   }
   if (pugi::xml_node justify = text.child("justify")) {
@@ -281,7 +282,7 @@ void BoardLoader::ReadVertices(pugi::xml_node element, std::vector<TVertex>& tar
   for (pugi::xml_node pt : element.children("pt")) {
     TVertex vertex;
     pcad::NumberDoubt doubt;
-    pcad::SetDoublePosition(pcad::ElementText(pt), mBoard.Units, vertex.X, vertex.Y, &doubt);
+    pcad::SetDoublePosition(pcad::ElementText(pt), mBoard.Units, kMode, vertex.X, vertex.Y, &doubt);
     mNumbers.Report(doubt, pcad::NumberWarnings::Value::Coordinate, pt);
     target.push_back(vertex);
   }

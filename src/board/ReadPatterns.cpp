@@ -261,8 +261,9 @@ void BoardLoader::ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& targ
   }
   for (pugi::xml_node e = base.child("attr"); e; e = NextElement(e)) {
     if (pcad::Trim(pcad::NameAttribute(e)) == sought) {
-      InElement(e,
-                [&] { pcad::SetTextParameters(e, target, mBoard.Units, &mTextStyles, &mNumbers); });
+      InElement(e, [&] {
+        pcad::SetTextParameters(e, target, mBoard.Units, kMode, &mTextStyles, &mNumbers);
+      });
       if (justify) {
         justify->clear();
         if (pugi::xml_node j = e.child("justify"))

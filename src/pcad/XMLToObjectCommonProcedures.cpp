@@ -17,7 +17,7 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool NegatesY() { return ConversionMode == "PCB" || ConversionMode == "SCH"; }
+bool NegatesY(ConversionMode mode) { return mode != ConversionMode::SymbolLibrary; }
 
 }  // namespace
 
@@ -41,10 +41,10 @@ void Doubt(NumberDoubt* doubt, NumberDoubt::Kind kind, std::string_view text) {
 
 }  // namespace
 
-double StrToFloatUnits(std::string_view text, char axis, NumberDoubt* doubt) {
+double StrToFloatUnits(std::string_view text, char axis, ConversionMode mode, NumberDoubt* doubt) {
   std::string_view s = Trim(text);
   const std::string_view trimmed = s;
-  const long double factor = ConversionMode == "PCB" ? 10.0L : 1.0L;
+  const long double factor = mode == ConversionMode::Board ? 10.0L : 1.0L;
   double value = 0;
   bool read = false;
   if (!s.empty()) {
@@ -67,12 +67,12 @@ double StrToFloatUnits(std::string_view text, char axis, NumberDoubt* doubt) {
     }
   }
   if (!read) Doubt(doubt, NumberDoubt::Kind::NotANumber, trimmed);
-  if (axis == 'Y' && NegatesY()) value = -value;
+  if (axis == 'Y' && NegatesY(mode)) value = -value;
   return value;
 }
 
-std::int32_t StrToIntUnits(std::string_view text, char axis) {
-  return RoundToInt32(StrToFloatUnits(text, axis), Trim(text));
+std::int32_t StrToIntUnits(std::string_view text, char axis, ConversionMode mode) {
+  return RoundToInt32(StrToFloatUnits(text, axis, mode), Trim(text));
 }
 
 namespace {
@@ -101,9 +101,9 @@ std::size_t CutNumberWithUnit(std::string_view& rest, std::string_view defaultUn
 // The number text in output units, rounded; out of range fails naming the
 // number as the file has it. A doubt names it so too.
 std::int32_t IntUnits(const std::string& number, std::size_t fromText, char axis,
-                      NumberDoubt* doubt) {
+                      ConversionMode mode, NumberDoubt* doubt) {
   NumberDoubt own;
-  const double value = StrToFloatUnits(number, axis, doubt ? &own : nullptr);
+  const double value = StrToFloatUnits(number, axis, mode, doubt ? &own : nullptr);
   if (doubt && own.kind != NumberDoubt::Kind::None && doubt->kind == NumberDoubt::Kind::None) {
     doubt->kind = own.kind;
     doubt->text = AsInFile(Trim(std::string_view(number).substr(0, fromText)));
@@ -137,33 +137,35 @@ std::string ValidateName(std::string_view text) {
   return out;
 }
 
-std::int32_t SetWidth(std::string_view text, std::string_view defaultUnit, NumberDoubt* doubt) {
+std::int32_t SetWidth(std::string_view text, std::string_view defaultUnit, ConversionMode mode,
+                      NumberDoubt* doubt) {
   std::string number;
   const std::size_t fromText = CutNumberWithUnit(text, defaultUnit, number);
-  return IntUnits(number, fromText, ' ', doubt);
+  return IntUnits(number, fromText, ' ', mode, doubt);
 }
 
-std::int32_t SetHeight(std::string_view text, std::string_view defaultUnit, NumberDoubt* doubt) {
-  return SetWidth(text, defaultUnit, doubt);
+std::int32_t SetHeight(std::string_view text, std::string_view defaultUnit, ConversionMode mode,
+                       NumberDoubt* doubt) {
+  return SetWidth(text, defaultUnit, mode, doubt);
 }
 
-void SetPosition(std::string_view text, std::string_view defaultUnit, std::int32_t& x,
-                 std::int32_t& y, NumberDoubt* doubt) {
+void SetPosition(std::string_view text, std::string_view defaultUnit, ConversionMode mode,
+                 std::int32_t& x, std::int32_t& y, NumberDoubt* doubt) {
   std::string number;
   std::size_t fromText = CutNumberWithUnit(text, defaultUnit, number);
-  x = IntUnits(number, fromText, 'X', doubt);
+  x = IntUnits(number, fromText, 'X', mode, doubt);
   fromText = CutNumberWithUnit(text, defaultUnit, number);
-  y = IntUnits(number, fromText, 'Y', doubt);
+  y = IntUnits(number, fromText, 'Y', mode, doubt);
 }
 
-void SetDoublePosition(std::string_view text, std::string_view defaultUnit, double& x, double& y,
-                       NumberDoubt* doubt) {
+void SetDoublePosition(std::string_view text, std::string_view defaultUnit, ConversionMode mode,
+                       double& x, double& y, NumberDoubt* doubt) {
   std::string number;
   NumberDoubt own;
   NumberDoubt* check = doubt ? &own : nullptr;
   for (double* value : {&x, &y}) {
     const std::size_t fromText = CutNumberWithUnit(text, defaultUnit, number);
-    *value = StrToFloatUnits(number, value == &x ? 'X' : 'Y', check);
+    *value = StrToFloatUnits(number, value == &x ? 'X' : 'Y', mode, check);
     if (doubt && own.kind != NumberDoubt::Kind::None && doubt->kind == NumberDoubt::Kind::None) {
       doubt->kind = own.kind;
       doubt->text = AsInFile(Trim(std::string_view(number).substr(0, fromText)));
@@ -197,11 +199,11 @@ void NamingElement(pugi::xml_node element, Read&& read) {
 }  // namespace
 
 void SetTextParameters(pugi::xml_node element, HTextValue& text, std::string_view defaultUnit,
-                       const TextStyleIndex* styles, NumberWarnings* numbers) {
+                       ConversionMode mode, const TextStyleIndex* styles, NumberWarnings* numbers) {
   if (pugi::xml_node pt = element.child("pt")) {
     NumberDoubt doubt;
     NamingElement(pt, [&] {
-      SetPosition(ElementText(pt), defaultUnit, text.PositionX, text.PositionY, &doubt);
+      SetPosition(ElementText(pt), defaultUnit, mode, text.PositionX, text.PositionY, &doubt);
     });
     if (numbers) numbers->Report(doubt, NumberWarnings::Value::Coordinate, pt);
   }
@@ -213,12 +215,12 @@ void SetTextParameters(pugi::xml_node element, HTextValue& text, std::string_vie
     text.IsVisible = Trim(ElementText(visible)) == "True" ? 1 : 0;
   }
   if (pugi::xml_node style = element.child("textStyleRef")) {
-    SetFontProperty(style, text, defaultUnit, styles, numbers);
+    SetFontProperty(style, text, defaultUnit, mode, styles, numbers);
   }
 }
 
 void SetFontProperty(pugi::xml_node textStyleRef, HTextValue& text, std::string_view defaultUnit,
-                     const TextStyleIndex* styles, NumberWarnings* numbers) {
+                     ConversionMode mode, const TextStyleIndex* styles, NumberWarnings* numbers) {
   const std::string_view styleName = NameAttribute(textStyleRef);
   pugi::xml_node style;
   if (styles) {
@@ -242,7 +244,7 @@ void SetFontProperty(pugi::xml_node textStyleRef, HTextValue& text, std::string_
     if (!value) continue;
     NumberDoubt doubt;
     std::int32_t* field = target;
-    NamingElement(value, [&] { *field = SetWidth(ElementText(value), defaultUnit, &doubt); });
+    NamingElement(value, [&] { *field = SetWidth(ElementText(value), defaultUnit, mode, &doubt); });
     if (numbers) numbers->Report(doubt, NumberWarnings::Value::Size, value);
   }
 }

@@ -6,12 +6,13 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "pcad/ConversionMode.h"
 #include "pcad/HTextValue.h"
 
 namespace velmora::pcad {
 
-// Axis letters: 'X' and 'Y' for coordinates (Y is negated in modes "PCB" and
-// "SCH"), ' ' for sizes, which are never negated.
+// Axis letters: 'X' and 'Y' for coordinates (Y is negated as the mode says),
+// ' ' for sizes, which are never negated.
 
 // Why a number text reads as it does although it does not say so: it holds no
 // number the rules can read (it reads as 0: "NaN", "1e999", "0x10", a bare
@@ -27,11 +28,12 @@ struct NumberDoubt {
 class NumberWarnings;
 
 // A number text with its unit (mils, or millimetres when it ends in a lowercase
-// "m") in output units of ConversionMode. Never fails: a text without a readable
+// "m") in the output units of mode. Never fails: a text without a readable
 // number gives 0. doubt, when given, learns what the value does not show.
-double StrToFloatUnits(std::string_view text, char axis, NumberDoubt* doubt = nullptr);
+double StrToFloatUnits(std::string_view text, char axis, ConversionMode mode,
+                       NumberDoubt* doubt = nullptr);
 // StrToFloatUnits rounded (ties to even); throws Error when it does not fit in 32 bits.
-std::int32_t StrToIntUnits(std::string_view text, char axis);
+std::int32_t StrToIntUnits(std::string_view text, char axis, ConversionMode mode);
 // Cuts the next number with its unit from text (what follows stays in text);
 // appends defaultUnit to a number that carries no unit letters.
 std::string GetNumberWithUnit(std::string& text, std::string_view defaultUnit);
@@ -43,14 +45,14 @@ std::int32_t StrToTenths(std::string_view text);
 std::string ValidateName(std::string_view text);
 
 // An out-of-range value fails with the number as the file has it.
-std::int32_t SetWidth(std::string_view text, std::string_view defaultUnit,
+std::int32_t SetWidth(std::string_view text, std::string_view defaultUnit, ConversionMode mode,
                       NumberDoubt* doubt = nullptr);
-std::int32_t SetHeight(std::string_view text, std::string_view defaultUnit,
+std::int32_t SetHeight(std::string_view text, std::string_view defaultUnit, ConversionMode mode,
                        NumberDoubt* doubt = nullptr);
-void SetPosition(std::string_view text, std::string_view defaultUnit, std::int32_t& x,
-                 std::int32_t& y, NumberDoubt* doubt = nullptr);
-void SetDoublePosition(std::string_view text, std::string_view defaultUnit, double& x, double& y,
-                       NumberDoubt* doubt = nullptr);
+void SetPosition(std::string_view text, std::string_view defaultUnit, ConversionMode mode,
+                 std::int32_t& x, std::int32_t& y, NumberDoubt* doubt = nullptr);
+void SetDoublePosition(std::string_view text, std::string_view defaultUnit, ConversionMode mode,
+                       double& x, double& y, NumberDoubt* doubt = nullptr);
 
 // The text styles of a document, for SetFontProperty: for each trimmed "Name",
 // the first element of the walk from the library's first textStyleDef through
@@ -70,9 +72,11 @@ class TextStyleIndex {
 // An error names the element that holds the bad value (the style's fontHeight
 // for a font height); numbers warns about doubtful numbers, when given.
 void SetTextParameters(pugi::xml_node element, HTextValue& text, std::string_view defaultUnit,
-                       const TextStyleIndex* styles = nullptr, NumberWarnings* numbers = nullptr);
+                       ConversionMode mode, const TextStyleIndex* styles = nullptr,
+                       NumberWarnings* numbers = nullptr);
 void SetFontProperty(pugi::xml_node textStyleRef, HTextValue& text, std::string_view defaultUnit,
-                     const TextStyleIndex* styles = nullptr, NumberWarnings* numbers = nullptr);
+                     ConversionMode mode, const TextStyleIndex* styles = nullptr,
+                     NumberWarnings* numbers = nullptr);
 // The anchor shifts of a text of L characters and height H, each rounded:
 // A = H / 3, W = (L / 1.4) (H / 1.8), W2 = (L / 3.4) (H / 1.8).
 struct TTextShift {

@@ -1,6 +1,5 @@
 #include "schematic/ProcessXMLToSCH.h"
 
-#include "pcad/ConversionMode.h"
 #include "pcad/Document.h"
 #include "pcad/Numbers.h"
 #include "schematic/JunctionReconstruction.h"
@@ -54,13 +53,13 @@ std::unique_ptr<THSCH> ProcessXMLToSCH(pcad::StatusLine& status, const std::stri
   }
   SchematicLoader loader(*sheet, status, diagnostics, top);
   if (full) *full = design::ReadDesign(top, sheet->Units, *loader.Styles());
-  pcad::ConversionMode = "SCHLIB";
+  loader.SetMode(pcad::ConversionMode::SymbolLibrary);
   LoadLibrary(loader);
 
   const pugi::xml_node design = top.child("schematicDesign");
   if (!design) return sheet;
 
-  pcad::ConversionMode = "SCH";
+  loader.SetMode(pcad::ConversionMode::Schematic);
   // The legacy model holds the first sheet only.
   if (pugi::xml_node first = design.child("sheet")) {
     ReadSheet(loader, first);

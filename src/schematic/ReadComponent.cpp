@@ -50,12 +50,14 @@ char ReadFieldPlacement(SchematicLoader& loader, pugi::xml_node attr, THSCHSymbo
                         bool typeNames) {
   const std::string_view name = TrimmedName(attr);
   if (name == "RefDes") {
-    pcad::SetTextParameters(attr, symbol.RefDes, loader.Units(), loader.Styles(), loader.Numbers());
+    pcad::SetTextParameters(attr, symbol.RefDes, loader.Units(), loader.Mode(), loader.Styles(),
+                            loader.Numbers());
     return 'R';
   }
   const bool isValue = typeNames ? (name == "Type {Type}" || name == "Type") : name == "Value";
   if (isValue) {
-    pcad::SetTextParameters(attr, symbol.Value, loader.Units(), loader.Styles(), loader.Numbers());
+    pcad::SetTextParameters(attr, symbol.Value, loader.Units(), loader.Mode(), loader.Styles(),
+                            loader.Numbers());
     return 'V';
   }
   return 0;

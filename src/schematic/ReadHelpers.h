@@ -36,7 +36,7 @@ inline std::int32_t ReadWidth(pugi::xml_node element, SchematicLoader& loader) {
   pcad::NumberDoubt doubt;
   std::int32_t width = 0;
   try {
-    width = pcad::SetWidth(pcad::ElementText(element), loader.Units(), &doubt);
+    width = pcad::SetWidth(pcad::ElementText(element), loader.Units(), loader.Mode(), &doubt);
   } catch (const pcad::Error& e) {
     throw e.WithContext(pcad::ElementPath(element));
   }
@@ -49,7 +49,7 @@ inline void ReadPosition(pugi::xml_node element, SchematicLoader& loader, std::i
                          std::int32_t& y) {
   pcad::NumberDoubt doubt;
   try {
-    pcad::SetPosition(pcad::ElementText(element), loader.Units(), x, y, &doubt);
+    pcad::SetPosition(pcad::ElementText(element), loader.Units(), loader.Mode(), x, y, &doubt);
   } catch (const pcad::Error& e) {
     throw e.WithContext(pcad::ElementPath(element));
   }

@@ -118,11 +118,11 @@ void LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node, THSCHModule& 
   for (const pugi::xml_node attr : parts[4]) {
     const std::string_view name = TrimmedName(attr);
     if (name == "RefDes") {
-      pcad::SetTextParameters(attr, component.RefDesPrefix, loader.Units(), loader.Styles(),
-                              loader.Numbers());
+      pcad::SetTextParameters(attr, component.RefDesPrefix, loader.Units(), loader.Mode(),
+                              loader.Styles(), loader.Numbers());
     } else if (name == "Type {Type}" || name == "Type") {
-      pcad::SetTextParameters(attr, component.TypeText, loader.Units(), loader.Styles(),
-                              loader.Numbers());
+      pcad::SetTextParameters(attr, component.TypeText, loader.Units(), loader.Mode(),
+                              loader.Styles(), loader.Numbers());
     }
   }
 }

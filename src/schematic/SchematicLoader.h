@@ -38,6 +38,10 @@ class SchematicLoader {
   THSCH& Sheet() { return mSheet; }
   pcad::StatusLine& Status() { return mStatus; }
   const std::string& Units() const { return mSheet.Units; }
+  // How numbers read: the library in symbol-library mode, then the sheet in
+  // schematic mode; the caller sets it before each part.
+  pcad::ConversionMode Mode() const { return mMode; }
+  void SetMode(pcad::ConversionMode mode) { mMode = mode; }
   pugi::xml_node DocumentElement() const { return mDocumentElement; }
   // The text styles of the document, for SetTextParameters.
   const pcad::TextStyleIndex* Styles() const { return &mStyles; }
@@ -89,6 +93,7 @@ class SchematicLoader {
   pcad::TextStyleIndex mStyles;
   pcad::ElementPaths mPaths;
   pcad::NumberWarnings mNumbers;
+  pcad::ConversionMode mMode = pcad::ConversionMode::SymbolLibrary;
   bool mHasJunctions = false;
 
   bool mSymbolDefinitionsIndexed = false;

@@ -15,7 +15,6 @@
 
 #include "board/BoardLoader.h"
 #include "board/THPCB.h"
-#include "pcad/ConversionMode.h"
 #include "pcad/Diagnostics.h"
 #include "pcad/Document.h"
 #include "pcad/LoadInputFile.h"
@@ -28,10 +27,8 @@
 namespace velmora::board::testing {
 
 // A document built in memory from P-CAD text, with a board and a loader on it.
-// Keeps ConversionMode at "PCB" while it lives.
 struct LoaderFixture {
-  explicit LoaderFixture(const std::string& text)
-      : mode("PCB"), document(testsupport::DocumentOf(text)) {
+  explicit LoaderFixture(const std::string& text) : document(testsupport::DocumentOf(text)) {
     root = document->document_element();
     loader = std::make_unique<BoardLoader>(board, root, status, diagnostics);
   }
@@ -39,7 +36,6 @@ struct LoaderFixture {
   // The first element of the given path below the root ("pcbDesign/multiLayer").
   pugi::xml_node At(const char* path) const { return root.first_element_by_path(path); }
 
-  pcad::ConversionModeScope mode;
   std::unique_ptr<pugi::xml_document> document;
   pugi::xml_node root;
   THPCB board;
@@ -76,7 +72,6 @@ inline std::string ReadFile(const std::string& path) {
 // path + ".XML", as the board flow does; returns the .XML path.
 inline std::string MakeIntermediateDocument(const std::string& path) {
   pcad::SilentStatusLine silent;
-  pcad::ConversionModeScope mode("PCB");
   pcad::TokenList tokens = pcad::LoadInputFile(silent, path);
   const std::string xmlPath = path + ".XML";
   pcad::TextToXML(silent, xmlPath, tokens);

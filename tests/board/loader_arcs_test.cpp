@@ -106,7 +106,6 @@ TEST(LoaderArcs, RoundedCornersMeetTheirLinesOnBothSidesAndOnTheBoard) {
   const std::string xml = testing::MakeIntermediateDocument(input);
   pcad::SilentStatusLine status;
   pcad::CollectingDiagnostics diagnostics;
-  pcad::ConversionModeScope mode("PCB");
   auto board = ProcessXMLToPCB(status, xml, diagnostics);
   const std::string output = folder.File("round.BRD");
   board->SaveToFile(output, 'P');

@@ -255,7 +255,6 @@ TEST(LoaderEntryPoint, LoadsAFileAndNamesTheFailingElement) {
   pcad::CollectingDiagnostics diagnostics;
   const std::string xml = testing::MakeIntermediateDocument(good);
   {
-    pcad::ConversionModeScope mode("PCB");
     auto board = ProcessXMLToPCB(status, xml, diagnostics);
     EXPECT_EQ(board->Objects.size(), 2u);
   }
@@ -271,7 +270,6 @@ TEST(LoaderEntryPoint, LoadsAFileAndNamesTheFailingElement) {
 )
 )");
   const std::string badXml = testing::MakeIntermediateDocument(bad);
-  pcad::ConversionModeScope mode("PCB");
   try {
     ProcessXMLToPCB(status, badXml, diagnostics);
     FAIL() << "no error";

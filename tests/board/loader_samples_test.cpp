@@ -24,7 +24,6 @@ Loaded LoadSample(const testing::TempFolder& folder, const std::string& name, ch
   const std::string xml = testing::MakeIntermediateDocument(input);
   pcad::SilentStatusLine status;
   pcad::CollectingDiagnostics diagnostics;
-  pcad::ConversionModeScope mode("PCB");
   Loaded loaded;
   loaded.board = ProcessXMLToPCB(status, xml, diagnostics);
   const std::string output = input + (kind == 'P' ? ".BRD" : ".MOD");

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "board/ProcessXMLToPCB.h"
-#include "pcad/ConversionMode.h"
 #include "pcad/Diagnostics.h"
 #include "pcad/LoadInputFile.h"
 #include "pcad/StatusLine.h"
@@ -27,7 +26,6 @@ inline std::string UpperStem(const std::filesystem::path& input) {
 inline std::unique_ptr<board::THPCB> LoadBoardModel(const std::filesystem::path& input,
                                                     const std::filesystem::path& xmlPath,
                                                     std::string* fileText = nullptr) {
-  pcad::ConversionModeScope mode("PCB");
   pcad::SilentStatusLine status;
   pcad::CollectingDiagnostics diagnostics;
   pcad::TokenList tokens = pcad::LoadInputFile(status, input.string());

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "pcad/ConversionMode.h"
 #include "pcad/Diagnostics.h"
 #include "pcad/StatusLine.h"
 #include "schematic/ProcessXMLToSCH.h"
@@ -39,7 +38,6 @@ Converted Convert(const testsupport::ScratchFolder& scratch, const std::string& 
   EXPECT_EQ(result.exitCode, 0) << result.err;
   pcad::SilentStatusLine status;
   pcad::CollectingDiagnostics diagnostics;
-  pcad::ConversionModeScope mode("SCH");
   schematic::ProcessXMLToSCH(status, (scratch / (name + ".XML")).string(), diagnostics, {},
                              &c.design);
   return c;

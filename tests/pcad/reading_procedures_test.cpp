@@ -6,7 +6,6 @@
 #include <random>
 #include <string>
 
-#include "pcad/ConversionMode.h"
 #include "pcad/Document.h"
 #include "pcad/Error.h"
 #include "pcad/LoadInputFile.h"
@@ -19,8 +18,12 @@
 namespace velmora::pcad {
 namespace {
 
+constexpr ConversionMode kBoard = ConversionMode::Board;
+constexpr ConversionMode kSheet = ConversionMode::Schematic;
+constexpr ConversionMode kLibrary = ConversionMode::SymbolLibrary;
+
 struct UnitsCase {
-  const char* mode;
+  ConversionMode mode;
   const char* text;
   char axis;
   std::int32_t expected;
@@ -29,29 +32,27 @@ struct UnitsCase {
 class StrToIntUnitsTest : public testing::TestWithParam<UnitsCase> {};
 
 TEST_P(StrToIntUnitsTest, ConvertsToOutputUnits) {
-  ConversionModeScope mode(GetParam().mode);
-  EXPECT_EQ(StrToIntUnits(GetParam().text, GetParam().axis), GetParam().expected)
-      << GetParam().mode << " " << GetParam().text << " " << GetParam().axis;
+  EXPECT_EQ(StrToIntUnits(GetParam().text, GetParam().axis, GetParam().mode), GetParam().expected)
+      << static_cast<int>(GetParam().mode) << " " << GetParam().text << " " << GetParam().axis;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StrToIntUnitsTest,
-    testing::Values(UnitsCase{"PCB", "12.5", 'X', 125}, UnitsCase{"PCB", "12.5", 'Y', -125},
-                    UnitsCase{"SCHLIB", "12.5", 'Y', 12}, UnitsCase{"SCHLIB", "13.5", 'Y', 14},
-                    UnitsCase{"SCH", "1.27mm", 'X', 50}, UnitsCase{"SCH", "100mm", 'X', 3937},
-                    UnitsCase{"SCH", "12.5", 'Y', -12}, UnitsCase{"SCH", "12.5", ' ', 12},
-                    UnitsCase{"", "12.5", 'Y', 12}, UnitsCase{"PCB", " _-100.0Mil", 'X', -1000},
-                    UnitsCase{"SCH", "12,5", 'X', 12}, UnitsCase{"SCH", "1,000.5", 'X', 0},
-                    UnitsCase{"SCH", "12.5M", 'X', 12}, UnitsCase{"PCB", "4.064e+006", 'X', 40640000},
-                    UnitsCase{"SCH", "", 'Y', 0}, UnitsCase{"SCH", "mil", 'X', 0},
-                    UnitsCase{"SCH", ".", 'X', 0}, UnitsCase{"SCH", "1.", 'X', 1},
-                    UnitsCase{"SCH", ".5", 'X', 0}, UnitsCase{"SCH", "1.5", 'X', 2},
-                    UnitsCase{"SCH", "1e999", 'X', 0}));
+    testing::Values(UnitsCase{kBoard, "12.5", 'X', 125}, UnitsCase{kBoard, "12.5", 'Y', -125},
+                    UnitsCase{kLibrary, "12.5", 'Y', 12}, UnitsCase{kLibrary, "13.5", 'Y', 14},
+                    UnitsCase{kSheet, "1.27mm", 'X', 50}, UnitsCase{kSheet, "100mm", 'X', 3937},
+                    UnitsCase{kSheet, "12.5", 'Y', -12}, UnitsCase{kSheet, "12.5", ' ', 12},
+                    UnitsCase{kBoard, " _-100.0Mil", 'X', -1000},
+                    UnitsCase{kSheet, "12,5", 'X', 12}, UnitsCase{kSheet, "1,000.5", 'X', 0},
+                    UnitsCase{kSheet, "12.5M", 'X', 12},
+                    UnitsCase{kBoard, "4.064e+006", 'X', 40640000}, UnitsCase{kSheet, "", 'Y', 0},
+                    UnitsCase{kSheet, "mil", 'X', 0}, UnitsCase{kSheet, ".", 'X', 0},
+                    UnitsCase{kSheet, "1.", 'X', 1}, UnitsCase{kSheet, ".5", 'X', 0},
+                    UnitsCase{kSheet, "1.5", 'X', 2}, UnitsCase{kSheet, "1e999", 'X', 0}));
 
 TEST(StrToIntUnits, ValueBeyondThirtyTwoBitsIsAnErrorNamingTheText) {
-  ConversionModeScope mode("PCB");
   try {
-    StrToIntUnits("300000000.0", 'X');
+    StrToIntUnits("300000000.0", 'X', kBoard);
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), "\"300000000.0\" is out of range");
@@ -71,12 +72,11 @@ TEST(GetNumberWithUnitTest, JoinsUnitsAndAppendsTheDefault) {
 }
 
 TEST(SetPositionTest, MissingSecondNumberGivesZero) {
-  ConversionModeScope mode("SCH");
   std::int32_t x = 7, y = 7;
-  SetPosition(" 10", "mil", x, y);
+  SetPosition(" 10", "mil", kSheet, x, y);
   EXPECT_EQ(x, 10);
   EXPECT_EQ(y, 0);
-  SetPosition(" 10 20", "mil", x, y);
+  SetPosition(" 10 20", "mil", kSheet, x, y);
   EXPECT_EQ(y, -20);
 }
 
@@ -160,14 +160,13 @@ constexpr const char* kStyles =
     " (textStyleDef \" H50s3 \" (font (fontHeight 50.0) (strokeWidth 3.0)) (font (fontHeight 1))))";
 
 TEST_F(TextParametersTest, ReadsPlacementVisibilityAndStyle) {
-  ConversionModeScope mode("PCB");
   const pugi::xml_node root = Build(std::string(kStyles) +
                                     "(text (pt 10.0 20.0) (rotation 90.0) (isVisible False)"
                                     " (textStyleRef \"H50s3\"))");
   const TextStyleIndex styles(root);
   for (const TextStyleIndex* index : {static_cast<const TextStyleIndex*>(nullptr), &styles}) {
     HTextValue t;
-    SetTextParameters(root.child("text"), t, "mil", index);
+    SetTextParameters(root.child("text"), t, "mil", kBoard, index);
     EXPECT_EQ(t.PositionX, 100);
     EXPECT_EQ(t.PositionY, -200);
     EXPECT_EQ(t.Rotation, 900);
@@ -178,13 +177,12 @@ TEST_F(TextParametersTest, ReadsPlacementVisibilityAndStyle) {
 }
 
 TEST_F(TextParametersTest, StyleNamesCompareExactly) {
-  ConversionModeScope mode("PCB");
   const pugi::xml_node root = Build(std::string(kStyles) + "(text (textStyleRef \"H50S3\")) (text (textStyleRef \"H50 s3\"))");
   const TextStyleIndex index(root);
   for (pugi::xml_node text : root.children("text")) {
     HTextValue t;
     t.Height = 7;
-    SetTextParameters(text, t, "mil", &index);
+    SetTextParameters(text, t, "mil", kBoard, &index);
     EXPECT_EQ(t.Height, 7);
     EXPECT_EQ(t.IsVisible, 1);
   }
@@ -194,7 +192,8 @@ TEST_F(TextParametersTest, BadRotationNamesTheElement) {
   const pugi::xml_node root = Build("(pcbDesign (multiLayer (pattern) (pattern) (pattern (text (rotation -90.0)))))");
   HTextValue t;
   try {
-    SetTextParameters(root.child("pcbDesign").child("multiLayer").last_child().child("text"), t, "mil");
+    SetTextParameters(root.child("pcbDesign").child("multiLayer").last_child().child("text"), t,
+                      "mil", kBoard);
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()),
@@ -203,12 +202,11 @@ TEST_F(TextParametersTest, BadRotationNamesTheElement) {
 }
 
 TEST_F(TextParametersTest, OutOfRangeFontHeightNamesTheStyle) {
-  ConversionModeScope mode("PCB");
   const pugi::xml_node root = Build(
       "(library (textStyleDef \"Big\" (font (fontHeight 1e20)))) (text (textStyleRef \"Big\"))");
   HTextValue t;
   try {
-    SetTextParameters(root.child("text"), t, "mil");
+    SetTextParameters(root.child("text"), t, "mil", kBoard);
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()),
@@ -217,7 +215,6 @@ TEST_F(TextParametersTest, OutOfRangeFontHeightNamesTheStyle) {
 }
 
 TEST_F(TextParametersTest, DoubtfulNumbersAreReportedOncePerKind) {
-  ConversionModeScope mode("PCB");
   const pugi::xml_node root = Build(
       "(library (textStyleDef \"S\" (font (fontHeight 12in) (strokeWidth NaN))))"
       " (text (pt 0x10 5) (textStyleRef \"S\")) (text (pt inf 1) (textStyleRef \"S\"))");
@@ -225,7 +222,7 @@ TEST_F(TextParametersTest, DoubtfulNumbersAreReportedOncePerKind) {
   NumberWarnings numbers(diagnostics);
   for (pugi::xml_node text : root.children("text")) {
     HTextValue t;
-    SetTextParameters(text, t, "mil", nullptr, &numbers);
+    SetTextParameters(text, t, "mil", kBoard, nullptr, &numbers);
     EXPECT_EQ(t.PositionX, 0);
     EXPECT_EQ(t.Height, 120);
     EXPECT_EQ(t.StrokeWidth, 0);
@@ -241,7 +238,6 @@ TEST_F(TextParametersTest, DoubtfulNumbersAreReportedOncePerKind) {
 }
 
 TEST(NumberDoubts, TellWhatAValueDoesNotShow) {
-  ConversionModeScope mode("SCH");
   using Kind = NumberDoubt::Kind;
   struct Case {
     const char* text;
@@ -258,13 +254,13 @@ TEST(NumberDoubts, TellWhatAValueDoesNotShow) {
   };
   for (const Case& c : cases) {
     NumberDoubt doubt;
-    EXPECT_NEAR(StrToFloatUnits(c.text, 'X', &doubt), c.value, 1e-9) << c.text;
+    EXPECT_NEAR(StrToFloatUnits(c.text, 'X', kSheet, &doubt), c.value, 1e-9) << c.text;
     EXPECT_EQ(doubt.kind, c.kind) << c.text;
   }
   // The text of a doubt is the number as the file has it, without a default unit.
   NumberDoubt doubt;
   std::int32_t x = 0, y = 0;
-  SetPosition(" 10 _-1e999", "mil", x, y, &doubt);
+  SetPosition(" 10 _-1e999", "mil", kSheet, x, y, &doubt);
   EXPECT_EQ(doubt.text, "-1e999");
 }
 

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "pcad/ConversionMode.h"
 #include "pcad/Diagnostics.h"
 #include "pcad/Document.h"
 #include "pcad/Error.h"
@@ -45,10 +44,11 @@ using testsupport::DocumentOf;
 
 // A loader over an in-memory document, with its model and sinks.
 struct MemoryLoad {
-  explicit MemoryLoad(const std::string& text, std::string units = "Mil")
+  MemoryLoad(pcad::ConversionMode mode, const std::string& text, std::string units = "Mil")
       : document(DocumentOf(text)),
         loader(sheet, status, diagnostics, document->document_element()) {
     sheet.Units = std::move(units);
+    loader.SetMode(mode);
   }
   pugi::xml_node Top() const { return document->document_element(); }
   // The first element of this path of names below the document element.
@@ -71,7 +71,6 @@ struct FullRun {
   int questions = 0;
   std::string caption;
   std::string question;
-  std::string modeAfter;
   std::vector<std::string> warnings;
 };
 
@@ -107,16 +106,12 @@ inline FullRun RunLoader(const std::string& text, bool answer = false, bool with
       return answer;
     };
   }
-  pcad::ConversionMode = "SCH";
   try {
     run.model = ProcessXMLToSCH(status, xml, diagnostics, box);
   } catch (...) {
-    pcad::ConversionMode.clear();
     std::filesystem::remove_all(folder);
     throw;
   }
-  run.modeAfter = pcad::ConversionMode;
-  pcad::ConversionMode.clear();
   run.warnings = diagnostics.Messages();
   std::filesystem::remove_all(folder);
   return run;
@@ -209,11 +204,12 @@ inline void ReferenceUpdatePin(SchematicLoader& loader, pugi::xml_node pin, std:
     target.IsVisible = 1;
     target.PinLength = 300;
     if (auto e = pin.child("pinLength"))
-      target.PinLength = pcad::SetWidth(pcad::ElementText(e), loader.Units());
+      target.PinLength = pcad::SetWidth(pcad::ElementText(e), loader.Units(), loader.Mode());
     if (auto e = pin.child("outsideEdgeStyle")) target.EdgeStyle = Trimmed(pcad::ElementText(e));
     if (auto e = pin.child("rotation")) target.Rotation = pcad::ElementTenths(e);
     if (auto e = pin.child("pt")) {
-      pcad::SetPosition(pcad::ElementText(e), loader.Units(), target.PositionX, target.PositionY);
+      pcad::SetPosition(pcad::ElementText(e), loader.Units(), loader.Mode(), target.PositionX,
+                        target.PositionY);
     }
   }
 }
@@ -238,9 +234,10 @@ inline void ReferenceLoadSymbolDefinition(SchematicLoader& loader, pugi::xml_nod
   for (pugi::xml_node e = def.first_child(); e; e = e.next_sibling()) {
     if (!Named(e, "attr")) continue;
     const std::string name = Trimmed(pcad::NameAttribute(e));
-    if (name == "RefDes") pcad::SetTextParameters(e, component.RefDesPrefix, loader.Units());
+    if (name == "RefDes")
+      pcad::SetTextParameters(e, component.RefDesPrefix, loader.Units(), loader.Mode());
     if (name == "Type {Type}" || name == "Type") {
-      pcad::SetTextParameters(e, component.TypeText, loader.Units());
+      pcad::SetTextParameters(e, component.TypeText, loader.Units(), loader.Mode());
     }
   }
 }
@@ -310,7 +307,7 @@ inline std::unique_ptr<THSCHSymbol> ReferenceCreateSymbol(SchematicLoader& loade
   if (auto e = symbol.child("symbolRef")) s->SymbolName.Text = Trimmed(pcad::NameAttribute(e));
   if (auto e = symbol.child("refDesRef")) s->RefDes.Text = Trimmed(pcad::NameAttribute(e));
   if (auto e = symbol.child("pt"))
-    pcad::SetPosition(pcad::ElementText(e), units, s->PositionX, s->PositionY);
+    pcad::SetPosition(pcad::ElementText(e), units, loader.Mode(), s->PositionX, s->PositionY);
   if (auto e = symbol.child("isFlipped")) {
     if (Trimmed(pcad::ElementText(e)) == "True") s->Mirror = 1;
   }
@@ -321,11 +318,11 @@ inline std::unique_ptr<THSCHSymbol> ReferenceCreateSymbol(SchematicLoader& loade
     if (!Named(e, "attr")) continue;
     const std::string name = Trimmed(pcad::NameAttribute(e));
     if (name == "Value") {
-      pcad::SetTextParameters(e, s->Value, units);
+      pcad::SetTextParameters(e, s->Value, units, loader.Mode());
       value = true;
     }
     if (name == "RefDes") {
-      pcad::SetTextParameters(e, s->RefDes, units);
+      pcad::SetTextParameters(e, s->RefDes, units, loader.Mode());
       refDes = true;
     }
   }
@@ -351,8 +348,9 @@ inline std::unique_ptr<THSCHSymbol> ReferenceCreateSymbol(SchematicLoader& loade
       for (pugi::xml_node e = d.first_child(); e; e = e.next_sibling()) {
         if (!Named(e, "attr")) continue;
         const std::string name = Trimmed(pcad::NameAttribute(e));
-        if (name == "RefDes") pcad::SetTextParameters(e, s->RefDes, units);
-        if (name == "Type {Type}" || name == "Type") pcad::SetTextParameters(e, s->Value, units);
+        if (name == "RefDes") pcad::SetTextParameters(e, s->RefDes, units, loader.Mode());
+        if (name == "Type {Type}" || name == "Type")
+          pcad::SetTextParameters(e, s->Value, units, loader.Mode());
       }
       break;
     }

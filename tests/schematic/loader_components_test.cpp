@@ -10,18 +10,15 @@ namespace {
 
 using test::MemoryLoad;
 
-class LoaderModeTest : public testing::Test {
- protected:
-  void TearDown() override { pcad::ConversionMode.clear(); }
-};
+constexpr pcad::ConversionMode kLibrary = pcad::ConversionMode::SymbolLibrary;
+constexpr pcad::ConversionMode kSheet = pcad::ConversionMode::Schematic;
 
 const THSCHModule& ModuleAt(const THSCH& sheet, std::size_t i) {
   return dynamic_cast<const THSCHModule&>(*sheet.Objects.at(i));
 }
 
-TEST_F(LoaderModeTest, CreateComponentReadsHeaderPatternAndDescription) {
-  pcad::ConversionMode = "SCHLIB";
-  MemoryLoad load(R"(
+TEST(LoaderComponentsTest, CreateComponentReadsHeaderPatternAndDescription) {
+  MemoryLoad load(kLibrary, R"(
 (library
  (compDef "C_1" (originalName "  Name ")
   (compHeader (numParts 0) (refDesPrefix " U"))
@@ -71,9 +68,8 @@ TEST_F(LoaderModeTest, CreateComponentReadsHeaderPatternAndDescription) {
   EXPECT_EQ(load.status.Last(), "Creating Component : ");
 }
 
-TEST_F(LoaderModeTest, AliasesAttachToEveryComponentOfTheirNameInDocumentOrder) {
-  pcad::ConversionMode = "SCHLIB";
-  MemoryLoad load(R"(
+TEST(LoaderComponentsTest, AliasesAttachToEveryComponentOfTheirNameInDocumentOrder) {
+  MemoryLoad load(kLibrary, R"(
 (library
  (compAlias "A1" "LATER")
  (compDef "X" (originalName "FIRST"))
@@ -91,8 +87,7 @@ TEST_F(LoaderModeTest, AliasesAttachToEveryComponentOfTheirNameInDocumentOrder) 
   EXPECT_EQ(load.status.Last(), "Creating Component : LATER");
 }
 
-TEST_F(LoaderModeTest, ComponentErrorsNameTheElement) {
-  pcad::ConversionMode = "SCHLIB";
+TEST(LoaderComponentsTest, ComponentErrorsNameTheElement) {
   const struct {
     const char* text;
     const char* message;
@@ -108,7 +103,7 @@ TEST_F(LoaderModeTest, ComponentErrorsNameTheElement) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    MemoryLoad load(c.text);
+    MemoryLoad load(kLibrary, c.text);
     try {
       LoadLibrary(load.loader);
       ADD_FAILURE() << "no error";
@@ -149,9 +144,8 @@ const char* const kSymbolDocument = R"(
 ))
 )";
 
-TEST_F(LoaderModeTest, CreateSymbolCompletesFromTheNetlistAndTheSymbolDefinition) {
-  pcad::ConversionMode = "SCH";
-  MemoryLoad load(kSymbolDocument);
+TEST(LoaderComponentsTest, CreateSymbolCompletesFromTheNetlistAndTheSymbolDefinition) {
+  MemoryLoad load(kSheet, kSymbolDocument);
   ReadSheet(load.loader, load.Find({"schematicDesign", "sheet"}));
   EXPECT_EQ(test::Dump(load.sheet),
             "units=Mil sheet=0x0\n"
@@ -170,8 +164,7 @@ TEST_F(LoaderModeTest, CreateSymbolCompletesFromTheNetlistAndTheSymbolDefinition
             "m0] value=[ 7,-8 r0 h0 w0 v1 m0] comp=\n");
 }
 
-TEST_F(LoaderModeTest, SymbolErrorsNameTheElement) {
-  pcad::ConversionMode = "SCH";
+TEST(LoaderComponentsTest, SymbolErrorsNameTheElement) {
   const struct {
     const char* text;
     const char* message;
@@ -183,7 +176,7 @@ TEST_F(LoaderModeTest, SymbolErrorsNameTheElement) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    MemoryLoad load(c.text);
+    MemoryLoad load(kSheet, c.text);
     try {
       ReadSheet(load.loader, load.Find({"schematicDesign", "sheet"}));
       ADD_FAILURE() << "no error";

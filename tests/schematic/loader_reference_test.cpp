@@ -110,21 +110,18 @@ TEST(LoaderReferenceTest, IndexedLookUpsMatchTheLiteralWalks) {
     const std::string text = RandomDocument(seed).Make();
     SCOPED_TRACE("seed " + std::to_string(seed) + "\n" + text);
 
-    test::MemoryLoad product(text);
-    pcad::ConversionMode = "SCHLIB";
+    test::MemoryLoad product(pcad::ConversionMode::SymbolLibrary, text);
     LoadLibrary(product.loader);
-    pcad::ConversionMode = "SCH";
+    product.loader.SetMode(pcad::ConversionMode::Schematic);
     ReadSheet(product.loader, product.Find({"schematicDesign", "sheet"}));
 
-    test::MemoryLoad reference(text);
-    pcad::ConversionMode = "SCHLIB";
+    test::MemoryLoad reference(pcad::ConversionMode::SymbolLibrary, text);
     test::ReferenceLoadLibrary(reference.loader);
-    pcad::ConversionMode = "SCH";
+    reference.loader.SetMode(pcad::ConversionMode::Schematic);
     for (pugi::xml_node s = reference.Find({"schematicDesign", "sheet", "symbol"}); s;
          s = s.next_sibling("symbol")) {
       reference.sheet.Objects.push_back(test::ReferenceCreateSymbol(reference.loader, s));
     }
-    pcad::ConversionMode.clear();
 
     ASSERT_EQ(test::Dump(product.sheet), test::Dump(reference.sheet));
   }

@@ -31,7 +31,6 @@ Loaded ConvertSample(const std::string& name, bool schematic) {
   pcad::CollectingDiagnostics diagnostics;
   pcad::TokenList tokens = pcad::LoadInputFile(status, input.string());
   pcad::TextToXML(status, xml, tokens);
-  pcad::ConversionMode = "SCH";
   result.model = ProcessXMLToSCH(status, xml, diagnostics,
                                  [&](const std::string&, const std::string&) {
                                    ++result.questions;
@@ -39,7 +38,6 @@ Loaded ConvertSample(const std::string& name, bool schematic) {
                                  });
   result.model->SaveToFile((result.folder / "OUT.LIB").string(), 'L');
   if (schematic) result.model->SaveToFile((result.folder / "OUT.KiCad.SCH").string(), 'S');
-  pcad::ConversionMode.clear();
   result.warnings = diagnostics.Messages();
   return result;
 }

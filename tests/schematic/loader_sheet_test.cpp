@@ -19,11 +19,7 @@ const char* const kQuestion =
     "postprocess and create junctions from Netlist/Wires information ?    YOU HAVE TO "
     "CHECK/CORRECT Juntions in converted design, placement is only approximation !";
 
-class SheetModeTest : public testing::Test {
- protected:
-  void SetUp() override { pcad::ConversionMode = "SCH"; }
-  void TearDown() override { pcad::ConversionMode.clear(); }
-};
+constexpr pcad::ConversionMode kSheet = pcad::ConversionMode::Schematic;
 
 std::string LineSummary(const THSCHLine& l) {
   return std::to_string(l.PositionX) + "," + std::to_string(l.PositionY) + " " +
@@ -66,25 +62,26 @@ const LineCase kLineCases[] = {
      "100,1000 50,0 w10 p0 W net= label=@0,0 r0 v0"},
 };
 
-TEST_F(SheetModeTest, CreateLineReadsPointsNetAndLabel) {
+TEST(LoaderSheetTest, CreateLineReadsPointsNetAndLabel) {
   for (const LineCase& c : kLineCases) {
     SCOPED_TRACE(c.name);
-    MemoryLoad load(std::string("(schematicDesign (sheet ") + c.wire + "))", c.units);
+    MemoryLoad load(kSheet, std::string("(schematicDesign (sheet ") + c.wire + "))", c.units);
     const pugi::xml_node line = load.Find({"schematicDesign", "sheet", "wire", "line"});
     ASSERT_TRUE(line);
     EXPECT_EQ(LineSummary(*CreateLine(load.loader, line, 0)), c.expected);
   }
 }
 
-TEST_F(SheetModeTest, CreateLineOutsideAWireReadsNoLabel) {
+TEST(LoaderSheetTest, CreateLineOutsideAWireReadsNoLabel) {
   // A symbol's line has no wire parent: its label stays hidden and unplaced.
-  MemoryLoad load("(symbolDef (line (pt 0 0) (pt 10 0) (netNameRef \"A\")) (dispName True) "
+  MemoryLoad load(kSheet,
+                  "(symbolDef (line (pt 0 0) (pt 10 0) (netNameRef \"A\")) (dispName True) "
                   "(text (pt 5 7)))");
   const auto line = CreateLine(load.loader, load.Find({"symbolDef", "line"}), 3);
   EXPECT_EQ(LineSummary(*line), "0,0 10,0 w1 p3 W net=A label=A@0,0 r0 v0");
 }
 
-TEST_F(SheetModeTest, CreateBusTakesTheElementAfterTheFirstPointAsEnd) {
+TEST(LoaderSheetTest, CreateBusTakesTheElementAfterTheFirstPointAsEnd) {
   const struct {
     const char* bus;
     const char* expected;
@@ -99,14 +96,14 @@ TEST_F(SheetModeTest, CreateBusTakesTheElementAfterTheFirstPointAsEnd) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bus);
-    MemoryLoad load(std::string("(schematicDesign (sheet ") + c.bus + "))");
+    MemoryLoad load(kSheet, std::string("(schematicDesign (sheet ") + c.bus + "))");
     const auto bus = CreateBus(load.loader, load.Find({"schematicDesign", "sheet", "bus"}));
     EXPECT_EQ(LineSummary(*bus), c.expected);
   }
 }
 
-TEST_F(SheetModeTest, CreateJunctionSetsTheFlag) {
-  MemoryLoad load("(junction (pt 10 20) (netNameRef \" GND \")) (junction)");
+TEST(LoaderSheetTest, CreateJunctionSetsTheFlag) {
+  MemoryLoad load(kSheet, "(junction (pt 10 20) (netNameRef \" GND \")) (junction)");
   EXPECT_FALSE(load.loader.HasJunctions());
   const auto j = CreateJunction(load.loader, load.Top().child("junction"));
   EXPECT_TRUE(load.loader.HasJunctions());
@@ -141,7 +138,6 @@ TEST(LoaderSheetTest, ReadsOnlyTheFirstSheetAndTheFirstLineOfAWire) {
             "m0]\n"
             "J 1000,1500 r0 m0 p0 w0 v0 net=N1\n");
   EXPECT_EQ(run.questions, 0);  // the sheet has a junction
-  EXPECT_EQ(run.modeAfter, "SCH");
 }
 
 TEST(LoaderSheetTest, PlacesEveryObjectAndSizesTheSheet) {
@@ -223,7 +219,7 @@ TEST(LoaderSheetTest, AsksOnceWhenTheSheetHasNoJunctionAndReconstructsOnYes) {
   EXPECT_EQ(noBox.model->Objects.size(), 2u);
 }
 
-TEST(LoaderSheetTest, SymbolLibraryStaysInLibraryModeWithoutSheet) {
+TEST(LoaderSheetTest, SymbolLibraryReadsInLibraryModeWithoutSheet) {
   const FullRun run = RunLoader(
       "(asciiHeader (fileUnits  mm ))\n"
       "(library \"L\" (symbolDef \"S\" (line (pt 0 2.54) (pt 2.54 2.54)))\n"
@@ -231,7 +227,6 @@ TEST(LoaderSheetTest, SymbolLibraryStaysInLibraryModeWithoutSheet) {
       "  (attachedSymbol (partNum 1) (altType Normal) (symbolName \"S\"))))\n",
       true);
   EXPECT_EQ(run.questions, 0);
-  EXPECT_EQ(run.modeAfter, "SCHLIB");
   // Library Y is not negated; the model is not placed.
   EXPECT_EQ(test::Dump(*run.model),
             "units=mm sheet=0x0\n"

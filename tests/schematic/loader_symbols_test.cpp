@@ -10,11 +10,7 @@ namespace {
 
 using test::MemoryLoad;
 
-class LibraryModeTest : public testing::Test {
- protected:
-  void SetUp() override { pcad::ConversionMode = "SCHLIB"; }
-  void TearDown() override { pcad::ConversionMode.clear(); }
-};
+constexpr pcad::ConversionMode kLibrary = pcad::ConversionMode::SymbolLibrary;
 
 std::string Dumped(const THSCHComponent& object) {
   std::string out;
@@ -22,7 +18,7 @@ std::string Dumped(const THSCHComponent& object) {
   return out;
 }
 
-TEST_F(LibraryModeTest, CreatePinReadsItsFields) {
+TEST(LoaderSymbolsTest, CreatePinReadsItsFields) {
   const struct {
     const char* pin;
     const char* expected;
@@ -36,13 +32,13 @@ TEST_F(LibraryModeTest, CreatePinReadsItsFields) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pin);
-    MemoryLoad load(c.pin);
+    MemoryLoad load(kLibrary, c.pin);
     EXPECT_EQ(Dumped(*CreatePin(load.loader, load.Top().child("compPin"))), c.expected);
   }
 }
 
-TEST_F(LibraryModeTest, CreatePinRejectsAPartNumberThatIsNoInteger) {
-  MemoryLoad load("(library (compDef (compPin \"1\" (partNum 1.5))))");
+TEST(LoaderSymbolsTest, CreatePinRejectsAPartNumberThatIsNoInteger) {
+  MemoryLoad load(kLibrary, "(library (compDef (compPin \"1\" (partNum 1.5))))");
   try {
     CreatePin(load.loader, load.Find({"library", "compDef", "compPin"}));
     FAIL() << "no error";
@@ -83,8 +79,8 @@ const char* const kDrawnComponent = R"(
 )
 )";
 
-TEST_F(LibraryModeTest, LoadSymbolDefinitionPlacesPinsAndCopiesTheDrawing) {
-  MemoryLoad load(kDrawnComponent);
+TEST(LoaderSymbolsTest, LoadSymbolDefinitionPlacesPinsAndCopiesTheDrawing) {
+  MemoryLoad load(kLibrary, kDrawnComponent);
   const auto module = CreateComponent(load.loader, load.Find({"library", "compDef"}));
   EXPECT_EQ(Dumped(*module),
             "M 0,0 r0 m0 p0 w0 v0 type=[C 5,6 r0 h0 w0 v1 m0] ref=[U 1,2 r0 h50 w5 v1 m0] "
@@ -104,12 +100,12 @@ TEST_F(LibraryModeTest, LoadSymbolDefinitionPlacesPinsAndCopiesTheDrawing) {
             "  A 0,0 r0 m0 p1 w1 v0 start=10,0 end=0,10 middle=7,7 angles=0+900 radius=10\n");
 }
 
-TEST_F(LibraryModeTest, EmptySymbolNameMatchesANamelessDefinition) {
+TEST(LoaderSymbolsTest, EmptySymbolNameMatchesANamelessDefinition) {
   // Twelve parts without attached symbols: parts 1 to 10 are drawn from the
   // definition without a name, and the excess is reported.
-  MemoryLoad load(
-      "(library (symbolDef (line (pt 0 0) (pt 1 1)))"
-      " (compDef (originalName \"C\") (compHeader (numParts 12))))");
+  MemoryLoad load(kLibrary,
+                  "(library (symbolDef (line (pt 0 0) (pt 1 1)))"
+                  " (compDef (originalName \"C\") (compHeader (numParts 12))))");
   const auto module = CreateComponent(load.loader, load.Find({"library", "compDef"}));
   ASSERT_EQ(module->Items.size(), 10u);
   for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(module->Items[i]->PartNum, int(i + 1));
@@ -159,10 +155,10 @@ const ArcCase kArcCases[] = {
      "A 0,0 r0 m0 p4 w2 v0 start=0,0 end=0,0 middle=0,0 angles=0+0 radius=0\n", 1},
 };
 
-TEST_F(LibraryModeTest, CreateArcCases) {
+TEST(LoaderSymbolsTest, CreateArcCases) {
   for (const ArcCase& c : kArcCases) {
     SCOPED_TRACE(c.name);
-    MemoryLoad load(c.arc);
+    MemoryLoad load(kLibrary, c.arc);
     EXPECT_EQ(Dumped(*CreateArc(load.loader, load.Top().first_child(), 4)), c.expected);
     EXPECT_EQ(static_cast<int>(load.diagnostics.Messages().size()), c.warnings);
   }
@@ -171,7 +167,7 @@ TEST_F(LibraryModeTest, CreateArcCases) {
 // A file cannot hold a negative angle (its sign word fails as a number), but
 // a document can: such a sweep runs clockwise, the same arc as counter-clockwise
 // from its end.
-TEST_F(LibraryModeTest, NegativeSweepRunsTheOtherWay) {
+TEST(LoaderSymbolsTest, NegativeSweepRunsTheOtherWay) {
   const struct {
     const char *start, *sweep, *expected;
   } cases[] = {
@@ -185,7 +181,7 @@ TEST_F(LibraryModeTest, NegativeSweepRunsTheOtherWay) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sweep);
-    MemoryLoad load("(arc (pt 0 0) (radius 100.0) (startAngle 0.0) (sweepAngle 0.0))");
+    MemoryLoad load(kLibrary, "(arc (pt 0 0) (radius 100.0) (startAngle 0.0) (sweepAngle 0.0))");
     const pugi::xml_node arc = load.Top().first_child();
     arc.child("startAngle").text().set(c.start);
     arc.child("sweepAngle").text().set(c.sweep);
@@ -195,7 +191,7 @@ TEST_F(LibraryModeTest, NegativeSweepRunsTheOtherWay) {
 
 // Each record is an arc of at most 180 degrees running counter-clockwise from
 // its first point to its second; KiCad draws nothing else for it.
-TEST_F(LibraryModeTest, SymbolArcsAreWrittenWhereTheDesignHasThem) {
+TEST(LoaderSymbolsTest, SymbolArcsAreWrittenWhereTheDesignHasThem) {
   const struct {
     const char *name, *arc, *sweep, *records;
   } cases[] = {
@@ -228,7 +224,7 @@ TEST_F(LibraryModeTest, SymbolArcsAreWrittenWhereTheDesignHasThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    MemoryLoad load(c.arc);
+    MemoryLoad load(kLibrary, c.arc);
     const pugi::xml_node arc = load.Top().first_child();
     if (c.sweep) arc.child("sweepAngle").text().set(c.sweep);
     std::string out;
@@ -237,7 +233,7 @@ TEST_F(LibraryModeTest, SymbolArcsAreWrittenWhereTheDesignHasThem) {
   }
 }
 
-TEST_F(LibraryModeTest, ArcErrorsNameTheElement) {
+TEST(LoaderSymbolsTest, ArcErrorsNameTheElement) {
   const struct {
     const char* arc;
     const char* message;
@@ -254,7 +250,7 @@ TEST_F(LibraryModeTest, ArcErrorsNameTheElement) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arc);
-    MemoryLoad load(c.arc);
+    MemoryLoad load(kLibrary, c.arc);
     try {
       CreateArc(load.loader, load.Find({"symbolDef", "arc"}), 1);
       ADD_FAILURE() << "no error";

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "pcad/ConversionMode.h"
 #include "pcad/Document.h"
 #include "pcad/HTextValue.h"
 #include "pcad/Numbers.h"
@@ -12,6 +11,9 @@
 namespace velmora::schematic::design {
 
 namespace {
+
+// Plain mils with P-CAD's own Y axis.
+constexpr pcad::ConversionMode kMode = pcad::ConversionMode::SymbolLibrary;
 
 struct Context {
   std::string_view units;
@@ -22,7 +24,7 @@ struct Context {
 // has already reported the doubtful ones, so they are not reported again.
 std::int32_t ReadWidth(pugi::xml_node element, std::string_view units) {
   try {
-    return pcad::SetWidth(pcad::ElementText(element), units);
+    return pcad::SetWidth(pcad::ElementText(element), units, kMode);
   } catch (const pcad::Error& e) {
     throw e.WithContext(pcad::ElementPath(element));
   }
@@ -31,7 +33,7 @@ std::int32_t ReadWidth(pugi::xml_node element, std::string_view units) {
 void ReadPosition(pugi::xml_node element, std::string_view units, std::int32_t& x,
                   std::int32_t& y) {
   try {
-    pcad::SetPosition(pcad::ElementText(element), units, x, y);
+    pcad::SetPosition(pcad::ElementText(element), units, kMode, x, y);
   } catch (const pcad::Error& e) {
     throw e.WithContext(pcad::ElementPath(element));
   }
@@ -56,7 +58,7 @@ std::int32_t ReadTenths(pugi::xml_node element) {
 Text ReadText(const Context& c, pugi::xml_node element) {
   Text text;
   pcad::HTextValue value;
-  pcad::SetTextParameters(element, value, c.units, &c.styles);
+  pcad::SetTextParameters(element, value, c.units, kMode, &c.styles);
   text.at = {value.PositionX, value.PositionY};
   text.rotation = value.Rotation;
   text.height = value.Height;
@@ -305,22 +307,14 @@ void ReadNetlist(pugi::xml_node netlist, Design& design) {
 // A workspace text "1189.0 mm 841.0 mm" (or the two numbers in the file's unit).
 void ReadWorkspace(const Context& c, pugi::xml_node element, Design& design) {
   std::string text(pcad::ElementText(element));
-  design.workspaceWidth = pcad::StrToIntUnits(pcad::GetNumberWithUnit(text, c.units), ' ');
-  design.workspaceHeight = pcad::StrToIntUnits(pcad::GetNumberWithUnit(text, c.units), ' ');
+  design.workspaceWidth = pcad::StrToIntUnits(pcad::GetNumberWithUnit(text, c.units), ' ', kMode);
+  design.workspaceHeight = pcad::StrToIntUnits(pcad::GetNumberWithUnit(text, c.units), ' ', kMode);
 }
 
 }  // namespace
 
 Design ReadDesign(pugi::xml_node documentElement, std::string_view units,
                   const pcad::TextStyleIndex& styles) {
-  const std::string savedMode = pcad::ConversionMode;
-  // Plain mils with P-CAD's own Y axis.
-  pcad::ConversionMode = "SCHLIB";
-  struct Restore {
-    const std::string& mode;
-    ~Restore() { pcad::ConversionMode = mode; }
-  } restore{savedMode};
-
   const Context c{units, styles};
   Design design;
   if (pugi::xml_node library = documentElement.child("library")) {
