@@ -1,8 +1,6 @@
 #include "board/PCBComponents.h"
 
 #include <cassert>
-#include <charconv>
-#include <stdexcept>
 
 #include "board/BoardRecordText.h"
 #include "board/THPCBArc.h"
@@ -181,23 +179,6 @@ void FlipModule(THPCBModule& module) {
         break;
     }
   }
-}
-
-std::string LayerMask(std::int32_t layer) {
-  std::string text;
-  pcad::AppendHex8(text, LayerBit(layer));
-  return text;
-}
-
-std::string AddLayerToMask(std::string_view mask, std::int32_t layer) {
-  std::uint32_t bits = 0;
-  const auto [end, error] = std::from_chars(mask.data(), mask.data() + mask.size(), bits, 16);
-  if (error != std::errc() || end != mask.data() + mask.size() || mask.size() != 8) {
-    throw std::logic_error("not a layer mask: \"" + std::string(mask) + "\"");
-  }
-  std::string text;
-  pcad::AppendHex8(text, bits | LayerBit(layer));
-  return text;
 }
 
 void WritePadOrVia(const THPCBPad& pad, std::string& out, char kind, std::int32_t rotation) {

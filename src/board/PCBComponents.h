@@ -18,12 +18,6 @@ std::int32_t FlipLayer(std::int32_t layer);
 // vertical axis; any other footprint is left as it is.
 void FlipModule(THPCBModule& module);
 
-// The 8-digit hexadecimal mask of one KiCad layer: bit n for layer 0 and 15 to
-// 28, "00000000" for any other number.
-std::string LayerMask(std::int32_t layer);
-// mask (8 hexadecimal digits) with layer's bit added.
-std::string AddLayerToMask(std::string_view mask, std::int32_t layer);
-
 // Appends the records of a pad or via: kind 'P' the board via records of a
 // free via, any other kind the "$PAD" records of a footprint pad. rotation is
 // the enclosing footprint's (0 for a free via).

@@ -108,7 +108,7 @@ class TriangleIndex {
     }
   }
 
-  // Same answer as PointInTriangles over all the triangles.
+  // Same answer as PointInTriangle over each of the triangles.
   bool Contains(double x, double y) const {
     for (std::size_t i : mAlways) {
       if (PointInTriangle(mTriangles[i], x, y)) return true;
@@ -411,18 +411,5 @@ bool PointInTriangle(const TTriangle& t, double x, double y) {
   }
   return true;
 }
-
-bool PointInTriangles(const TTriangleArray& triangles, double x, double y) {
-  for (const TTriangle& t : triangles) {
-    if (PointInTriangle(t, x, y)) return true;
-  }
-  return false;
-}
-
-void AddUniqueDouble(std::vector<double>& values, double c) {
-  if (std::find(values.begin(), values.end(), c) == values.end()) values.push_back(c);
-}
-
-void SortDoubles(std::vector<double>& values) { std::sort(values.begin(), values.end()); }
 
 }  // namespace velmora::board

@@ -62,15 +62,9 @@ void HatchTriangles(const TTriangleArray& outline, const TTriangleArray& cutouts
 std::string HatchScanRefusal(const TTriangleArray& outline, THatchDirection direction,
                              double spacing);
 
-// True when (x, y) lies in one of triangles, boundary included.
-bool PointInTriangles(const TTriangleArray& triangles, double x, double y);
 // True when (x, y) lies in t, boundary included.
 bool PointInTriangle(const TTriangle& t, double x, double y);
 // True when (x, y) lies in the axis-parallel box spanned by a and b.
 bool PointInSegmentBox(const TVertex& a, const TVertex& b, double x, double y);
-// Appends c unless a value exactly equal to it is present already.
-void AddUniqueDouble(std::vector<double>& values, double c);
-// Sorts ascending.
-void SortDoubles(std::vector<double>& values);
 
 }  // namespace velmora::board

@@ -76,7 +76,7 @@ void BoardLoader::ReadLayerContents(pugi::xml_node layerContents, ObjectList& ta
       pugi::xml_node style = e.child("textStyleRef");
       if (CurrentModule && style && pcad::Trim(pcad::NameAttribute(e)) == "Type") {
         InElement(style, [&] {
-          pcad::SetFontProperty(style, CurrentModule->Name, mBoard.Units, kMode, &mTextStyles,
+          pcad::SetFontProperty(style, CurrentModule->Name, mBoard.Units, kMode, mTextStyles,
                                 &mNumbers);
         });
       }
@@ -147,7 +147,7 @@ std::unique_ptr<THPCBText> BoardLoader::ReadText(pugi::xml_node text, std::int32
   }
   if (pugi::xml_node style = text.child("textStyleRef")) {
     InElement(style, [&] {
-      pcad::SetFontProperty(style, result->Name, mBoard.Units, kMode, &mTextStyles, &mNumbers);
+      pcad::SetFontProperty(style, result->Name, mBoard.Units, kMode, mTextStyles, &mNumbers);
     });
   }
   if (pugi::xml_node justify = text.child("justify")) {

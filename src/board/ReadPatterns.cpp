@@ -262,7 +262,7 @@ void BoardLoader::ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& targ
   for (pugi::xml_node e = base.child("attr"); e; e = NextElement(e)) {
     if (pcad::Trim(pcad::NameAttribute(e)) == sought) {
       InElement(e, [&] {
-        pcad::SetTextParameters(e, target, mBoard.Units, kMode, &mTextStyles, &mNumbers);
+        pcad::SetTextParameters(e, target, mBoard.Units, kMode, mTextStyles, &mNumbers);
       });
       if (justify) {
         justify->clear();

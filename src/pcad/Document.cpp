@@ -50,13 +50,6 @@ void AppendDocumentText(std::string& out, std::string_view bytes) {
   }
 }
 
-std::string EncodeDocumentText(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  AppendDocumentText(out, bytes);
-  return out;
-}
-
 std::string DecodeDocumentText(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

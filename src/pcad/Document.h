@@ -18,7 +18,6 @@ inline constexpr const char* RootElementName = "PCadASCIIDocument";
 // XML 1.0 cannot carry or would normalise) as U+E001 to U+E01F of the private use
 // area. The file is UTF-8. Once loaded by LoadDocument, every name, text and
 // attribute of the tree holds the original bytes again.
-std::string EncodeDocumentText(std::string_view bytes);
 void AppendDocumentText(std::string& out, std::string_view bytes);
 std::string DecodeDocumentText(std::string_view utf8);
 

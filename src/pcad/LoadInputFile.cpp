@@ -155,20 +155,6 @@ bool IsLineAccepted(std::string_view line) {
   return true;
 }
 
-int CutParenthesis(std::string_view& line) {
-  line = TrimLeft(line);
-  if (line.empty()) return 0;
-  if (line.front() == '(') {
-    line.remove_prefix(1);
-    return 1;
-  }
-  if (line.front() == ')') {
-    line.remove_prefix(1);
-    return -1;
-  }
-  return 0;
-}
-
 void GetWord(std::string_view& line, std::string_view& token) {
   token = {};
   line = TrimLeft(line);
@@ -182,14 +168,6 @@ void GetWord(std::string_view& line, std::string_view& token) {
   }
   token = Trim(line.substr(0, end));
   line.remove_prefix(end);
-}
-
-void GetWord(std::string& line, std::string& token) {
-  std::string_view rest = line;
-  std::string_view word;
-  GetWord(rest, word);
-  token.assign(word);
-  line.assign(rest);
 }
 
 LineReader::LineReader(std::string_view text, Diagnostics* diagnostics,
@@ -237,8 +215,8 @@ std::string_view LineReader::ReadNextLine() {
 namespace {
 
 // Cuts one accepted line into tokens and calls emit(data, size, kind,
-// underscore) for each: CutParenthesis and GetWord, inlined, as this runs once
-// per token. lineNumber: for the error of an overlong token.
+// underscore) for each: parentheses, bare words and quoted strings, cut as
+// GetWord does, inlined, as this runs once per token. lineNumber: for the error of an overlong token.
 template <class Emit>
 void CutLine(std::string_view line, std::uint32_t lineNumber, Emit&& emit) {
   const char* p = line.data();

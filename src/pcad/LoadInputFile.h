@@ -86,14 +86,9 @@ inline constexpr std::string_view EndOfInputSentinel = "END OF INPUT FILE";
 // True when no entry of SkippedLineMarkers occurs in line.
 bool IsLineAccepted(std::string_view line);
 
-// Cuts leading blanks and control characters, then one leading parenthesis:
-// +1 for "(", -1 for ")", 0 when the line does not begin with one.
-int CutParenthesis(std::string_view& line);
-
 // Cuts the next bare word or quoted string from the front of line into token
 // (empty when line holds only blanks and control characters).
 void GetWord(std::string_view& line, std::string_view& token);
-void GetWord(std::string& line, std::string& token);
 
 // Reads lines from text one by one: a line ends at a line feed, a carriage
 // return followed by a line feed, or a lone carriage return; everything from

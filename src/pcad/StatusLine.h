@@ -35,7 +35,6 @@ class StatusLine {
 
   // Asks the running conversion to stop at its next Update or Poll.
   void Cancel() { mCancelled.store(true); }
-  bool IsCancelled() const { return mCancelled.load(); }
 
   struct Cancelled {};
 

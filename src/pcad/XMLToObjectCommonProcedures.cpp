@@ -144,10 +144,6 @@ std::int32_t SetWidth(std::string_view text, std::string_view defaultUnit, Conve
   return IntUnits(number, fromText, ' ', mode, doubt);
 }
 
-std::int32_t SetHeight(std::string_view text, std::string_view defaultUnit, ConversionMode mode,
-                       NumberDoubt* doubt) {
-  return SetWidth(text, defaultUnit, mode, doubt);
-}
 
 void SetPosition(std::string_view text, std::string_view defaultUnit, ConversionMode mode,
                  std::int32_t& x, std::int32_t& y, NumberDoubt* doubt) {
@@ -199,7 +195,7 @@ void NamingElement(pugi::xml_node element, Read&& read) {
 }  // namespace
 
 void SetTextParameters(pugi::xml_node element, HTextValue& text, std::string_view defaultUnit,
-                       ConversionMode mode, const TextStyleIndex* styles, NumberWarnings* numbers) {
+                       ConversionMode mode, const TextStyleIndex& styles, NumberWarnings* numbers) {
   if (pugi::xml_node pt = element.child("pt")) {
     NumberDoubt doubt;
     NamingElement(pt, [&] {
@@ -220,21 +216,8 @@ void SetTextParameters(pugi::xml_node element, HTextValue& text, std::string_vie
 }
 
 void SetFontProperty(pugi::xml_node textStyleRef, HTextValue& text, std::string_view defaultUnit,
-                     ConversionMode mode, const TextStyleIndex* styles, NumberWarnings* numbers) {
-  const std::string_view styleName = NameAttribute(textStyleRef);
-  pugi::xml_node style;
-  if (styles) {
-    style = styles->Find(styleName);
-  } else {
-    const pugi::xml_node root = DocumentRoot(textStyleRef);
-    for (pugi::xml_node e = root.child("library").child("textStyleDef"); e; e = e.next_sibling()) {
-      if (Trim(NameAttribute(e)) == styleName) {
-        style = e;
-        break;
-      }
-    }
-  }
-  const pugi::xml_node font = style.child("font");
+                     ConversionMode mode, const TextStyleIndex& styles, NumberWarnings* numbers) {
+  const pugi::xml_node font = styles.Find(NameAttribute(textStyleRef)).child("font");
   if (!font) return;
   // A bad value is the style's: errors and warnings name its element.
   const std::pair<const char*, std::int32_t*> fields[] = {{"fontHeight", &text.Height},

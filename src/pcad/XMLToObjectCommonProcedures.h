@@ -47,8 +47,6 @@ std::string ValidateName(std::string_view text);
 // An out-of-range value fails with the number as the file has it.
 std::int32_t SetWidth(std::string_view text, std::string_view defaultUnit, ConversionMode mode,
                       NumberDoubt* doubt = nullptr);
-std::int32_t SetHeight(std::string_view text, std::string_view defaultUnit, ConversionMode mode,
-                       NumberDoubt* doubt = nullptr);
 void SetPosition(std::string_view text, std::string_view defaultUnit, ConversionMode mode,
                  std::int32_t& x, std::int32_t& y, NumberDoubt* doubt = nullptr);
 void SetDoublePosition(std::string_view text, std::string_view defaultUnit, ConversionMode mode,
@@ -67,15 +65,15 @@ class TextStyleIndex {
   std::unordered_map<std::string_view, pugi::xml_node> mStyles;
 };
 
-// Fills placement, visibility and font of text from a text element E. With a
-// style index the style is looked up there; without one the document is walked.
+// Fills placement, visibility and font of text from a text element E; the style
+// is looked up in styles.
 // An error names the element that holds the bad value (the style's fontHeight
 // for a font height); numbers warns about doubtful numbers, when given.
 void SetTextParameters(pugi::xml_node element, HTextValue& text, std::string_view defaultUnit,
-                       ConversionMode mode, const TextStyleIndex* styles = nullptr,
+                       ConversionMode mode, const TextStyleIndex& styles,
                        NumberWarnings* numbers = nullptr);
 void SetFontProperty(pugi::xml_node textStyleRef, HTextValue& text, std::string_view defaultUnit,
-                     ConversionMode mode, const TextStyleIndex* styles = nullptr,
+                     ConversionMode mode, const TextStyleIndex& styles,
                      NumberWarnings* numbers = nullptr);
 // The anchor shifts of a text of L characters and height H, each rounded:
 // A = H / 3, W = (L / 1.4) (H / 1.8), W2 = (L / 3.4) (H / 1.8).

@@ -52,7 +52,7 @@ std::unique_ptr<THSCH> ProcessXMLToSCH(pcad::StatusLine& status, const std::stri
     diagnostics.Warning(nothing);
   }
   SchematicLoader loader(*sheet, status, diagnostics, top);
-  if (full) *full = design::ReadDesign(top, sheet->Units, *loader.Styles());
+  if (full) *full = design::ReadDesign(top, sheet->Units, loader.Styles());
   loader.SetMode(pcad::ConversionMode::SymbolLibrary);
   LoadLibrary(loader);
 

@@ -93,7 +93,7 @@ std::unique_ptr<THSCHModule> CreateComponent(SchematicLoader& loader, pugi::xml_
     if (child.type() != pugi::node_element) continue;
     const char* name = child.name();
     if (std::strcmp(name, "compPin") == 0) {
-      module->Items.push_back(CreatePin(loader, child));
+      module->Items.push_back(CreatePin(child));
     } else if (std::strcmp(name, "attachedSymbol") == 0) {
       ReadAttachedSymbol(loader, child, *module);
     } else if (std::strcmp(name, "attachedPattern") == 0) {

@@ -69,7 +69,7 @@ void CompleteThreePointArc(pugi::xml_node arc, THSCHArc& a) {
 
 }  // namespace
 
-std::unique_ptr<THSCHPin> CreatePin(SchematicLoader&, pugi::xml_node compPin) {
+std::unique_ptr<THSCHPin> CreatePin(pugi::xml_node compPin) {
   auto pin = std::make_unique<THSCHPin>();
   pin->ObjectKind = 'P';
   pin->PinNumber.Text = pcad::NameAttribute(compPin);

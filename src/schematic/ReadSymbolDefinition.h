@@ -14,7 +14,7 @@
 namespace velmora::schematic {
 
 // A pin of a component from a compPin element, not yet placed (hidden, at 0, 0).
-std::unique_ptr<THSCHPin> CreatePin(SchematicLoader& loader, pugi::xml_node compPin);
+std::unique_ptr<THSCHPin> CreatePin(pugi::xml_node compPin);
 
 // Copies the drawing of part p of a component (pins placed, lines, arcs, the
 // placement of its reference and type texts) from the first symbolDef named

@@ -44,7 +44,7 @@ class SchematicLoader {
   void SetMode(pcad::ConversionMode mode) { mMode = mode; }
   pugi::xml_node DocumentElement() const { return mDocumentElement; }
   // The text styles of the document, for SetTextParameters.
-  const pcad::TextStyleIndex* Styles() const { return &mStyles; }
+  const pcad::TextStyleIndex& Styles() const { return mStyles; }
 
   // Set once the sheet has shown a junction of its own.
   bool HasJunctions() const { return mHasJunctions; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/PCBPolygons.h"
+#include "board/PourFillReference.h"
 #include "board/Triangulate.h"
 #include "pcad/Diagnostics.h"
 
@@ -92,7 +93,7 @@ TEST(Triangulate, MeetsTheContractForUntidyButSimpleRings) {
     }
     for (double x = -50; x <= 1050; x += 50) {
       for (double y = -50; y <= 1050; y += 50) {
-        EXPECT_EQ(PointInTriangles(result.Triangles, x, y), InPolygon(c.shape, x, y))
+        EXPECT_EQ(reference::PointInTriangles(result.Triangles, x, y), InPolygon(c.shape, x, y))
             << x << " " << y;
       }
     }
@@ -311,17 +312,6 @@ TEST(PointInTriangle, BoundaryCountsAsInsideInEitherOrientation) {
     EXPECT_EQ(PointInTriangle(ccw, c.x, c.y), c.inside) << c.x << " " << c.y;
     EXPECT_EQ(PointInTriangle(cw, c.x, c.y), c.inside) << c.x << " " << c.y;
   }
-  EXPECT_FALSE(PointInTriangles({}, 0, 0));
-  EXPECT_TRUE(PointInTriangles({cw, {{500, 500}, {600, 500}, {500, 600}}}, 510, 510));
-}
-
-TEST(AddUniqueDouble, DropsOnlyExactRepeats) {
-  std::vector<double> values;
-  const double near = std::nextafter(0.3, 1.0);
-  for (double v : {0.3, 0.1, 0.3, near, 0.1}) AddUniqueDouble(values, v);
-  EXPECT_EQ(values, (std::vector<double>{0.3, 0.1, near}));
-  SortDoubles(values);
-  EXPECT_EQ(values, (std::vector<double>{0.1, 0.3, near}));
 }
 
 }  // namespace

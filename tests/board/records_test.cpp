@@ -286,23 +286,6 @@ TEST(BoardRecords, BoardViaRecords) {
             "Po 3 300 -400 300 -400 70 28\r\nDe 0 1 0 0 0\r\n");
 }
 
-TEST(BoardRecords, LayerMasks) {
-  const struct {
-    std::int32_t layer;
-    const char* mask;
-  } single[] = {{0, "00000001"},  {15, "00008000"}, {16, "00010000"}, {21, "00200000"},
-                {23, "00800000"}, {28, "10000000"}, {1, "00000000"},  {14, "00000000"},
-                {29, "00000000"}, {31, "00000000"}, {-1, "00000000"}, {1000, "00000000"}};
-  for (const auto& c : single) EXPECT_EQ(LayerMask(c.layer), c.mask) << c.layer;
-
-  EXPECT_EQ(AddLayerToMask("00440001", 21), "00640001");
-  EXPECT_EQ(AddLayerToMask("00C08001", 3), "00C08001");
-  EXPECT_EQ(AddLayerToMask("00C08001", 23), "00C08001");
-  EXPECT_EQ(AddLayerToMask("00000000", 28), "10000000");
-  EXPECT_EQ(AddLayerToMask("f0000000", 0), "F0000001");
-  EXPECT_THROW(AddLayerToMask("xyz", 0), std::logic_error);
-}
-
 std::unique_ptr<THPCBLine> OutlineLine(std::int32_t x, std::int32_t y) {
   auto line = std::make_unique<THPCBLine>();
   line->PositionX = x;

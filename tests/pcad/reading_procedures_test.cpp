@@ -163,17 +163,14 @@ TEST_F(TextParametersTest, ReadsPlacementVisibilityAndStyle) {
   const pugi::xml_node root = Build(std::string(kStyles) +
                                     "(text (pt 10.0 20.0) (rotation 90.0) (isVisible False)"
                                     " (textStyleRef \"H50s3\"))");
-  const TextStyleIndex styles(root);
-  for (const TextStyleIndex* index : {static_cast<const TextStyleIndex*>(nullptr), &styles}) {
-    HTextValue t;
-    SetTextParameters(root.child("text"), t, "mil", kBoard, index);
-    EXPECT_EQ(t.PositionX, 100);
-    EXPECT_EQ(t.PositionY, -200);
-    EXPECT_EQ(t.Rotation, 900);
-    EXPECT_EQ(t.IsVisible, 0);
-    EXPECT_EQ(t.Height, 500);
-    EXPECT_EQ(t.StrokeWidth, 30);
-  }
+  HTextValue t;
+  SetTextParameters(root.child("text"), t, "mil", kBoard, TextStyleIndex(root));
+  EXPECT_EQ(t.PositionX, 100);
+  EXPECT_EQ(t.PositionY, -200);
+  EXPECT_EQ(t.Rotation, 900);
+  EXPECT_EQ(t.IsVisible, 0);
+  EXPECT_EQ(t.Height, 500);
+  EXPECT_EQ(t.StrokeWidth, 30);
 }
 
 TEST_F(TextParametersTest, StyleNamesCompareExactly) {
@@ -182,7 +179,7 @@ TEST_F(TextParametersTest, StyleNamesCompareExactly) {
   for (pugi::xml_node text : root.children("text")) {
     HTextValue t;
     t.Height = 7;
-    SetTextParameters(text, t, "mil", kBoard, &index);
+    SetTextParameters(text, t, "mil", kBoard, index);
     EXPECT_EQ(t.Height, 7);
     EXPECT_EQ(t.IsVisible, 1);
   }
@@ -193,7 +190,7 @@ TEST_F(TextParametersTest, BadRotationNamesTheElement) {
   HTextValue t;
   try {
     SetTextParameters(root.child("pcbDesign").child("multiLayer").last_child().child("text"), t,
-                      "mil", kBoard);
+                      "mil", kBoard, TextStyleIndex(root));
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()),
@@ -206,7 +203,7 @@ TEST_F(TextParametersTest, OutOfRangeFontHeightNamesTheStyle) {
       "(library (textStyleDef \"Big\" (font (fontHeight 1e20)))) (text (textStyleRef \"Big\"))");
   HTextValue t;
   try {
-    SetTextParameters(root.child("text"), t, "mil", kBoard);
+    SetTextParameters(root.child("text"), t, "mil", kBoard, TextStyleIndex(root));
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()),
@@ -220,9 +217,10 @@ TEST_F(TextParametersTest, DoubtfulNumbersAreReportedOncePerKind) {
       " (text (pt 0x10 5) (textStyleRef \"S\")) (text (pt inf 1) (textStyleRef \"S\"))");
   CollectingDiagnostics diagnostics;
   NumberWarnings numbers(diagnostics);
+  const TextStyleIndex styles(root);
   for (pugi::xml_node text : root.children("text")) {
     HTextValue t;
-    SetTextParameters(text, t, "mil", kBoard, nullptr, &numbers);
+    SetTextParameters(text, t, "mil", kBoard, styles, &numbers);
     EXPECT_EQ(t.PositionX, 0);
     EXPECT_EQ(t.Height, 120);
     EXPECT_EQ(t.StrokeWidth, 0);

@@ -87,8 +87,8 @@ TEST(SkippedLines, MarkerAnywhereDropsTheWholeLine) {
 }
 
 TEST(GetWordTest, CutsFromTheFront) {
-  std::string line = "  first \"second one\" third";
-  std::string token;
+  std::string_view line = "  first \"second one\" third";
+  std::string_view token;
   GetWord(line, token);
   EXPECT_EQ(token, "first");
   GetWord(line, token);
@@ -100,13 +100,6 @@ TEST(GetWordTest, CutsFromTheFront) {
   EXPECT_EQ(line, "");
 }
 
-TEST(CutParenthesisTest, OnePerCall) {
-  std::string_view line = " ( )x";
-  EXPECT_EQ(CutParenthesis(line), 1);
-  EXPECT_EQ(CutParenthesis(line), -1);
-  EXPECT_EQ(CutParenthesis(line), 0);
-  EXPECT_EQ(line, "x");
-}
 
 // Records every text shown, unthrottled, to check the stage's texts.
 class AllTexts : public StatusLine {

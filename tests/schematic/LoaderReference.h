@@ -235,9 +235,9 @@ inline void ReferenceLoadSymbolDefinition(SchematicLoader& loader, pugi::xml_nod
     if (!Named(e, "attr")) continue;
     const std::string name = Trimmed(pcad::NameAttribute(e));
     if (name == "RefDes")
-      pcad::SetTextParameters(e, component.RefDesPrefix, loader.Units(), loader.Mode());
+      pcad::SetTextParameters(e, component.RefDesPrefix, loader.Units(), loader.Mode(), loader.Styles());
     if (name == "Type {Type}" || name == "Type") {
-      pcad::SetTextParameters(e, component.TypeText, loader.Units(), loader.Mode());
+      pcad::SetTextParameters(e, component.TypeText, loader.Units(), loader.Mode(), loader.Styles());
     }
   }
 }
@@ -254,7 +254,7 @@ inline std::unique_ptr<THSCHModule> ReferenceCreateComponent(SchematicLoader& lo
   }
   for (pugi::xml_node e = compDef.first_child(); e; e = e.next_sibling()) {
     if (Named(e, "compPin")) {
-      m->Items.push_back(CreatePin(loader, e));
+      m->Items.push_back(CreatePin(e));
     } else if (Named(e, "attachedSymbol")) {
       if (Trimmed(pcad::ElementText(e.child("altType"))) != "Normal") continue;
       if (!e.child("partNum") || !e.child("symbolName")) continue;
@@ -279,11 +279,11 @@ inline std::unique_ptr<THSCHModule> ReferenceCreateComponent(SchematicLoader& lo
 inline void ReferenceAddAlias(THSCH& sheet, const std::string& text) {
   for (const auto& o : sheet.Objects) {
     if (o->ObjectKind != 'M') continue;
-    std::string rest = text;
-    std::string word;
+    std::string_view rest = text;
+    std::string_view word;
     pcad::GetWord(rest, word);
     auto& m = dynamic_cast<THSCHModule&>(*o);
-    if (Trimmed(rest) == m.TypeText.Text) m.Aliases += " " + word;
+    if (Trimmed(rest) == m.TypeText.Text) m.Aliases += " " + std::string(word);
   }
 }
 
@@ -318,11 +318,11 @@ inline std::unique_ptr<THSCHSymbol> ReferenceCreateSymbol(SchematicLoader& loade
     if (!Named(e, "attr")) continue;
     const std::string name = Trimmed(pcad::NameAttribute(e));
     if (name == "Value") {
-      pcad::SetTextParameters(e, s->Value, units, loader.Mode());
+      pcad::SetTextParameters(e, s->Value, units, loader.Mode(), loader.Styles());
       value = true;
     }
     if (name == "RefDes") {
-      pcad::SetTextParameters(e, s->RefDes, units, loader.Mode());
+      pcad::SetTextParameters(e, s->RefDes, units, loader.Mode(), loader.Styles());
       refDes = true;
     }
   }
@@ -348,9 +348,9 @@ inline std::unique_ptr<THSCHSymbol> ReferenceCreateSymbol(SchematicLoader& loade
       for (pugi::xml_node e = d.first_child(); e; e = e.next_sibling()) {
         if (!Named(e, "attr")) continue;
         const std::string name = Trimmed(pcad::NameAttribute(e));
-        if (name == "RefDes") pcad::SetTextParameters(e, s->RefDes, units, loader.Mode());
+        if (name == "RefDes") pcad::SetTextParameters(e, s->RefDes, units, loader.Mode(), loader.Styles());
         if (name == "Type {Type}" || name == "Type")
-          pcad::SetTextParameters(e, s->Value, units, loader.Mode());
+          pcad::SetTextParameters(e, s->Value, units, loader.Mode(), loader.Styles());
       }
       break;
     }

@@ -33,14 +33,14 @@ TEST(LoaderSymbolsTest, CreatePinReadsItsFields) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pin);
     MemoryLoad load(kLibrary, c.pin);
-    EXPECT_EQ(Dumped(*CreatePin(load.loader, load.Top().child("compPin"))), c.expected);
+    EXPECT_EQ(Dumped(*CreatePin(load.Top().child("compPin"))), c.expected);
   }
 }
 
 TEST(LoaderSymbolsTest, CreatePinRejectsAPartNumberThatIsNoInteger) {
   MemoryLoad load(kLibrary, "(library (compDef (compPin \"1\" (partNum 1.5))))");
   try {
-    CreatePin(load.loader, load.Find({"library", "compDef", "compPin"}));
+    CreatePin(load.Find({"library", "compDef", "compPin"}));
     FAIL() << "no error";
   } catch (const pcad::Error& e) {
     EXPECT_NE(std::string(e.what()).find("library/compDef/compPin/partNum: "), std::string::npos)

@@ -58,7 +58,7 @@ std::int32_t ReadTenths(pugi::xml_node element) {
 Text ReadText(const Context& c, pugi::xml_node element) {
   Text text;
   pcad::HTextValue value;
-  pcad::SetTextParameters(element, value, c.units, kMode, &c.styles);
+  pcad::SetTextParameters(element, value, c.units, kMode, c.styles);
   text.at = {value.PositionX, value.PositionY};
   text.rotation = value.Rotation;
   text.height = value.Height;
