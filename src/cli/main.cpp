@@ -18,6 +18,7 @@
 #include "cli/Settings.h"
 #include "cli/Terminal.h"
 #include "kicad/modern/TextEncoding.h"
+#include "Version.h"
 #include "pcad/Error.h"
 
 namespace {
@@ -27,7 +28,6 @@ using velmora::cli::Settings;
 using velmora::cli::Terminal;
 namespace pcad = velmora::pcad;
 
-constexpr const char* kVersion = "0.9.05";
 std::atomic<bool> gInterrupted{false};
 
 extern "C" void OnInterrupt(int) {
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   velmora::app::ConfigureAllocator(false);
   CLI::App app{"Velmora: converts P-CAD ASCII boards, schematics and libraries to KiCad.",
                "velmora-cli"};
-  app.set_version_flag("--version", kVersion);
+  app.set_version_flag("--version", velmora::kVersion);
   app.require_subcommand(1);
 
   Settings settings;

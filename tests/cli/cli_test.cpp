@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "Version.h"
 #include "support/CliRunner.h"
 
 namespace velmora {
@@ -113,7 +114,7 @@ struct UsageCase {
 TEST(CliUsage, ExitStatusAndTexts) {
   ScratchFolder dir("cli-usage");
   const UsageCase cases[] = {
-      {{"--version"}, 0, "0.9.05"},
+      {{"--version"}, 0, kVersion},
       {{"--help"}, 0, "board"},
       {{}, 2, ""},
       {{"board"}, 2, "FILE"},

@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "Version.h"
 #include "app/window/DisplayText.h"
 #include "app/window/TVelmoraPCBForm.h"
 #include "app/window/TWarningsList.h"
@@ -235,8 +236,9 @@ class TVelmoraPCBFormTest : public QObject {
              QStringLiteral("Load and process PCad ASCII SCH SCHEMATICS OR SCH LIBRARY File "));
     QCOMPARE(form.Label1->text(), QStringLiteral("Actual input file :"));
     QCOMPARE(form.InputFile->text(),
-             QStringLiteral("Software version 0.9.05 :-) . Please be tollerant in case of any bug... or not perfect "
-                            "conversion..."));
+             QStringLiteral("Software version ") + QString::fromLatin1(velmora::kVersion) +
+                 QStringLiteral(" :-) . Please be tollerant in case of any bug... or not perfect "
+                                "conversion..."));
     QCOMPARE(form.StatusText(), QString());
     QVERIFY(!form.WarningsButton()->isVisible());
     QVERIFY(form.Button1->isEnabled() && form.Button2->isEnabled());

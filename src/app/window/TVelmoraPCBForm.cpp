@@ -30,13 +30,15 @@
 #include "app/window/TPreviewPane.h"
 #include "app/window/TWarningsList.h"
 #include "app/window/WindowStatusLine.h"
+#include "Version.h"
 #include "pcad/Error.h"
 
 namespace velmora::app {
 
 const QString TVelmoraPCBForm::kTitle = QStringLiteral("Velmora - PCad ASCII to KiCad conversion utility");
-const QString TVelmoraPCBForm::kVersionText = QStringLiteral(
-    "Software version 0.9.05 :-) . Please be tollerant in case of any bug... or not perfect conversion...");
+const QString TVelmoraPCBForm::kVersionText =
+    QStringLiteral("Software version ") + QString::fromLatin1(kVersion) +
+    QStringLiteral(" :-) . Please be tollerant in case of any bug... or not perfect conversion...");
 
 namespace {
 
