@@ -2,17 +2,8 @@
 # in <folder>, each registered with ctest through gtest_discover_tests.
 include(GoogleTest)
 
-# The real P-CAD sample files: beside the project, or where this machine keeps
-# them for clones made elsewhere (CI clones into a temporary folder).
-set(VELMORA_SAMPLES_DIR "" CACHE PATH "Folder of the real P-CAD sample files")
-if(NOT VELMORA_SAMPLES_DIR)
-  foreach(candidate "${PROJECT_SOURCE_DIR}/../shared/samples" "/work/shared/samples")
-    if(EXISTS "${candidate}/README.md")
-      get_filename_component(VELMORA_SAMPLES_DIR "${candidate}" ABSOLUTE)
-      break()
-    endif()
-  endforeach()
-endif()
+# The real P-CAD sample files, in shared/samples beside the project.
+get_filename_component(VELMORA_SAMPLES_DIR "${PROJECT_SOURCE_DIR}/../shared/samples" ABSOLUTE)
 function(velmora_add_tests folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp")

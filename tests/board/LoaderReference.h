@@ -23,6 +23,7 @@
 #include "pcad/TextToXML.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
 #include "support/DocumentOf.h"
+#include "support/TempFolder.h"
 
 namespace velmora::board::testing {
 
@@ -45,28 +46,9 @@ struct LoaderFixture {
 };
 
 // A scratch folder removed at the end of the test.
-struct TempFolder {
-  TempFolder() {
-    char pattern[] = "/tmp/velmora-loader-XXXXXX";
-    path = ::mkdtemp(pattern);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string File(const std::string& name) const { return (path / name).string(); }
-  std::filesystem::path path;
-};
-
-inline void WriteFile(const std::string& path, std::string_view text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
 
 // Tokenizes the P-CAD file at path and saves its intermediate document as
 // path + ".XML", as the board flow does; returns the .XML path.

@@ -232,7 +232,8 @@ TEST(BoardFiles, LargeBoardIsWrittenWhole) {
 }
 
 TEST(BoardFiles, SaveFailureNamesTheFileAndLeavesNothing) {
-  const auto folder = test::FreshFolder("fail");
+  const testsupport::TempFolder scratch("board-fail");
+  const std::filesystem::path& folder = scratch.Path();
   const std::string path = (folder / "missing" / "OUT.BRD").string();
   THPCB board;
   try {

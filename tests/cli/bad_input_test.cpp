@@ -16,7 +16,7 @@ namespace {
 using testsupport::CliResult;
 using testsupport::ReadFile;
 using testsupport::RunCli;
-using testsupport::ScratchFolder;
+using testsupport::TempFolder;
 using testsupport::WriteFile;
 namespace fs = std::filesystem;
 
@@ -111,7 +111,7 @@ std::vector<BadInput> Cases() {
 TEST(BadInputs, EndAsTheRulesSayOrWithAClearError) {
   for (const BadInput& c : Cases()) {
     SCOPED_TRACE(c.name);
-    ScratchFolder dir("bad-input");
+    TempFolder dir("bad-input");
     const fs::path input = dir / c.fileName;
     const std::string content = c.content();
     WriteFile(input, content);
@@ -137,7 +137,7 @@ TEST(BadInputs, EndAsTheRulesSayOrWithAClearError) {
 }
 
 TEST(BadInputs, FileProblems) {
-  ScratchFolder dir("bad-files");
+  TempFolder dir("bad-files");
   const std::string board = Board("(layerDef \"Top\" (layerNum 1))");
 
   const CliResult missing = RunCli({"board", (dir / "none.pcb").string()}, dir.Path());
@@ -183,7 +183,7 @@ TEST(BadInputs, FileProblems) {
 
 TEST(BadInputs, DiskThatFillsUpLeavesNoHalfFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
-  ScratchFolder dir("bad-full");
+  TempFolder dir("bad-full");
   const fs::path small = dir / "small";
   fs::create_directories(small);
   if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=200k") != 0) {

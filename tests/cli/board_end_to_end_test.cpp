@@ -15,7 +15,7 @@ namespace {
 using testsupport::CliResult;
 using testsupport::ReadFile;
 using testsupport::RunCli;
-using testsupport::ScratchFolder;
+using testsupport::TempFolder;
 namespace fs = std::filesystem;
 
 const fs::path kData = fs::path(VELMORA_TEST_DATA) / "cli-board";
@@ -29,7 +29,7 @@ void ExpectGolden(const fs::path& output, const std::string& golden) {
 // Two placed footprints (one on the bottom side), nets, a free via, tracks,
 // arcs, a text, a polygon and a hatched pour with a cutout and a thermal.
 TEST(CliBoardEndToEnd, BoardGivesTheExpectedBoardFile) {
-  ScratchFolder dir("cli-board-pcb");
+  TempFolder dir("cli-board-pcb");
   fs::copy_file(kData / "small.pcb", dir / "small.pcb");
   const CliResult r = RunCli({"board", (dir / "small.pcb").string()}, dir.Path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -40,7 +40,7 @@ TEST(CliBoardEndToEnd, BoardGivesTheExpectedBoardFile) {
 // A patternDefExtended with its graphics variant and a plain patternDef, each
 // through a compDef (one with a pin map).
 TEST(CliBoardEndToEnd, FootprintLibraryGivesTheExpectedModuleLibrary) {
-  ScratchFolder dir("cli-board-lia");
+  TempFolder dir("cli-board-lia");
   fs::copy_file(kData / "small.lia", dir / "small.lia");
   const CliResult r = RunCli({"board", (dir / "small.lia").string()}, dir.Path());
   ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -11,7 +11,7 @@ namespace {
 using testsupport::CliResult;
 using testsupport::ReadFile;
 using testsupport::RunCli;
-using testsupport::ScratchFolder;
+using testsupport::TempFolder;
 using testsupport::WriteFile;
 namespace fs = std::filesystem;
 
@@ -27,7 +27,7 @@ constexpr const char* kSmallBoard =
     ")\r\n";
 
 TEST(CliBoard, WritesTheIntermediateDocumentBesideTheInput) {
-  ScratchFolder dir("cli-xml");
+  TempFolder dir("cli-xml");
   fs::create_directories(dir / "Boards");
   WriteFile(dir / "Boards" / "amp.pcb", kSmallBoard);
   const CliResult r = RunCli({"board", (dir / "Boards" / "amp.pcb").string()}, dir.Path());
@@ -56,7 +56,7 @@ TEST(CliBoard, WritesTheIntermediateDocumentBesideTheInput) {
 }
 
 TEST(CliBoard, RefusesToOverwriteItsOwnInput) {
-  ScratchFolder dir("cli-self");
+  TempFolder dir("cli-self");
   WriteFile(dir / "BOARD.XML", kSmallBoard);
   const CliResult r = RunCli({"board", (dir / "BOARD.XML").string()}, dir.Path());
   EXPECT_EQ(r.exitCode, 1);
@@ -66,7 +66,7 @@ TEST(CliBoard, RefusesToOverwriteItsOwnInput) {
 }
 
 TEST(CliBoard, FailingFileDoesNotStopTheOthers) {
-  ScratchFolder dir("cli-batch");
+  TempFolder dir("cli-batch");
   WriteFile(dir / "good.pcb", kSmallBoard);
   WriteFile(dir / "bad.pcb", "ACCEL_ASCII \"bad\"\n(pcbDesign (1layer))");
   const std::string missing = (dir / "missing.pcb").string();
@@ -84,7 +84,7 @@ TEST(CliBoard, FailingFileDoesNotStopTheOthers) {
 }
 
 TEST(CliBoard, ParallelOutputEqualsOneAtATime) {
-  ScratchFolder dir("cli-parallel");
+  TempFolder dir("cli-parallel");
   std::vector<std::string> files;
   for (int i = 0; i < 6; ++i) {
     const std::string name = "b" + std::to_string(i) + ".pcb";
@@ -112,7 +112,7 @@ struct UsageCase {
 };
 
 TEST(CliUsage, ExitStatusAndTexts) {
-  ScratchFolder dir("cli-usage");
+  TempFolder dir("cli-usage");
   const UsageCase cases[] = {
       {{"--version"}, 0, kVersion},
       {{"--help"}, 0, "board"},

@@ -22,7 +22,7 @@ namespace {
 using testsupport::CliResult;
 using testsupport::ReadFile;
 using testsupport::RunCli;
-using testsupport::ScratchFolder;
+using testsupport::TempFolder;
 using testsupport::WriteFile;
 namespace fs = std::filesystem;
 
@@ -168,7 +168,7 @@ void CheckReport(const fs::path& report, const fs::path& in, const fs::path& out
 }
 
 TEST(CliConvert, ArchiveBesideTheInputs) {
-  ScratchFolder dir("convert-beside");
+  TempFolder dir("convert-beside");
   const fs::path in = dir / "archive";
   MakeArchive(in);
   const CliResult r = RunCli(
@@ -204,7 +204,7 @@ TEST(CliConvert, ArchiveBesideTheInputs) {
 }
 
 TEST(CliConvert, OutMirrorsTheTreeAndLeavesTheInputsAlone) {
-  ScratchFolder dir("convert-out");
+  TempFolder dir("convert-out");
   const fs::path in = dir / "archive";
   MakeArchive(in);
   const std::map<std::string, std::size_t> before = Tree(in);
@@ -226,7 +226,7 @@ TEST(CliConvert, OutMirrorsTheTreeAndLeavesTheInputsAlone) {
 }
 
 TEST(CliConvert, ConflictsAreReportedNotReplaced) {
-  ScratchFolder dir("convert-conflict");
+  TempFolder dir("convert-conflict");
   const fs::path in = dir / "in";
   fs::create_directories(in);
   WriteFile(in / "A.PCB", kBoard);
@@ -260,7 +260,7 @@ TEST(CliConvert, ConflictsAreReportedNotReplaced) {
 // The board and the schematic of one design share NAME.XML: both convert, the
 // board first in one job, so the files are the same whatever the number of jobs.
 TEST(CliConvert, BoardAndSchematicOfOneDesignConvertTogether) {
-  ScratchFolder dir("convert-pair");
+  TempFolder dir("convert-pair");
   const std::string sheet =
       kHeader +
       "(schematicDesign \"s\" (sheet \"S\" (sheetNum 1)\n"
@@ -297,7 +297,7 @@ TEST(CliConvert, BoardAndSchematicOfOneDesignConvertTogether) {
 }
 
 TEST(CliConvert, ExitStatus) {
-  ScratchFolder dir("convert-exit");
+  TempFolder dir("convert-exit");
   WriteFile(dir / "good.pcb", kBoard);
   struct Case {
     std::vector<std::string> args;
@@ -322,7 +322,7 @@ TEST(CliConvert, ExitStatus) {
 // Interrupted: exit 130, the files finished stay with their report lines, the
 // one cut off leaves no partial file, and nothing more is started.
 TEST(CliConvert, InterruptKeepsFinishedFilesAndNoPartialOne) {
-  ScratchFolder dir("convert-interrupt");
+  TempFolder dir("convert-interrupt");
   constexpr int kCopies = 40;
   for (int i = 0; i < kCopies; ++i) {
     CopySample("i8048_8048_board.PCB", dir / "in" / ("b" + std::to_string(i) + ".pcb"));
@@ -373,7 +373,7 @@ TEST(CliConvert, InterruptKeepsFinishedFilesAndNoPartialOne) {
 // file or folder, the report files merged afterwards. The outputs and the
 // merged report match one convert of the whole archive.
 TEST(CliConvert, GnuParallelRecipeMatchesOneRun) {
-  ScratchFolder dir("convert-parallel");
+  TempFolder dir("convert-parallel");
   const fs::path in = dir / "archive";
   MakeArchive(in);
   fs::create_directories(dir / "reports");
@@ -415,7 +415,7 @@ TEST(CliConvert, GnuParallelRecipeMatchesOneRun) {
 // On a terminal (script gives it one): the progress bar and the summary stand
 // for the outcome lines; errors still appear.
 TEST(CliConvert, OnATerminalOneProgressBarAndTheSummary) {
-  ScratchFolder dir("convert-terminal");
+  TempFolder dir("convert-terminal");
   fs::create_directories(dir / "in");
   WriteFile(dir / "in" / "a.pcb", kBoard);
   WriteFile(dir / "in" / "b.sch", "EESchema Schematic File Version 2\n");
@@ -435,7 +435,7 @@ TEST(CliConvert, OnATerminalOneProgressBarAndTheSummary) {
 // Names and messages that are not UTF-8 (code page bytes) go into the report as
 // Latin-1 instead of breaking it.
 TEST(CliConvert, ReportOfANameThatIsNotUtf8) {
-  ScratchFolder dir("convert-latin1");
+  TempFolder dir("convert-latin1");
   WriteFile(dir / "caf\xe9.pcb", kBoard);
   const CliResult r = RunCli(
       {"convert", "-q", "--report", (dir / "r.jsonl").string(), (dir / "caf\xe9.pcb").string()},

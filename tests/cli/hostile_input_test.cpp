@@ -25,7 +25,7 @@ namespace {
 using testsupport::CliResult;
 using testsupport::ReadFile;
 using testsupport::RunCli;
-using testsupport::ScratchFolder;
+using testsupport::TempFolder;
 using testsupport::WriteFile;
 namespace fs = std::filesystem;
 
@@ -98,7 +98,7 @@ TEST(HostileInputs, EndWithAWordAndNoRawBytes) {
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.side);
-    ScratchFolder dir("hostile");
+    TempFolder dir("hostile");
     fs::copy_file(kData / c.file, dir / c.file);
     const CliResult r =
         RunCli({c.side, "-q", "--junctions=no", (dir / c.file).string()}, dir.Path());
@@ -119,7 +119,7 @@ TEST(HostileInputs, EndWithAWordAndNoRawBytes) {
 }
 
 TEST(HostileInputs, CarriageReturnLineEndsReadAsLineFeeds) {
-  ScratchFolder dir("hostile-cr");
+  TempFolder dir("hostile-cr");
   fs::copy_file(kData / "cr_only.pcb", dir / "cr_only.pcb");
   fs::copy_file(kData / "cr_only_lf.pcb", dir / "cr_only_lf.pcb");
   const CliResult r =
@@ -133,7 +133,7 @@ TEST(HostileInputs, CarriageReturnLineEndsReadAsLineFeeds) {
 }
 
 TEST(HostileInputs, AHugeKeywordGivesAShortMessage) {
-  ScratchFolder dir("hostile-long");
+  TempFolder dir("hostile-long");
   WriteFile(dir / "long.pcb",
             "ACCEL_ASCII \"long\"\n(pcbDesign (1" + std::string(5 << 20, 'k') + "))\n");
   const CliResult r = RunCli({"board", (dir / "long.pcb").string()}, dir.Path());
@@ -145,7 +145,7 @@ TEST(HostileInputs, AHugeKeywordGivesAShortMessage) {
 }
 
 TEST(HostileInputs, AFailedConversionReplacesNoneOfItsOutputs) {
-  ScratchFolder dir("hostile-together");
+  TempFolder dir("hostile-together");
   fs::copy_file(kData / "replace_together.pcb", dir / "replace_together.pcb");
   WriteFile(dir / "REPLACE_TOGETHER.XML", "previous xml");
   fs::create_directories(dir / "REPLACE_TOGETHER.BRD");
@@ -166,7 +166,7 @@ TEST(HostileInputs, AFailedConversionReplacesNoneOfItsOutputs) {
 }
 
 TEST(HostileInputs, AFifoIsRefusedAtOnce) {
-  ScratchFolder dir("hostile-fifo");
+  TempFolder dir("hostile-fifo");
   ASSERT_EQ(::mkfifo((dir / "pipe.pcb").c_str(), 0600), 0);
   const CliResult r = RunCli({"board", (dir / "pipe.pcb").string()}, dir.Path());
   EXPECT_EQ(r.exitCode, 1);
@@ -196,7 +196,7 @@ pid_t SpawnCli(const std::vector<std::string>& args, int stdoutFd, const fs::pat
 }
 
 TEST(HostileInputs, AClosedStandardOutputEndsNothingButIsReported) {
-  ScratchFolder dir("hostile-pipe");
+  TempFolder dir("hostile-pipe");
   fs::copy_file(kData / "replace_together.pcb", dir / "a.pcb");
   fs::copy_file(kData / "replace_together.pcb", dir / "b.pcb");
   int fds[2];
@@ -217,7 +217,7 @@ TEST(HostileInputs, AClosedStandardOutputEndsNothingButIsReported) {
 }
 
 TEST(HostileInputs, HangupStopsTheRunAndLeavesNoTemporaryFile) {
-  ScratchFolder dir("hostile-hup");
+  TempFolder dir("hostile-hup");
   std::string big =
       "ACCEL_ASCII \"big\"\n(asciiHeader (fileUnits Mil))\n(library \"l\")\n"
       "(pcbDesign \"b\"\n(multiLayer\n";

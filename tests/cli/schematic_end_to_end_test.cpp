@@ -15,7 +15,7 @@ namespace {
 using testsupport::CliResult;
 using testsupport::ReadFile;
 using testsupport::RunCli;
-using testsupport::ScratchFolder;
+using testsupport::TempFolder;
 namespace fs = std::filesystem;
 
 const fs::path kData = fs::path(VELMORA_TEST_DATA) / "cli-schematic";
@@ -28,7 +28,7 @@ void ExpectGolden(const fs::path& output, const fs::path& folder, const std::str
 }
 
 TEST(CliSchematicEndToEnd, SymbolLibraryGivesLibraryAndDocumentation) {
-  ScratchFolder dir("cli-schematic-lib");
+  TempFolder dir("cli-schematic-lib");
   fs::copy_file(kData / "gates.lia", dir / "gates.lia");
   const CliResult r = RunCli({"schematic", (dir / "gates.lia").string()}, dir.Path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -39,7 +39,7 @@ TEST(CliSchematicEndToEnd, SymbolLibraryGivesLibraryAndDocumentation) {
 TEST(CliSchematicEndToEnd, SchematicWithAndWithoutReconstructedJunctions) {
   for (const char* answer : {"yes", "no"}) {
     SCOPED_TRACE(answer);
-    ScratchFolder dir(std::string("cli-schematic-") + answer);
+    TempFolder dir(std::string("cli-schematic-") + answer);
     fs::copy_file(kData / "amp.sch", dir / "amp.sch");
     const CliResult r =
         RunCli({"schematic", std::string("--junctions=") + answer, (dir / "amp.sch").string()},

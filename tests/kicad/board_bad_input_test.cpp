@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
 using testsupport::RunCli;
-using testsupport::ScratchFolder;
+using testsupport::TempFolder;
 using testsupport::WriteFile;
 
 const std::string kHeader =
@@ -51,7 +51,7 @@ TEST(KiCadBoardBadInput, CoordinateBeyondKiCadsRangeIsAnErrorNamingTheElement) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchFolder dir("kicad-board-range");
+    TempFolder dir("kicad-board-range");
     WriteFile(dir / "t.pcb", c.board);
     const auto r = RunCli({"board", "--format=kicad", (dir / "t.pcb").string()}, dir.Path());
     EXPECT_EQ(r.exitCode, 1);
@@ -64,7 +64,7 @@ TEST(KiCadBoardBadInput, CoordinateBeyondKiCadsRangeIsAnErrorNamingTheElement) {
 }
 
 TEST(KiCadBoardBadInput, UnusableIslandsAndCutoutsLeaveTheZoneUnfilledWithAWarning) {
-  ScratchFolder dir("kicad-board-islands");
+  TempFolder dir("kicad-board-islands");
   WriteFile(dir / "t.pcb",
             Board("  (layerContents (layerNumRef 1)\n"
                   "    (copperPour95 (pourType SolidPour) (netNameRef \"GND\") (width 10)\n"
@@ -90,7 +90,7 @@ TEST(KiCadBoardBadInput, UnusableIslandsAndCutoutsLeaveTheZoneUnfilledWithAWarni
 }
 
 TEST(KiCadBoardBadInput, UnknownEncodingIsAUsageError) {
-  ScratchFolder dir("kicad-board-encoding");
+  TempFolder dir("kicad-board-encoding");
   WriteFile(dir / "t.pcb", Board(""));
   const auto r = RunCli({"board", "--encoding=NO-SUCH-PAGE", (dir / "t.pcb").string()}, dir.Path());
   EXPECT_EQ(r.exitCode, 2);
@@ -102,7 +102,7 @@ TEST(KiCadBoardBadInput, UnknownEncodingIsAUsageError) {
 // Bytes the chosen code page cannot take become U+FFFD, with one warning for
 // the whole file however many texts hold them.
 TEST(KiCadBoardBadInput, UntranscodableBytesWarnOncePerFile) {
-  ScratchFolder dir("kicad-board-lossy");
+  TempFolder dir("kicad-board-lossy");
   WriteFile(dir / "t.pcb", Board("  (layerContents (layerNumRef 1)\n"
                                  "    (text (pt 100 100) \"A\xff\")\n"
                                  "    (text (pt 200 100) \"B\xfe\")))\n"));
@@ -121,7 +121,7 @@ TEST(KiCadBoardBadInput, UntranscodableBytesWarnOncePerFile) {
 // A library that fails half way leaves the previous folder as it was, and no
 // temporary folder (nor any other output of the conversion) behind.
 TEST(KiCadBoardBadInput, FailedLibraryLeavesThePreviousFolder) {
-  ScratchFolder dir("kicad-board-pretty");
+  TempFolder dir("kicad-board-pretty");
   fs::create_directories(dir / "T.pretty");
   WriteFile(dir / "T.pretty" / "OLD.kicad_mod", "old");
   WriteFile(dir / "t.lia", kHeader);
@@ -141,7 +141,7 @@ TEST(KiCadBoardBadInput, FailedLibraryLeavesThePreviousFolder) {
 // A project file of the board's name is the user's: it is neither replaced
 // nor reported as written.
 TEST(KiCadBoardBadInput, ExistingProjectFileIsKept) {
-  ScratchFolder dir("kicad-board-project");
+  TempFolder dir("kicad-board-project");
   WriteFile(dir / "t.pcb", Board(""));
   WriteFile(dir / "T.kicad_pro", "mine");
   const auto r = RunCli({"board", (dir / "t.pcb").string()}, dir.Path());

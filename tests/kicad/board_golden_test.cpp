@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
 using testsupport::RunCli;
-using testsupport::ScratchFolder;
+using testsupport::TempFolder;
 
 const fs::path kData = fs::path(VELMORA_TEST_DATA) / "kicad-board";
 
@@ -29,7 +29,7 @@ const fs::path kData = fs::path(VELMORA_TEST_DATA) / "kicad-board";
 // zone, a keep-out, a plane layer, a blind via, a free pad, justified and
 // multi-line texts, Windows-1252 texts. cyrillic.pcb: Windows-1251 texts.
 TEST(KiCadBoardGolden, BoardsGiveTheExpectedFilesThatEveryReaderAccepts) {
-  ScratchFolder dir("kicad-board-golden");
+  TempFolder dir("kicad-board-golden");
   std::vector<fs::path> written;
   for (const std::string name : {"every_kind", "cyrillic"}) {
     SCOPED_TRACE(name);
@@ -55,7 +55,7 @@ TEST(KiCadBoardGolden, BoardsGiveTheExpectedFilesThatEveryReaderAccepts) {
 // Three footprints, two of whose names ("SO/2", "so:2") are not file names and
 // become the same one when made safe.
 TEST(KiCadBoardGolden, FootprintLibraryGivesTheExpectedFolder) {
-  ScratchFolder dir("kicad-board-golden-lia");
+  TempFolder dir("kicad-board-golden-lia");
   fs::copy_file(kData / "every_kind.lia", dir / "every_kind.lia");
   const auto r = RunCli({"board", "--format=kicad", (dir / "every_kind.lia").string()}, dir.Path());
   ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
-using testsupport::ScratchFolder;
+using testsupport::TempFolder;
 
 struct Expected {
   int footprints = 0, pads = 0, nets = 0, tracks = 0, vias = 0, zones = 0, filledAreas = 0;
@@ -97,7 +97,7 @@ std::vector<fs::path> SampleBoards() {
 }
 
 // Copies sample into dir and converts it to the native files there.
-void ConvertNatively(const fs::path& sample, const ScratchFolder& dir) {
+void ConvertNatively(const fs::path& sample, const TempFolder& dir) {
   const fs::path copy = dir / sample.filename().string();
   fs::copy_file(sample, copy);
   const auto r = testsupport::RunCli({"board", "-q", "--format=kicad", copy.string()}, dir.Path());
@@ -109,7 +109,7 @@ TEST(KiCadBoardSamples, EveryReaderAcceptsEveryBoardWithTheDesignsCounts) {
   ASSERT_GE(boards.size(), 4u) << "samples in " << VELMORA_SAMPLES;
   for (const fs::path& sample : boards) {
     SCOPED_TRACE(sample.filename().string());
-    ScratchFolder dir("kicad-board-samples");
+    TempFolder dir("kicad-board-samples");
     ASSERT_NO_FATAL_FAILURE(ConvertNatively(sample, dir));
     const std::string stem = testsupport::UpperStem(sample);
     const fs::path written = dir / (stem + ".kicad_pcb");
@@ -142,7 +142,7 @@ TEST(KiCadBoardSamples, EveryReaderAcceptsEveryBoardWithTheDesignsCounts) {
 TEST(KiCadBoardSamples, EveryPadIsOnTheNetOfItsPin) {
   for (const fs::path& sample : SampleBoards()) {
     SCOPED_TRACE(sample.filename().string());
-    ScratchFolder dir("kicad-board-pad-nets");
+    TempFolder dir("kicad-board-pad-nets");
     ASSERT_NO_FATAL_FAILURE(ConvertNatively(sample, dir));
     std::string fileText;
     const auto board =
@@ -182,7 +182,7 @@ TEST(KiCadBoardSamples, EveryPadIsOnTheNetOfItsPin) {
 // every reader (kicad-component-converter included) with its pads.
 TEST(KiCadBoardSamples, FootprintLibraryGivesOneAcceptedFilePerFootprint) {
   const fs::path sample = fs::path(VELMORA_SAMPLES) / "ghzsig_ul_ds.lia";
-  ScratchFolder dir("kicad-board-lia");
+  TempFolder dir("kicad-board-lia");
   ASSERT_NO_FATAL_FAILURE(ConvertNatively(sample, dir));
   const auto library =
       testsupport::LoadBoardModel(dir / sample.filename().string(), dir / "MODEL.XML");

@@ -26,7 +26,7 @@ void ExpectGolden(const fs::path& output, const std::string& golden) {
 }
 
 TEST(KiCadSchematicGolden, TwoSheetSchematic) {
-  testsupport::ScratchFolder dir("kicad-schematic-golden");
+  testsupport::TempFolder dir("kicad-schematic-golden");
   fs::copy_file(kData / "two_sheets.sch", dir / "two_sheets.sch");
   const auto r = testsupport::RunCli(
       {"schematic", "--junctions=no", "--format=kicad", (dir / "two_sheets.sch").string()},
@@ -46,7 +46,7 @@ TEST(KiCadSchematicGolden, TwoSheetSchematic) {
 }
 
 TEST(KiCadSchematicGolden, SymbolLibraryWithAlias) {
-  testsupport::ScratchFolder dir("kicad-symbol-golden");
+  testsupport::TempFolder dir("kicad-symbol-golden");
   fs::copy_file(kData / "alias.lia", dir / "alias.lia");
   const auto r = testsupport::RunCli({"schematic", (dir / "alias.lia").string()}, dir.Path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -58,8 +58,8 @@ TEST(KiCadSchematicGolden, SymbolLibraryWithAlias) {
 
 // Converting twice writes the same bytes (uuids come from the file's name).
 TEST(KiCadSchematicGolden, Deterministic) {
-  testsupport::ScratchFolder a("kicad-schematic-det-a");
-  testsupport::ScratchFolder b("kicad-schematic-det-b");
+  testsupport::TempFolder a("kicad-schematic-det-a");
+  testsupport::TempFolder b("kicad-schematic-det-b");
   for (const auto* dir : {&a, &b}) {
     fs::copy_file(kData / "two_sheets.sch", *dir / "two_sheets.sch");
     ASSERT_EQ(

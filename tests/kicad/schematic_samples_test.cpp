@@ -26,7 +26,7 @@ struct Converted {
   Design design;
 };
 
-Converted Convert(const testsupport::ScratchFolder& scratch, const std::string& sample,
+Converted Convert(const testsupport::TempFolder& scratch, const std::string& sample,
                   const std::string& name) {
   Converted c{scratch.Path(), name, {}};
   const fs::path input = scratch / fs::path(sample).filename().string();
@@ -60,7 +60,7 @@ class SchematicSample : public testing::TestWithParam<std::pair<const char*, con
 // wires, junctions and labels (wires split at junctions, junctions added at T
 // points, labels added where P-CAD joins a net by name only).
 TEST_P(SchematicSample, ReadersAcceptEveryFileWithTheSourceCounts) {
-  testsupport::ScratchFolder scratch(std::string("schsample-") + GetParam().second);
+  testsupport::TempFolder scratch(std::string("schsample-") + GetParam().second);
   const Converted c = Convert(scratch, Source(GetParam().first), GetParam().second);
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(c.folder)) {
@@ -98,7 +98,7 @@ TEST_P(SchematicSample, ReadersAcceptEveryFileWithTheSourceCounts) {
 
 // The nets of the written schematic by KiCad's rules are the P-CAD netlist's, pin for pin.
 TEST_P(SchematicSample, KiCadConnectivityIsThePcadNetlist) {
-  testsupport::ScratchFolder scratch(std::string("schnets-") + GetParam().second);
+  testsupport::TempFolder scratch(std::string("schnets-") + GetParam().second);
   const Converted c = Convert(scratch, Source(GetParam().first), GetParam().second);
   testsupport::KiCadSchematicNets kicad(c.folder / (c.name + ".kicad_sch"));
   std::set<std::string> existing;
@@ -168,7 +168,7 @@ class SymbolLibrarySample : public testing::TestWithParam<std::pair<const char*,
 // Every reader accepts the library, with one symbol per component and alias
 // and every component pin.
 TEST_P(SymbolLibrarySample, ReadersAcceptItWithTheSourceCounts) {
-  testsupport::ScratchFolder scratch(std::string("symsample-") + GetParam().second);
+  testsupport::TempFolder scratch(std::string("symsample-") + GetParam().second);
   const Converted c = Convert(scratch, Source(GetParam().first), GetParam().second);
   const fs::path library = c.folder / (c.name + ".kicad_sym");
   ASSERT_TRUE(fs::exists(library));

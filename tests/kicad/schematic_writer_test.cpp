@@ -144,7 +144,7 @@ TEST(KiCadSchematicWriter, SymbolsWithoutComponentPinsOrDefinition) {
   EXPECT_NE(libs[1]->Child("symbol")->Child("rectangle"), nullptr) << "the empty box";
   EXPECT_EQ(sheet.Children("symbol").size(), 4u);
 
-  testsupport::ScratchFolder scratch("kicad-schematic-writer");
+  testsupport::TempFolder scratch("kicad-schematic-writer");
   testsupport::WriteFile(scratch / "LIB.kicad_sch", w.sheets[0]);
   testsupport::WriteFile(scratch / "LIB.kicad_sym", w.library);
   for (const auto& report : testsupport::ReadWithKiCadReaders(
@@ -162,7 +162,7 @@ TEST(KiCadSchematicWriter, LossyTextsAreWarnedOncePerFile) {
   EXPECT_TRUE(w.lossy);
   EXPECT_NE(w.library.find("\xEF\xBF\xBD"), std::string::npos);
 
-  testsupport::ScratchFolder scratch("kicad-schematic-lossy");
+  testsupport::TempFolder scratch("kicad-schematic-lossy");
   fs::copy_file(fs::path(VELMORA_TEST_DATA) / "kicad-schematic" / "two_sheets.sch",
                 scratch / "two_sheets.sch");
   const auto r = testsupport::RunCli(

@@ -10,6 +10,7 @@
 #include "pcad/LoadInputFile.h"
 #include "pcad/TextToXML.h"
 #include "support/DocumentOf.h"
+#include "support/TempFolder.h"
 
 namespace velmora::pcad {
 namespace {
@@ -111,9 +112,8 @@ TEST(BuilderFile, EveryByteRoundTripsThroughTheXmlFile) {
   for (int b = 1; b < 256; ++b) {
     if (b != '"' && b != '\n' && b != '\r' && b != 26) all += static_cast<char>(b);
   }
-  const fs::path dir =
-      fs::temp_directory_path() / ("velmora-builder-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testsupport::TempFolder folder("builder");
+  const fs::path& dir = folder.Path();
   const std::string xml = (dir / "T.XML").string();
   SilentStatusLine status;
   // In a name attribute, a value child, and as a bare word in an element text.
@@ -135,7 +135,6 @@ TEST(BuilderFile, EveryByteRoundTripsThroughTheXmlFile) {
   EXPECT_EQ(std::string(e.attribute("Name").value()), all);
   EXPECT_EQ(std::string(e.child_value()), " " + word);
   EXPECT_EQ(std::string(e.child("value").child_value()), all);
-  fs::remove_all(dir);
 }
 
 TEST(BuilderFile, StatusTextsOfTheStage) {
@@ -146,8 +145,8 @@ TEST(BuilderFile, StatusTextsOfTheStage) {
    protected:
     void Show(std::string_view text) override { texts.emplace_back(text); }
   } status;
-  const fs::path dir = fs::temp_directory_path() / ("velmora-status-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testsupport::TempFolder folder("status");
+  const fs::path& dir = folder.Path();
   const std::string xml = (dir / "S.XML").string();
   SilentStatusLine quiet;
   TokenList tokens = TokenizeText(quiet, "(a (b 1) x)");
@@ -157,7 +156,6 @@ TEST(BuilderFile, StatusTextsOfTheStage) {
   EXPECT_EQ(status.texts[status.texts.size() - 2], "Creating XML file : 1");
   EXPECT_EQ(status.texts.back(), "Saving XML file : " + xml);
   EXPECT_TRUE(tokens.Empty());
-  fs::remove_all(dir);
 }
 
 TEST(BuilderFile, UnwritableFolderIsAnErrorNamingThePathOnceTheKeywordsAreRead) {

@@ -17,16 +17,14 @@
 #include "pcad/LoadInputFile.h"
 #include "pcad/TextToXML.h"
 #include "support/ReferenceDocument.h"
+#include "support/TempFolder.h"
 
 namespace velmora::pcad {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadFile;
 
 // What one side made of a text: the bytes, or the error and the status left.
 struct Outcome {
@@ -155,8 +153,8 @@ TEST(DocumentWriter, SamplesMatchTheReference) {
 }
 
 TEST(DocumentWriter, GeneratedInputsMatchTheReference) {
-  const fs::path dir = fs::temp_directory_path() / ("velmora-writer-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testsupport::TempFolder folder("writer");
+  const fs::path& dir = folder.Path();
   const std::string generator = std::string(VELMORA_TEST_DATA) + "/../../bench/gen_pcad";
   // The board is above the 1 MB of one piece handed to the sink.
   for (const char* kind : {"board --pads 6000 --crlf", "schematic --wires 1500",
@@ -167,7 +165,6 @@ TEST(DocumentWriter, GeneratedInputsMatchTheReference) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     ExpectSameAsReference(ReadFile(out), kind, 5000);
   }
-  fs::remove_all(dir);
 }
 
 // Random texts made of the pieces that matter to the builder: markers in both
@@ -209,9 +206,8 @@ TEST(DocumentWriter, PiecesArriveInOrderAndTogetherMakeTheText) {
 }
 
 TEST(TextToXMLFile, FileHoldsTheReferenceBytesAndNothingElseIsLeft) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("velmora-xmlfile-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testsupport::TempFolder folder("xmlfile");
+  const fs::path& dir = folder.Path();
   const std::string text = "(a \"\xE9<\" 1 (b) x)";
   SilentStatusLine status;
   TokenList tokens = TokenizeText(status, text);
@@ -223,7 +219,6 @@ TEST(TextToXMLFile, FileHoldsTheReferenceBytesAndNothingElseIsLeft) {
   TokenList bad = TokenizeText(status, "(1)");
   EXPECT_THROW(TextToXML(status, (dir / "B.XML").string(), bad), Error);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-  fs::remove_all(dir);
 }
 
 }  // namespace

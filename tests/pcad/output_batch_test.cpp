@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
-using testsupport::ScratchFolder;
+using testsupport::TempFolder;
 using testsupport::WriteFile;
 
 // Nothing but the named files (no temporaries left behind).
@@ -29,7 +29,7 @@ std::vector<std::string> Names(const fs::path& folder) {
 }
 
 TEST(OutputBatch, RenamesEveryOutputOnlyAtCommitAll) {
-  ScratchFolder dir("batch-commit");
+  TempFolder dir("batch-commit");
   WriteFile(dir / "A.XML", "old xml");
   WriteFile(dir / "A.BRD", "old brd");
   fs::create_directories(dir / "A.pretty");
@@ -59,7 +59,7 @@ TEST(OutputBatch, RenamesEveryOutputOnlyAtCommitAll) {
 }
 
 TEST(OutputBatch, AFailureLeavesEveryPreviousFile) {
-  ScratchFolder dir("batch-fail");
+  TempFolder dir("batch-fail");
   WriteFile(dir / "B.XML", "old xml");
   {
     // A later output fails while being written: the batch is dropped.
@@ -88,7 +88,7 @@ TEST(OutputBatch, AFailureLeavesEveryPreviousFile) {
 }
 
 TEST(OutputFile, RefusesAFolderOfItsNameAtOnce) {
-  ScratchFolder dir("batch-folder");
+  TempFolder dir("batch-folder");
   fs::create_directories(dir / "C.BRD");
   OutputBatch batch;
   try {

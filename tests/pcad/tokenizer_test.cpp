@@ -196,7 +196,7 @@ TEST(IsPCadAscii, NeedsTheHeaderWordOrAnAsciiHeaderList) {
 }
 
 TEST(LoadInputFileTest, RefusesWhatIsNotARegularFileWithoutBlocking) {
-  testsupport::ScratchFolder dir("tokenizer-fifo");
+  testsupport::TempFolder dir("tokenizer-fifo");
   const std::string fifo = (dir / "pipe.pcb").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   SilentStatusLine status;

@@ -37,6 +37,7 @@
 #include "schematic/THSCHPin.h"
 #include "schematic/THSCHSymbol.h"
 #include "support/DocumentOf.h"
+#include "support/TempFolder.h"
 
 namespace velmora::schematic::test {
 
@@ -74,24 +75,12 @@ struct FullRun {
   std::vector<std::string> warnings;
 };
 
-inline std::filesystem::path ScratchFolder() {
-  static std::atomic<int> counter{0};
-  const auto folder =
-      std::filesystem::temp_directory_path() /
-      ("velmora-loader-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
 // answer: what the question box answers; withBox false passes an empty box.
 inline FullRun RunLoader(const std::string& text, bool answer = false, bool withBox = true) {
-  const auto folder = ScratchFolder();
-  const std::string input = (folder / "IN.SCH").string();
-  const std::string xml = (folder / "IN.XML").string();
-  {
-    std::ofstream out(input, std::ios::binary);
-    out << text;
-  }
+  const testsupport::TempFolder folder("loader");
+  const std::string input = folder.File("IN.SCH");
+  const std::string xml = folder.File("IN.XML");
+  testsupport::WriteFile(input, text);
   FullRun run;
   pcad::SilentStatusLine status;
   pcad::CollectingDiagnostics diagnostics;
@@ -106,14 +95,8 @@ inline FullRun RunLoader(const std::string& text, bool answer = false, bool with
       return answer;
     };
   }
-  try {
-    run.model = ProcessXMLToSCH(status, xml, diagnostics, box);
-  } catch (...) {
-    std::filesystem::remove_all(folder);
-    throw;
-  }
+  run.model = ProcessXMLToSCH(status, xml, diagnostics, box);
   run.warnings = diagnostics.Messages();
-  std::filesystem::remove_all(folder);
   return run;
 }
 

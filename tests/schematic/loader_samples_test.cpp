@@ -16,6 +16,8 @@ struct Loaded {
   std::unique_ptr<THSCH> model;
   std::vector<std::string> warnings;
   int questions = 0;
+  // Removed when the last copy of the run goes.
+  std::shared_ptr<testsupport::TempFolder> scratch;
   std::filesystem::path folder;
 };
 
@@ -23,7 +25,8 @@ struct Loaded {
 // library ('L') and, for a schematic, the sheet ('S').
 Loaded ConvertSample(const std::string& name, bool schematic) {
   Loaded result;
-  result.folder = test::ScratchFolder();
+  result.scratch = std::make_shared<testsupport::TempFolder>("loader-sample");
+  result.folder = result.scratch->Path();
   const auto input = result.folder / name;
   std::filesystem::copy_file(std::filesystem::path(VELMORA_SAMPLES) / name, input);
   const std::string xml = (result.folder / "SAMPLE.XML").string();

@@ -13,6 +13,7 @@
 
 #include "pcad/Error.h"
 #include "support/Golden.h"
+#include "support/TempFolder.h"
 #include "schematic/THSCH.h"
 #include "schematic/THSCHArc.h"
 #include "schematic/THSCHJunction.h"
@@ -26,20 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::ReadFile;
 
 class WriterFilesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "velmora-schwriter-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    mDir = pattern;
-  }
-  void TearDown() override { fs::remove_all(mDir); }
-
   std::string PathOf(const std::string& name) const { return (mDir / name).string(); }
 
   // Compares the written file with the golden file of goldenName; the temp
@@ -51,7 +42,8 @@ class WriterFilesTest : public testing::Test {
         fs::path(VELMORA_TEST_DATA) / "schematic" / (goldenName + ".expected"));
   }
 
-  fs::path mDir;
+  const testsupport::TempFolder mFolder{"schematic-writer"};
+  const fs::path mDir = mFolder.Path();
 };
 
 template <typename T>

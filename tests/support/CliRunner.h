@@ -6,10 +6,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/TempFolder.h"
 
 namespace velmora::testsupport {
 
@@ -18,18 +18,6 @@ struct CliResult {
   std::string out;
   std::string err;
 };
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 inline std::string ShellQuote(const std::string& s) {
   std::string q = "'";
@@ -59,25 +47,5 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::filesys
   std::filesystem::remove(errPath);
   return result;
 }
-
-// A fresh temporary folder, removed at the end of the test.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const std::string& name) {
-    mPath = std::filesystem::temp_directory_path() /
-            ("velmora-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(mPath);
-    std::filesystem::create_directories(mPath);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(mPath, ignored);
-  }
-  const std::filesystem::path& Path() const { return mPath; }
-  std::filesystem::path operator/(const std::string& name) const { return mPath / name; }
-
- private:
-  std::filesystem::path mPath;
-};
 
 }  // namespace velmora::testsupport
