@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "Version.h"
 #include "app/AllocatorSetup.h"
 #include "app/Flows.h"
 #include "cli/ConvertCommand.h"
 #include "cli/Settings.h"
 #include "cli/Terminal.h"
 #include "kicad/modern/TextEncoding.h"
-#include "Version.h"
 #include "pcad/Error.h"
 
 namespace {

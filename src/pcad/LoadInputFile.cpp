@@ -216,7 +216,8 @@ namespace {
 
 // Cuts one accepted line into tokens and calls emit(data, size, kind,
 // underscore) for each: parentheses, bare words and quoted strings, cut as
-// GetWord does, inlined, as this runs once per token. lineNumber: for the error of an overlong token.
+// GetWord does, inlined, as this runs once per token. lineNumber: for the
+// error of an overlong token.
 template <class Emit>
 void CutLine(std::string_view line, std::uint32_t lineNumber, Emit&& emit) {
   const char* p = line.data();

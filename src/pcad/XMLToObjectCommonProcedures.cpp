@@ -144,7 +144,6 @@ std::int32_t SetWidth(std::string_view text, std::string_view defaultUnit, Conve
   return IntUnits(number, fromText, ' ', mode, doubt);
 }
 
-
 void SetPosition(std::string_view text, std::string_view defaultUnit, ConversionMode mode,
                  std::int32_t& x, std::int32_t& y, NumberDoubt* doubt) {
   std::string number;

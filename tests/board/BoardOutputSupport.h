@@ -2,6 +2,7 @@
 // Helpers of the board writer tests: whole-file reads and golden comparisons.
 
 #include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 

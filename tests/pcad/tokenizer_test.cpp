@@ -100,7 +100,6 @@ TEST(GetWordTest, CutsFromTheFront) {
   EXPECT_EQ(line, "");
 }
 
-
 // Records every text shown, unthrottled, to check the stage's texts.
 class AllTexts : public StatusLine {
  public:

@@ -218,9 +218,11 @@ inline void ReferenceLoadSymbolDefinition(SchematicLoader& loader, pugi::xml_nod
     if (!Named(e, "attr")) continue;
     const std::string name = Trimmed(pcad::NameAttribute(e));
     if (name == "RefDes")
-      pcad::SetTextParameters(e, component.RefDesPrefix, loader.Units(), loader.Mode(), loader.Styles());
+      pcad::SetTextParameters(e, component.RefDesPrefix, loader.Units(), loader.Mode(),
+                              loader.Styles());
     if (name == "Type {Type}" || name == "Type") {
-      pcad::SetTextParameters(e, component.TypeText, loader.Units(), loader.Mode(), loader.Styles());
+      pcad::SetTextParameters(e, component.TypeText, loader.Units(), loader.Mode(),
+                              loader.Styles());
     }
   }
 }
@@ -331,7 +333,8 @@ inline std::unique_ptr<THSCHSymbol> ReferenceCreateSymbol(SchematicLoader& loade
       for (pugi::xml_node e = d.first_child(); e; e = e.next_sibling()) {
         if (!Named(e, "attr")) continue;
         const std::string name = Trimmed(pcad::NameAttribute(e));
-        if (name == "RefDes") pcad::SetTextParameters(e, s->RefDes, units, loader.Mode(), loader.Styles());
+        if (name == "RefDes")
+          pcad::SetTextParameters(e, s->RefDes, units, loader.Mode(), loader.Styles());
         if (name == "Type {Type}" || name == "Type")
           pcad::SetTextParameters(e, s->Value, units, loader.Mode(), loader.Styles());
       }

@@ -12,8 +12,6 @@
 #include <string>
 
 #include "pcad/Error.h"
-#include "support/Golden.h"
-#include "support/TempFolder.h"
 #include "schematic/THSCH.h"
 #include "schematic/THSCHArc.h"
 #include "schematic/THSCHJunction.h"
@@ -21,6 +19,8 @@
 #include "schematic/THSCHModule.h"
 #include "schematic/THSCHPin.h"
 #include "schematic/THSCHSymbol.h"
+#include "support/Golden.h"
+#include "support/TempFolder.h"
 
 namespace velmora::schematic {
 namespace {

@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "Version.h"
 #include "app/AllocatorSetup.h"
 #include "app/ArchivePlan.h"
 #include "app/ArchiveReport.h"
@@ -30,7 +31,6 @@
 #include "app/window/TPreviewPane.h"
 #include "app/window/TWarningsList.h"
 #include "app/window/WindowStatusLine.h"
-#include "Version.h"
 #include "pcad/Error.h"
 
 namespace velmora::app {
