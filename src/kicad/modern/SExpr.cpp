@@ -7,29 +7,73 @@
 
 namespace velmora::kicad {
 
-SExprWriter& SExprWriter::OpenSlow(std::string_view token) {
-  if (mDepth >= 64) throw std::logic_error("SExprWriter: lists nested too deep");
-  if (mFlatDepth != 0) {
-    mOut += ' ';
-  } else if (mDepth > 0) {
-    mHasChildList |= std::uint64_t{1} << (mDepth - 1);
-    mOut += '\n';
-    mOut.append(static_cast<std::size_t>(mDepth), '\t');
-  }
-  mOut += '(';
-  mOut += token;
-  ++mDepth;
-  mHasChildList &= ~(std::uint64_t{1} << (mDepth - 1));
-  return *this;
+namespace {
+
+// value rounded to decimals decimals as an integer count of 10^-decimals, when
+// that count is certain: value * 10^decimals is computed with an error far
+// below 2^-12 in this range, so a product that far from a half way point
+// rounds as the exact value does.
+bool RoundsSurely(double value, int decimals, std::int64_t* count) {
+  static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (decimals < 0 || decimals > 9) return false;
+  const double product = value * kScales[decimals];
+  if (!(std::fabs(product) < 0x1p40)) return false;
+  const double rounded = std::nearbyint(product);
+  if (!(std::fabs(product - rounded) < 0.5 - 0x1p-12)) return false;
+  *count = static_cast<std::int64_t>(rounded);
+  return true;
+}
+
+}  // namespace
+
+SExprWriter& SExprWriter::OpenSlow(std::string_view) {
+  throw std::logic_error("SExprWriter: lists nested too deep");
 }
 
 SExprWriter& SExprWriter::StringSlow(std::string_view utf8) {
+  Spill(0);
   mOut += ' ';
   AppendQuoted(mOut, utf8);
   return *this;
 }
 
+void SExprWriter::Spill(std::size_t n) {
+  mOut.append(mBuffer.get(), static_cast<std::size_t>(mAt - mBuffer.get()));
+  std::size_t size = static_cast<std::size_t>(mEnd - mBuffer.get());
+  if (n > size) {
+    while (size < n) size *= 2;
+    mBuffer.reset(new char[size]);
+  }
+  mAt = mBuffer.get();
+  mEnd = mAt + size;
+}
+
 void SExprWriter::CloseWithoutOpen() { throw std::logic_error("SExprWriter: Close without Open"); }
+
+char* SExprWriter::WriteNumber(char* at, double value, int maxDecimals) {
+  if (!std::isfinite(value)) value = 0;
+  if (std::int64_t count = 0; RoundsSurely(value, maxDecimals, &count)) {
+    return WriteDecimalAt(at, count, maxDecimals);
+  }
+  char buffer[kNumberRoom];
+  auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, maxDecimals);
+  char* end = result.ptr;
+  if (result.ec != std::errc()) {  // beyond any coordinate KiCad holds
+    *at++ = '0';
+    return at;
+  }
+  char* dot = nullptr;
+  for (char* p = buffer; p != end; ++p) {
+    if (*p == '.') dot = p;
+  }
+  if (dot) {
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+  }
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  return Copy(at, text == "-0" ? std::string_view("0") : text);
+}
 
 void AppendDecimal(std::string& out, std::int64_t scaled, int decimals) {
   char buffer[SExprWriter::kDecimalRoom];
@@ -39,7 +83,9 @@ void AppendDecimal(std::string& out, std::int64_t scaled, int decimals) {
 
 void SExprWriter::Finish() {
   if (mDepth != 0) throw std::logic_error("SExprWriter: unclosed list");
-  mOut += '\n';
+  *Room(1) = '\n';
+  ++mAt;
+  Spill(0);
 }
 
 void AppendQuoted(std::string& out, std::string_view utf8) {
@@ -72,49 +118,9 @@ void AppendQuoted(std::string& out, std::string_view utf8) {
   out += '"';
 }
 
-namespace {
-
-// value rounded to decimals decimals as an integer count of 10^-decimals, when
-// that count is certain: value * 10^decimals is computed with an error far
-// below 2^-12 in this range, so a product that far from a half way point
-// rounds as the exact value does.
-bool RoundsSurely(double value, int decimals, std::int64_t* count) {
-  static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  if (decimals < 0 || decimals > 9) return false;
-  const double product = value * kScales[decimals];
-  if (!(std::fabs(product) < 0x1p40)) return false;
-  const double rounded = std::nearbyint(product);
-  if (!(std::fabs(product - rounded) < 0.5 - 0x1p-12)) return false;
-  *count = static_cast<std::int64_t>(rounded);
-  return true;
-}
-
-}  // namespace
-
 void AppendNumber(std::string& out, double value, int maxDecimals) {
-  if (!std::isfinite(value)) value = 0;
-  if (std::int64_t count = 0; RoundsSurely(value, maxDecimals, &count)) {
-    AppendDecimal(out, count, maxDecimals);
-    return;
-  }
-  char buffer[64];
-  auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, maxDecimals);
-  char* end = result.ptr;
-  if (result.ec != std::errc()) {  // beyond any coordinate KiCad holds
-    out += '0';
-    return;
-  }
-  char* dot = nullptr;
-  for (char* p = buffer; p != end; ++p) {
-    if (*p == '.') dot = p;
-  }
-  if (dot) {
-    while (end[-1] == '0') --end;
-    if (end[-1] == '.') --end;
-  }
-  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-  out += text == "-0" ? std::string_view("0") : text;
+  char buffer[SExprWriter::kNumberRoom];
+  out.append(buffer, SExprWriter::WriteNumber(buffer, value, maxDecimals));
 }
 
 std::string FormatNumber(double value, int maxDecimals) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -76,27 +77,25 @@ inline char* WriteDigitsWide(char* at, std::uint64_t value, int n) {
 // written without exponent and with '.' in every locale.
 //
 // The writers call these millions of times for a large board, so the common
-// paths are inline and each item goes into the text in one append.
+// paths are inline and write straight at the cursor of a buffer of the
+// writer's own, which is appended to the string whenever it fills and at
+// Finish (so the string holds all the text only after Finish).
 class SExprWriter {
  public:
-  explicit SExprWriter(std::string& out) : mOut(out) {}
+  explicit SExprWriter(std::string& out)
+      : mOut(out),
+        mBuffer(new char[kBufferSize]),
+        mAt(mBuffer.get()),
+        mEnd(mBuffer.get() + kBufferSize) {}
+  SExprWriter(const SExprWriter&) = delete;
+  SExprWriter& operator=(const SExprWriter&) = delete;
 
   // "(token"; a nested list starts on a new, indented line.
   SExprWriter& Open(std::string_view token) {
-    if (mDepth >= 64 || token.size() > kTokenRoom) return OpenSlow(token);
-    // The line feed, the indentation, the parenthesis and the token in one append.
-    char buffer[kTokenRoom + 72];
-    char* at = buffer;
-    if (mFlatDepth != 0) {
-      *at++ = ' ';
-    } else if (mDepth > 0) {
-      mHasChildList |= std::uint64_t{1} << (mDepth - 1);
-      *at++ = '\n';
-      for (int i = 0; i < mDepth; ++i) *at++ = '\t';
-    }
-    *at++ = '(';
-    at = Copy(at, token);
-    mOut.append(buffer, static_cast<std::size_t>(at - buffer));
+    if (mDepth >= 64) return OpenSlow(token);
+    char* at = Room(token.size() + 72);
+    at = BeginLeaf(at, token);
+    mAt = at;
     ++mDepth;
     mHasChildList &= ~(std::uint64_t{1} << (mDepth - 1));
     return *this;
@@ -114,92 +113,82 @@ class SExprWriter {
     if (mDepth == mFlatDepth) mFlatDepth = 0;
     --mDepth;
     const std::uint64_t bit = std::uint64_t{1} << mDepth;
+    char* at = Room(72);
     if (mHasChildList & bit) {
       mHasChildList &= ~bit;
-      char buffer[72];
-      char* at = buffer;
       *at++ = '\n';
-      for (int i = 0; i < mDepth; ++i) *at++ = '\t';
-      *at++ = ')';
-      mOut.append(buffer, static_cast<std::size_t>(at - buffer));
-    } else {
-      mOut += ')';
+      at = Tabs(at);
     }
+    *at++ = ')';
+    mAt = at;
     return *this;
   }
   // A bare token (a KiCad keyword such as yes, smd, F.Cu where KiCad writes it bare).
   SExprWriter& Symbol(std::string_view token) {
-    if (token.size() > kTokenRoom) {
-      mOut += ' ';
-      mOut += token;
-      return *this;
-    }
-    char buffer[kTokenRoom + 1];
-    buffer[0] = ' ';
-    mOut.append(buffer, static_cast<std::size_t>(Copy(buffer + 1, token) - buffer));
+    char* at = Room(token.size() + 1);
+    *at++ = ' ';
+    mAt = Copy(at, token);
     return *this;
   }
   // A quoted UTF-8 string.
   SExprWriter& String(std::string_view utf8) {
-    if (utf8.size() > kTokenRoom || !IsPlain(utf8)) return StringSlow(utf8);
-    char buffer[kTokenRoom + 3];
-    buffer[0] = ' ';
-    buffer[1] = '"';
-    char* at = Copy(buffer + 2, utf8);
+    if (!IsPlain(utf8)) return StringSlow(utf8);
+    char* at = Room(utf8.size() + 3);
+    *at++ = ' ';
     *at++ = '"';
-    mOut.append(buffer, static_cast<std::size_t>(at - buffer));
+    at = Copy(at, utf8);
+    *at++ = '"';
+    mAt = at;
     return *this;
   }
   // A length or other real number with at most maxDecimals decimals.
   SExprWriter& Number(double value, int maxDecimals = 6) {
-    mOut += ' ';
-    AppendNumber(mOut, value, maxDecimals);
+    char* at = Room(kNumberRoom + 1);
+    *at++ = ' ';
+    mAt = WriteNumber(at, value, maxDecimals);
     return *this;
   }
   SExprWriter& Int(std::int64_t value) {
-    char buffer[24];
-    buffer[0] = ' ';
-    const auto end = std::to_chars(buffer + 1, buffer + sizeof buffer, value).ptr;
-    mOut.append(buffer, end);
+    char* at = Room(kDecimalRoom);
+    *at++ = ' ';
+    mAt = std::to_chars(at, mEnd, value).ptr;
     return *this;
   }
   // scaled / 10^decimals written exactly, trailing zeros dropped (a length in
   // 0.1 mil is units * 254 with 5 decimals of a millimetre).
   SExprWriter& Decimal(std::int64_t scaled, int decimals) {
-    char buffer[kDecimalRoom];
-    char* const end = buffer + sizeof buffer;
-    char* const start = WriteDecimal(end, scaled, decimals);
-    *(start - 1) = ' ';
-    mOut.append(start - 1, end);
+    char* at = Room(kDecimalRoom);
+    *at++ = ' ';
+    mAt = WriteDecimalAt(at, scaled, decimals);
     return *this;
   }
 
-  // "(token value)" shorthands, each written in one append.
+  // "(token value)" shorthands.
   SExprWriter& List(std::string_view token, std::string_view symbol) {
-    if (!LeafFits(token, symbol.size())) return Open(token).Symbol(symbol).Close();
-    char buffer[kLeafRoom];
-    char* at = BeginLeaf(buffer, token);
+    if (mDepth >= 64) return Open(token).Symbol(symbol).Close();
+    char* at = Room(token.size() + symbol.size() + 76);
+    at = BeginLeaf(at, token);
     *at++ = ' ';
     at = Copy(at, symbol);
-    return EndLeaf(buffer, at);
+    return EndLeaf(at);
   }
   SExprWriter& ListString(std::string_view token, std::string_view utf8) {
-    if (!LeafFits(token, utf8.size()) || !IsPlain(utf8)) return Open(token).String(utf8).Close();
-    char buffer[kLeafRoom];
-    char* at = BeginLeaf(buffer, token);
+    if (mDepth >= 64 || !IsPlain(utf8)) return Open(token).String(utf8).Close();
+    char* at = Room(token.size() + utf8.size() + 76);
+    at = BeginLeaf(at, token);
     *at++ = ' ';
     *at++ = '"';
     at = Copy(at, utf8);
     *at++ = '"';
-    return EndLeaf(buffer, at);
+    return EndLeaf(at);
   }
   SExprWriter& ListInt(std::string_view token, std::int64_t value) {
-    if (!LeafFits(token, 0)) return Open(token).Int(value).Close();
-    char buffer[kLeafRoom];
-    char* at = BeginLeaf(buffer, token);
+    if (mDepth >= 64) return Open(token).Int(value).Close();
+    char* at = Room(token.size() + kDecimalRoom + 76);
+    at = BeginLeaf(at, token);
     *at++ = ' ';
-    at = std::to_chars(at, buffer + sizeof buffer, value).ptr;
-    return EndLeaf(buffer, at);
+    at = std::to_chars(at, mEnd, value).ptr;
+    return EndLeaf(at);
   }
   SExprWriter& ListNumber(std::string_view token, double value, int maxDecimals = 6) {
     return Open(token).Number(value, maxDecimals).Close();
@@ -213,34 +202,25 @@ class SExprWriter {
     std::int64_t scaled;
     int decimals;
   };
-  // "(token a b ...)" of up to four Decimal numbers.
+  // "(token a b ...)" of Decimal numbers.
   SExprWriter& ListFixed(std::string_view token, std::initializer_list<Fixed> values) {
-    if (!LeafFits(token, 0) || values.size() > 4) {
+    if (mDepth >= 64) {
       Open(token);
       for (const Fixed& v : values) Decimal(v.scaled, v.decimals);
       return Close();
     }
-    char buffer[kLeafRoom];
-    char* at = BeginLeaf(buffer, token);
+    char* at = Room(token.size() + values.size() * kDecimalRoom + 76);
+    at = BeginLeaf(at, token);
     for (const Fixed& v : values) {
-      // A number of up to kShortNumber characters is copied as a whole block.
-      char number[kDecimalRoom + kShortNumber];
-      char* const end = number + kDecimalRoom;
-      char* const start = WriteDecimal(end, v.scaled, v.decimals);
-      const auto length = static_cast<std::size_t>(end - start);
       *at++ = ' ';
-      if (length <= kShortNumber) {
-        std::memcpy(at, start, kShortNumber);
-      } else {
-        std::memcpy(at, start, length);
-      }
-      at += length;
+      at = WriteDecimalAt(at, v.scaled, v.decimals);
     }
-    return EndLeaf(buffer, at);
+    return EndLeaf(at);
   }
 
   int Depth() const { return mDepth; }
-  // Ends the text with a line feed; every list must be closed.
+  // Ends the text with a line feed and appends it all to the string; every
+  // list must be closed.
   void Finish();
 
   // Room for the sign, 20 digits, '.', 18 decimals and a leading space.
@@ -248,21 +228,30 @@ class SExprWriter {
   // scaled / 10^decimals written backwards ending at end (at least
   // kDecimalRoom - 1 characters before it); returns its first character.
   static char* WriteDecimal(char* end, std::int64_t scaled, int decimals);
+  // The same written forwards from at; returns the end.
+  static char* WriteDecimalAt(char* at, std::int64_t scaled, int decimals);
+  // value as AppendNumber writes it, forwards from at (kNumberRoom characters
+  // of room); returns the end.
+  static char* WriteNumber(char* at, double value, int maxDecimals);
+  static constexpr std::size_t kNumberRoom = 64;
 
  private:
-  static constexpr std::size_t kShortNumber = 24;
-  // Tokens and strings up to this long are copied through a buffer on the stack.
-  static constexpr std::size_t kTokenRoom = 120;
+  static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 
+  // At least n characters of room at the cursor.
+  char* Room(std::size_t n) {
+    if (static_cast<std::size_t>(mEnd - mAt) < n) Spill(n);
+    return mAt;
+  }
+  // Appends the buffer to the string and empties it, growing it to hold n.
+  void Spill(std::size_t n);
   static char* Copy(char* at, std::string_view text) {
     std::memcpy(at, text.data(), text.size());
     return at + text.size();
   }
-  // Room for a leaf list: its line break and indentation, the token, and up
-  // to kTokenRoom characters or four numbers of content.
-  static constexpr std::size_t kLeafRoom = 72 + kTokenRoom + 4 * kDecimalRoom + kShortNumber + 4;
-  bool LeafFits(std::string_view token, std::size_t content) const {
-    return mDepth < 64 && token.size() <= kTokenRoom && content <= kTokenRoom;
+  char* Tabs(char* at) const {
+    for (int i = 0; i < mDepth; ++i) *at++ = '\t';
+    return at;
   }
   // True when no character of utf8 needs an escape or is dropped.
   static bool IsPlain(std::string_view utf8) {
@@ -270,21 +259,21 @@ class SExprWriter {
     for (const char c : utf8) plain &= sexpr_detail::kPlain.at[static_cast<unsigned char>(c)];
     return plain;
   }
-  // "(token" of a list that holds no list, laid out as Open lays it out.
+  // "(token" laid out at its depth (at has 72 + token.size() characters of room).
   char* BeginLeaf(char* at, std::string_view token) {
     if (mFlatDepth != 0) {
       *at++ = ' ';
     } else if (mDepth > 0) {
       mHasChildList |= std::uint64_t{1} << (mDepth - 1);
       *at++ = '\n';
-      for (int i = 0; i < mDepth; ++i) *at++ = '\t';
+      at = Tabs(at);
     }
     *at++ = '(';
     return Copy(at, token);
   }
-  SExprWriter& EndLeaf(const char* buffer, char* at) {
+  SExprWriter& EndLeaf(char* at) {
     *at++ = ')';
-    mOut.append(buffer, static_cast<std::size_t>(at - buffer));
+    mAt = at;
     return *this;
   }
   SExprWriter& OpenSlow(std::string_view token);
@@ -292,6 +281,9 @@ class SExprWriter {
   [[noreturn]] static void CloseWithoutOpen();
 
   std::string& mOut;
+  std::unique_ptr<char[]> mBuffer;
+  char* mAt;
+  char* mEnd;
   int mDepth = 0;
   // Bit d set: the list open at depth d holds a list.
   std::uint64_t mHasChildList = 0;
@@ -357,6 +349,41 @@ inline char* SExprWriter::WriteDecimal(char* end, std::int64_t scaled, int decim
   }
   at = sexpr_detail::WriteDigits(at, whole);
   if (scaled < 0) *--at = '-';
+  return at;
+}
+
+inline char* SExprWriter::WriteDecimalAt(char* at, std::int64_t scaled, int decimals) {
+  static constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000};
+  if (decimals != 5) {
+    char buffer[kDecimalRoom];
+    char* const end = buffer + sizeof buffer;
+    const char* const start = WriteDecimal(end, scaled, decimals);
+    return Copy(at, std::string_view(start, static_cast<std::size_t>(end - start)));
+  }
+  // Every length: the whole part at its place, then the decimals, trailing zeros dropped.
+  const std::uint64_t magnitude =
+      scaled < 0 ? ~static_cast<std::uint64_t>(scaled) + 1 : static_cast<std::uint64_t>(scaled);
+  const std::uint64_t whole = magnitude / 100000;
+  const auto fraction = static_cast<unsigned>(magnitude % 100000);
+  if (scaled < 0) *at++ = '-';
+  int digits = 1;
+  while (digits < 5 && whole >= kPowers[digits]) ++digits;
+  if (digits == 5) {
+    for (std::uint64_t rest = whole / 100000; rest != 0; rest /= 10) ++digits;
+  }
+  at += digits;
+  sexpr_detail::WriteDigits(at, whole);
+  if (fraction != 0) {
+    const unsigned low = fraction % 10000;
+    at[0] = '.';
+    at[1] = static_cast<char>('0' + fraction / 10000);
+    at[2] = sexpr_detail::kDigitPairs[2 * (low / 100)];
+    at[3] = sexpr_detail::kDigitPairs[2 * (low / 100) + 1];
+    at[4] = sexpr_detail::kDigitPairs[2 * (low % 100)];
+    at[5] = sexpr_detail::kDigitPairs[2 * (low % 100) + 1];
+    at += 6;
+    while (at[-1] == '0') --at;
+  }
   return at;
 }
 
