@@ -33,6 +33,7 @@ class FileSink : public kicad::pcb::TextSink {
  public:
   FileSink(pcad::OutputBatch& batch, const std::string& path) : mFile(batch, path) {}
   std::string& Text() override { return mFile.Text(); }
+  void Put(std::string_view text) override { mFile.Put(text); }
   void Step() override { mFile.Step(); }
   void Commit() { mFile.Commit(); }
 

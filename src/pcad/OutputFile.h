@@ -98,6 +98,11 @@ class ChunkedTextFile {
   ChunkedTextFile(OutputBatch& batch, std::string path);
 
   std::string& Text() { return mText; }
+  // Writes piece after the text, without a copy into the string.
+  void Put(std::string_view piece) {
+    if (!mText.empty()) HandOver();
+    mFile.Write(piece);
+  }
   // Hands the text over once it has grown to a chunk.
   void Step() {
     if (mText.size() >= kChunkSize) HandOver();

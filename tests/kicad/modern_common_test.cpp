@@ -183,6 +183,29 @@ TEST(SExprWriter, ShorthandsLayOutAsTheirOpenAndClose) {
   EXPECT_THROW(empty.Close(), std::logic_error);
 }
 
+TEST(SExprWriter, ItemsLargerThanItsBufferComeOutWhole) {
+  // A string and a token far beyond the writer's buffer, and pieces handed on
+  // in order; the text matches the string appends.
+  std::string escaped(300000, 'a');
+  for (std::size_t i = 0; i < escaped.size(); i += 7) escaped[i] = '"';
+  const std::string token(100000, 't');
+  std::string pieces;
+  int handed = 0;
+  SExprWriter w(
+      [&](std::string_view text) {
+        pieces.append(text);
+        ++handed;
+      },
+      16);
+  w.Open("a").String(escaped).Symbol(token).Close().Open(token).Int(1).Close();
+  w.Finish();
+  std::string expected = "(a ";
+  AppendQuoted(expected, escaped);
+  expected += " " + token + ")(" + token + " 1)\n";
+  EXPECT_EQ(pieces, expected);
+  EXPECT_GT(handed, 1);
+}
+
 TEST(UuidSource, DeterministicWellFormedAndDistinct) {
   const UuidSource a("board.pcb"), again("board.pcb"), other("other.pcb");
   EXPECT_EQ(a.Of("pad/1"), again.Of("pad/1"));

@@ -31,14 +31,14 @@ SExprWriter& SExprWriter::OpenSlow(std::string_view) {
 }
 
 SExprWriter& SExprWriter::StringSlow(std::string_view utf8) {
-  Spill(0);
-  mOut += ' ';
-  AppendQuoted(mOut, utf8);
+  char* at = Room(2 * utf8.size() + 3);
+  *at++ = ' ';
+  mAt = WriteQuoted(at, utf8);
   return *this;
 }
 
 void SExprWriter::Spill(std::size_t n) {
-  mOut.append(mBuffer.get(), static_cast<std::size_t>(mAt - mBuffer.get()));
+  if (mAt != mBuffer.get()) mPut({mBuffer.get(), static_cast<std::size_t>(mAt - mBuffer.get())});
   std::size_t size = static_cast<std::size_t>(mEnd - mBuffer.get());
   if (n > size) {
     while (size < n) size *= 2;
@@ -88,8 +88,8 @@ void SExprWriter::Finish() {
   Spill(0);
 }
 
-void AppendQuoted(std::string& out, std::string_view utf8) {
-  out += '"';
+char* WriteQuoted(char* at, std::string_view utf8) {
+  *at++ = '"';
   // Most strings need no escape: they are copied whole.
   std::size_t plain = 0;
   while (plain < utf8.size()) {
@@ -97,25 +97,36 @@ void AppendQuoted(std::string& out, std::string_view utf8) {
     if (u < 32 || u == 127 || u == '"' || u == '\\') break;
     ++plain;
   }
-  out.append(utf8.data(), plain);
+  std::memcpy(at, utf8.data(), plain);
+  at += plain;
   utf8.remove_prefix(plain);
   for (const char c : utf8) {
     switch (c) {
       case '"':
-        out += "\\\"";
+        *at++ = '\\';
+        *at++ = '"';
         break;
       case '\\':
-        out += "\\\\";
+        *at++ = '\\';
+        *at++ = '\\';
         break;
       case '\n':
-        out += "\\n";
+        *at++ = '\\';
+        *at++ = 'n';
         break;
       default:
-        if (static_cast<unsigned char>(c) >= 32 && c != 127) out += c;
+        if (static_cast<unsigned char>(c) >= 32 && c != 127) *at++ = c;
         break;
     }
   }
-  out += '"';
+  *at++ = '"';
+  return at;
+}
+
+void AppendQuoted(std::string& out, std::string_view utf8) {
+  const std::size_t start = out.size();
+  out.resize(start + 2 * utf8.size() + 2);
+  out.resize(static_cast<std::size_t>(WriteQuoted(out.data() + start, utf8) - out.data()));
 }
 
 void AppendNumber(std::string& out, double value, int maxDecimals) {

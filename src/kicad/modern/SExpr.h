@@ -3,16 +3,20 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace velmora::kicad {
 
 // s as a KiCad quoted string: '"' and '\' escaped, a line feed as \n, other
 // control characters dropped (KiCad's reader cannot hold them).
 void AppendQuoted(std::string& out, std::string_view utf8);
+// The same written forwards from at (2 * size + 2 characters of room); returns the end.
+char* WriteQuoted(char* at, std::string_view utf8);
 
 // value with at most maxDecimals decimals, rounded, trailing zeros dropped,
 // never an exponent, "-0" written "0".
@@ -78,15 +82,20 @@ inline char* WriteDigitsWide(char* at, std::uint64_t value, int n) {
 //
 // The writers call these millions of times for a large board, so the common
 // paths are inline and write straight at the cursor of a buffer of the
-// writer's own, which is appended to the string whenever it fills and at
-// Finish (so the string holds all the text only after Finish).
+// writer's own, which is handed on whenever it fills and at Finish (so the
+// text is all out only after Finish).
 class SExprWriter {
  public:
+  // The text appended to out.
   explicit SExprWriter(std::string& out)
-      : mOut(out),
-        mBuffer(new char[kBufferSize]),
+      : SExprWriter([&out](std::string_view text) { out.append(text); }) {}
+  // The text handed to put in pieces of up to about bufferSize characters.
+  explicit SExprWriter(std::function<void(std::string_view)> put,
+                       std::size_t bufferSize = std::size_t{1} << 16)
+      : mPut(std::move(put)),
+        mBuffer(new char[bufferSize]),
         mAt(mBuffer.get()),
-        mEnd(mBuffer.get() + kBufferSize) {}
+        mEnd(mBuffer.get() + bufferSize) {}
   SExprWriter(const SExprWriter&) = delete;
   SExprWriter& operator=(const SExprWriter&) = delete;
 
@@ -236,14 +245,12 @@ class SExprWriter {
   static constexpr std::size_t kNumberRoom = 64;
 
  private:
-  static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
-
   // At least n characters of room at the cursor.
   char* Room(std::size_t n) {
     if (static_cast<std::size_t>(mEnd - mAt) < n) Spill(n);
     return mAt;
   }
-  // Appends the buffer to the string and empties it, growing it to hold n.
+  // Hands the buffer on and empties it, growing it to hold n.
   void Spill(std::size_t n);
   static char* Copy(char* at, std::string_view text) {
     std::memcpy(at, text.data(), text.size());
@@ -280,7 +287,7 @@ class SExprWriter {
   SExprWriter& StringSlow(std::string_view utf8);
   [[noreturn]] static void CloseWithoutOpen();
 
-  std::string& mOut;
+  std::function<void(std::string_view)> mPut;
   std::unique_ptr<char[]> mBuffer;
   char* mAt;
   char* mEnd;

@@ -100,7 +100,8 @@ void WriteKiCadBoard(const board::THPCB& board, const BoardWriteOptions& options
                      pcad::Diagnostics& diagnostics, TextSink& sink) {
   WriteContext context(board, options.encoding, options.uuidSeed, options.library, diagnostics,
                        true);
-  SExprWriter w(sink.Text());
+  // Pieces of about a megabyte, which go to a file without a copy.
+  SExprWriter w([&sink](std::string_view text) { sink.Put(text); }, std::size_t{1} << 20);
   WriteHeader(w, "kicad_pcb");
   w.Open("general").ListNumber("thickness", 1.6).List("legacy_teardrops", "no").Close();
   WritePaper(w, board);

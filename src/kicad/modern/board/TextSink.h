@@ -1,15 +1,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace velmora::kicad::pcb {
 
-// Where a native board writer puts its text: it appends to Text() and calls
-// Step() after each item, so a file sink can hand the text on in pieces.
+// Where a native board writer puts its text: it hands it to Put in pieces
+// (by default appended to Text()) and calls Step() after each item, so a
+// file sink can hand the text on in pieces.
 class TextSink {
  public:
   virtual ~TextSink() = default;
   virtual std::string& Text() = 0;
+  virtual void Put(std::string_view text) { Text().append(text); }
   virtual void Step() {}
 };
 
