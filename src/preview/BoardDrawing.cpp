@@ -69,8 +69,20 @@ void DrawArc(LayerCanvas& canvas, const board::THPCBArc& arc, const Placement& p
   canvas.box.Add(centre.x, centre.y, r + arc.Width / 2.0);
 }
 
-void DrawText(LayerCanvas& canvas, const pcad::HTextValue& text, std::int32_t layer,
-              const Placement& placement, const TextConverter& toUtf8) {
+// P-CAD's justify ("UpperLeft", "Center", ...; empty is LowerLeft) as the
+// anchor and the vertical position of the text's point.
+void Justify(TextPlacement& where, std::string_view justify) {
+  where.anchor = justify.ends_with("Right") ? "end"
+                 : justify.empty() || justify.ends_with("Left") ? "start"
+                                                                : "middle";
+  using V = TextPlacement::Vertical;
+  where.vertical = justify.empty() || justify.starts_with("Lower") ? V::kBottom
+                   : justify.starts_with("Upper")                  ? V::kTop
+                                                                   : V::kCentre;
+}
+
+void DrawText(LayerCanvas& canvas, const pcad::HTextValue& text, std::string_view justify,
+              std::int32_t layer, const Placement& placement, const TextConverter& toUtf8) {
   if (text.Text.empty()) return;
   const Point at = placement.Apply(text.PositionX, text.PositionY);
   TextPlacement where;
@@ -79,8 +91,9 @@ void DrawText(LayerCanvas& canvas, const pcad::HTextValue& text, std::int32_t la
   where.size = text.Height * kFontScale;
   where.rotation = text.Rotation;
   where.mirror = text.Mirror == 1;
+  Justify(where, justify);
   AppendTextElement(canvas.Layer(layer), "text", where, text.Text, toUtf8);
-  AddTextExtent(canvas.box, where, text.Text.size());
+  AddTextExtent(canvas.box, where, text.Text);
 }
 
 // KiCad's shape of a P-CAD pad shape, as the writer chooses it: 'C' circle,
@@ -265,7 +278,8 @@ void DrawBoardObject(LayerCanvas& canvas, const THPCBComponent& object, const Pl
       // A text's orientation is its Rotation, its point and style in Name.
       pcad::HTextValue text = object.Name;
       text.Rotation = object.Rotation;
-      DrawText(canvas, text, object.KiCadLayer, placement, toUtf8);
+      DrawText(canvas, text, static_cast<const board::THPCBText&>(object).Justify,
+               object.KiCadLayer, placement, toUtf8);
       break;
     }
     case 'Z':
@@ -296,8 +310,11 @@ void DrawFootprint(LayerCanvas& canvas, const board::THPCBModule& module,
   for (const auto& object : module.Objects) {
     DrawBoardObject(canvas, *object, placement, module.Rotation, false, toUtf8);
   }
-  for (const pcad::HTextValue* text : {&module.Name, &module.Value}) {
-    if (text->IsVisible == 1) DrawText(canvas, *text, module.KiCadLayer, placement, toUtf8);
+  if (module.Name.IsVisible == 1) {
+    DrawText(canvas, module.Name, module.NameJustify, module.KiCadLayer, placement, toUtf8);
+  }
+  if (module.Value.IsVisible == 1) {
+    DrawText(canvas, module.Value, module.ValueJustify, module.KiCadLayer, placement, toUtf8);
   }
 }
 

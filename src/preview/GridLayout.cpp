@@ -76,7 +76,7 @@ Box AppendGrid(std::string& out, const std::vector<GridEntry>& entries, const ch
     name.anchor = "middle";
     name.fill = nameFill;
     AppendTextElement(out, "name", name, entries[i].name, toUtf8);
-    AddTextExtent(whole, name, entries[i].name.size());
+    AddTextExtent(whole, name, entries[i].name);
   }
   return whole;
 }

@@ -76,7 +76,7 @@ void DrawField(std::string& out, Box& box, const design::Attribute* attr, std::s
   where.rotation = place.rotation == 900 || place.rotation == 2700 ? 900 : 0;
   where.fill = kFieldColour;
   AppendTextElement(out, which, where, text, toUtf8);
-  AddTextExtent(box, where, text.size());
+  AddTextExtent(box, where, text);
 }
 
 }  // namespace

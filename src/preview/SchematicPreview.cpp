@@ -41,7 +41,7 @@ void DrawLabel(std::string& out, Box& box, const design::Text& label,
   where.size = kLabelSize;
   where.rotation = label.rotation == 0 ? 0 : 900;
   AppendTextElement(out, cls, where, label.text, toUtf8);
-  AddTextExtent(box, where, label.text.size());
+  AddTextExtent(box, where, label.text);
 }
 
 void AppendSegment(std::string& out, const char* cls, const design::Segment& segment,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 
 namespace velmora::preview {
 
@@ -129,6 +130,43 @@ void AppendTenths(std::string& out, std::int64_t tenths) {
   }
 }
 
+std::vector<std::string_view> TextLines(std::string_view text) {
+  constexpr std::string_view kBreak = "\\r\\n";
+  std::vector<std::string_view> lines;
+  for (std::size_t from = 0;;) {
+    const std::size_t at = text.find(kBreak, from);
+    if (at == std::string_view::npos) {
+      lines.push_back(text.substr(from));
+      return lines;
+    }
+    lines.push_back(text.substr(from, at - from));
+    from = at + kBreak.size();
+  }
+}
+
+namespace {
+
+constexpr double kLineSpacing = 1.2;
+constexpr double kCapHeight = 0.72;
+
+// Offset of the first line's baseline from the text's point, in font sizes.
+double FirstLineOffset(const TextPlacement& placement, std::size_t lines) {
+  const double between = kLineSpacing * static_cast<double>(lines - 1);
+  switch (placement.vertical) {
+    case TextPlacement::Vertical::kBottom:
+      return -between;
+    case TextPlacement::Vertical::kCentre:
+      return (kCapHeight - between) / 2;
+    case TextPlacement::Vertical::kTop:
+      return kCapHeight;
+    case TextPlacement::Vertical::kFirstBaseline:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void AppendTextElement(std::string& out, const char* cls, const TextPlacement& placement,
                        std::string_view text, const TextConverter& toUtf8) {
   if (text.empty()) return;
@@ -144,7 +182,8 @@ void AppendTextElement(std::string& out, const char* cls, const TextPlacement& p
   }
   if (placement.mirror) out += " scale(-1 1)";
   out += '"';
-  AppendAttribute(out, "font-size", std::max(1.0, placement.size));
+  const double size = std::max(1.0, placement.size);
+  AppendAttribute(out, "font-size", size);
   if (std::string_view(placement.anchor) != "start") {
     out += " text-anchor=\"";
     out += placement.anchor;
@@ -156,18 +195,40 @@ void AppendTextElement(std::string& out, const char* cls, const TextPlacement& p
     out += '"';
   }
   out += " stroke=\"none\">";
-  AppendXmlText(out, text, toUtf8);
+  const std::vector<std::string_view> lines = TextLines(text);
+  const double first = FirstLineOffset(placement, lines.size());
+  if (lines.size() == 1 && first == 0) {
+    AppendXmlText(out, text, toUtf8);
+  } else {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      out += "<tspan x=\"0\"";
+      AppendAttribute(out, "y", (first + kLineSpacing * static_cast<double>(i)) * size);
+      out += '>';
+      AppendXmlText(out, lines[i], toUtf8);
+      out += "</tspan>";
+    }
+  }
   out += "</text>\n";
 }
 
-void AddTextExtent(Box& box, const TextPlacement& placement, std::size_t length) {
-  const double width = placement.size * 0.6 * static_cast<double>(length);
+void AddTextExtent(Box& box, const TextPlacement& placement, std::string_view text) {
+  const std::vector<std::string_view> lines = TextLines(text);
+  std::size_t longest = 0;
+  for (const std::string_view line : lines) longest = std::max(longest, line.size());
+  const double width = placement.size * 0.6 * static_cast<double>(longest);
   const std::string_view anchor = placement.anchor;
   const double from = anchor == "end" ? -width : anchor == "middle" ? -width / 2 : 0;
-  const double t = static_cast<double>(placement.rotation) / 1800.0 * 3.14159265358979323846;
+  const double t = static_cast<double>(placement.rotation) / 1800.0 * std::numbers::pi;
   const double ux = std::cos(t) * (placement.mirror ? -1 : 1), uy = -std::sin(t);
+  // Down the page in the text's own frame.
+  const double vx = -uy * (placement.mirror ? -1 : 1), vy = std::cos(t);
+  const double first = (FirstLineOffset(placement, lines.size()) - kCapHeight) * placement.size;
+  const double last = first + kLineSpacing * placement.size * static_cast<double>(lines.size() - 1);
   for (const double along : {from, from + width}) {
-    box.Add(placement.x + ux * along, placement.y + uy * along, placement.size);
+    for (const double down : {first, last}) {
+      box.Add(placement.x + ux * along + vx * down, placement.y + uy * along + vy * down,
+              placement.size);
+    }
   }
 }
 

@@ -78,13 +78,20 @@ struct TextPlacement {
   bool mirror = false;
   const char* anchor = "start";
   const char* fill = nullptr;  // the enclosing group's when null
+  // What the point is of the block of lines, top to bottom.
+  enum class Vertical { kFirstBaseline, kBottom, kCentre, kTop };
+  Vertical vertical = Vertical::kFirstBaseline;
 };
-// Appends <text class="cls"> at placement; nothing for an empty text.
+// The lines of a P-CAD text, which writes a line break as the four characters
+// "\r\n".
+std::vector<std::string_view> TextLines(std::string_view text);
+// Appends <text class="cls"> at placement, one <tspan> per line when the text
+// has several; nothing for an empty text.
 void AppendTextElement(std::string& out, const char* cls, const TextPlacement& placement,
                        std::string_view text, const TextConverter& toUtf8);
-// Adds the area a text of that many characters covers at placement, with
-// glyphs taken as 0.6 of the font size wide.
-void AddTextExtent(Box& box, const TextPlacement& placement, std::size_t length);
+// Adds the area a text covers at placement, with glyphs taken as 0.6 of the
+// font size wide and lines 1.2 font sizes apart.
+void AddTextExtent(Box& box, const TextPlacement& placement, std::string_view text);
 
 // A document in pieces, in order: a big board's layers are kept as they were
 // collected and joined, or written piece by piece, only at the end.

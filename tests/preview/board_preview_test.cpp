@@ -149,6 +149,54 @@ TEST(BoardPreview, DrawsEachKindOfObject) {
   EXPECT_EQ(std::string(svg.All("text")[1].child_value()), "A<B&C\xC3\xA9");
 }
 
+// A P-CAD text breaks lines with the four characters \r\n; its justify names
+// the corner or middle its point is.
+TEST(BoardPreview, DrawsTextsOfSeveralLinesFromTheirJustifiedPoint) {
+  struct Case {
+    const char* justify;
+    const char* anchor;  // empty: the default, start
+    bool pointIsLastBaseline;
+    bool pointAboveText;
+  };
+  const Case cases[] = {
+      {"", "", true, false},
+      {"LowerRight", "end", true, false},
+      {"UpperLeft", "", false, true},
+      {"Center", "middle", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.justify);
+    THPCB board;
+    auto text = std::make_unique<board::THPCBText>();
+    text->KiCadLayer = 21;
+    text->Name.Text = "ONE\\r\\nTWO\\r\\nTHREE";
+    text->Name.Height = 1000;
+    text->Justify = c.justify;
+    board.Objects.push_back(std::move(text));
+    const Svg svg(BoardPreviewSvg(board, "T.PCB"));
+    ASSERT_EQ(svg.Count("text"), 1u);
+    const pugi::xml_node element = svg.All("text").front();
+    EXPECT_STREQ(element.attribute("text-anchor").value(), c.anchor);
+    std::vector<std::string> lines;
+    std::vector<double> ys;
+    for (pugi::xml_node line = element.child("tspan"); line; line = line.next_sibling("tspan")) {
+      lines.emplace_back(line.child_value());
+      ys.push_back(Number(line, "y"));
+    }
+    ASSERT_EQ(lines, (std::vector<std::string>{"ONE", "TWO", "THREE"}));
+    EXPECT_LT(ys[0], ys[1]);
+    EXPECT_LT(ys[1], ys[2]);
+    if (c.pointIsLastBaseline) EXPECT_EQ(ys[2], 0);
+    if (c.pointAboveText) EXPECT_GT(ys[0], 0);
+    if (!c.pointIsLastBaseline && !c.pointAboveText) EXPECT_LT(ys[0], 0);
+    if (!c.pointIsLastBaseline && !c.pointAboveText) EXPECT_GT(ys[2], 0);
+    // The view holds all three lines.
+    const test::ViewBox view = svg.View();
+    EXPECT_TRUE(view.Contains(0, ys[0] - 500));
+    EXPECT_TRUE(view.Contains(0, ys[2]));
+  }
+}
+
 TEST(BoardPreview, TurnsFootprintContentsWithTheFootprint) {
   const Svg svg(BoardPreviewSvg(*SmallBoard(), "SMALL.PCB"));
   // Turned a quarter counter-clockwise as seen: the pad left of the origin goes below it.
