@@ -3,11 +3,8 @@
 // KiCad files are written (so a later failure leaves it shown), and written
 // only with the conversion's other files.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +14,7 @@
 #include "pcad/StatusLine.h"
 #include "preview/SmallBoard.h"
 #include "preview/SvgQuery.h"
+#include "support/TempFolder.h"
 
 namespace velmora::app {
 namespace {
@@ -42,25 +40,13 @@ const char kSymbolLibrary[] = R"PCAD(ACCEL_ASCII "parts.lia"
 )
 )PCAD";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testsupport::ReadFile;
 
 class PreviewFlow : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "velmora-preview-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    mDir = pattern;
-  }
-  void TearDown() override { fs::remove_all(mDir); }
-
   std::string Fixture(const char* name, const char* text) {
     const fs::path path = mDir / name;
-    std::ofstream(path, std::ios::binary) << text;
+    testsupport::WriteFile(path, text);
     return path.string();
   }
 
@@ -74,7 +60,8 @@ class PreviewFlow : public ::testing::Test {
     return RunConversion(side, path, callbacks, options);
   }
 
-  fs::path mDir;
+  testsupport::TempFolder mFolder{"preview"};
+  const fs::path& mDir = mFolder.Path();
   std::vector<std::string> mShown;
 };
 
