@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 
+#include "board/FootprintTextFrame.h"
 #include "board/THPCBArc.h"
 #include "board/THPCBCopperPour.h"
 #include "board/THPCBLine.h"
@@ -81,10 +82,12 @@ void Justify(TextPlacement& where, std::string_view justify) {
                                                                    : V::kCentre;
 }
 
-void DrawText(LayerCanvas& canvas, const pcad::HTextValue& text, std::string_view justify,
-              std::int32_t layer, const Placement& placement, const TextConverter& toUtf8) {
+// Draws text with its point at (x, y) in placement's frame.
+void DrawTextAt(LayerCanvas& canvas, const pcad::HTextValue& text, double x, double y,
+                std::string_view justify, std::int32_t layer, const Placement& placement,
+                const TextConverter& toUtf8) {
   if (text.Text.empty()) return;
-  const Point at = placement.Apply(text.PositionX, text.PositionY);
+  const Point at = placement.Apply(x, y);
   TextPlacement where;
   where.x = at.x;
   where.y = at.y;
@@ -278,8 +281,9 @@ void DrawBoardObject(LayerCanvas& canvas, const THPCBComponent& object, const Pl
       // A text's orientation is its Rotation, its point and style in Name.
       pcad::HTextValue text = object.Name;
       text.Rotation = object.Rotation;
-      DrawText(canvas, text, static_cast<const board::THPCBText&>(object).Justify,
-               object.KiCadLayer, placement, toUtf8);
+      DrawTextAt(canvas, text, text.PositionX, text.PositionY,
+                 static_cast<const board::THPCBText&>(object).Justify, object.KiCadLayer,
+                 placement, toUtf8);
       break;
     }
     case 'Z':
@@ -310,12 +314,14 @@ void DrawFootprint(LayerCanvas& canvas, const board::THPCBModule& module,
   for (const auto& object : module.Objects) {
     DrawBoardObject(canvas, *object, placement, module.Rotation, false, toUtf8);
   }
-  if (module.Name.IsVisible == 1) {
-    DrawText(canvas, module.Name, module.NameJustify, module.KiCadLayer, placement, toUtf8);
-  }
-  if (module.Value.IsVisible == 1) {
-    DrawText(canvas, module.Value, module.ValueJustify, module.KiCadLayer, placement, toUtf8);
-  }
+  const auto drawField = [&](const pcad::HTextValue& text, const std::string& justify) {
+    if (text.IsVisible != 1) return;
+    const board::FramePoint at = board::FootprintTextFramePoint(module, text);
+    DrawTextAt(canvas, text, static_cast<double>(at.X), static_cast<double>(at.Y), justify,
+               module.KiCadLayer, placement, toUtf8);
+  };
+  drawField(module.Name, module.NameJustify);
+  drawField(module.Value, module.ValueJustify);
 }
 
 }  // namespace velmora::preview

@@ -1,5 +1,6 @@
 #include "kicad/modern/board/Footprint.h"
 
+#include "board/FootprintTextFrame.h"
 #include "board/THPCBArc.h"
 #include "board/THPCBCopperPour.h"
 #include "board/THPCBLine.h"
@@ -13,12 +14,13 @@ namespace velmora::kicad::pcb {
 
 namespace {
 
-void WriteProperty(SExprWriter& w, WriteContext& context, std::string_view name,
-                   const std::string& value, const pcad::HTextValue& text, std::string_view justify,
-                   const std::string& layer, bool hidden, bool mirrored) {
+void WriteProperty(SExprWriter& w, WriteContext& context, const board::THPCBModule& module,
+                   std::string_view name, const std::string& value, const pcad::HTextValue& text,
+                   std::string_view justify, const std::string& layer, bool hidden,
+                   bool mirrored) {
   w.OpenFlat("property").String(name).String(value);
-  WriteAt(w, text.PositionX, text.PositionY,
-          mirrored ? -std::int64_t{text.Rotation} : text.Rotation);
+  const board::FramePoint at = board::FootprintTextFramePoint(module, text);
+  WriteAt(w, at.X, at.Y, mirrored ? -std::int64_t{text.Rotation} : text.Rotation);
   w.ListString("layer", layer);
   if (hidden) w.List("hide", "yes");
   context.WriteUuid(w);
@@ -64,11 +66,11 @@ void WriteFootprint(SExprWriter& w, WriteContext& context, const board::THPCBMod
   const std::string silk = bottom ? "B.SilkS" : "F.SilkS";
   const std::string fab = bottom ? "B.Fab" : "F.Fab";
   const std::string reference = form.onBoard ? context.Text(module.Name.Text) : "REF**";
-  WriteProperty(w, context, "Reference", reference, module.Name, module.NameJustify, silk,
+  WriteProperty(w, context, module, "Reference", reference, module.Name, module.NameJustify, silk,
                 form.onBoard && module.Name.IsVisible != 1, bottom);
   const std::string value =
       form.onBoard ? context.Text(module.Value.Text) : context.Text(module.Name.Text);
-  WriteProperty(w, context, "Value", value, module.Value, module.ValueJustify, fab,
+  WriteProperty(w, context, module, "Value", value, module.Value, module.ValueJustify, fab,
                 module.Value.IsVisible != 1, bottom);
   for (const board::THPCBAttribute& attribute : module.Attributes) {
     const std::string name = context.Text(attribute.Name);
