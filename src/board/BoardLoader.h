@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -109,9 +110,14 @@ class BoardLoader {
   pugi::xml_node FindPatternMultiLayer(pugi::xml_node node, std::string& graphicsName);
   // Gives the pads of module the pin names of a padPinMap (padNum, partner, ...).
   void ApplyPinMap(pugi::xml_node padPinMap, THPCBModule& module);
-  // justify, when given, gets the found attribute's P-CAD justify.
+  // justify, when given, gets the found attribute's P-CAD justify. When the
+  // attribute sought is not found and placement is given, the first attribute
+  // of that name whatever its value fills *placement (a copy of target) and
+  // placementJustify.
   void ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& target,
-                       std::string_view attributeName, std::string* justify = nullptr);
+                       std::string_view attributeName, std::string* justify = nullptr,
+                       std::optional<pcad::HTextValue>* placement = nullptr,
+                       std::string* placementJustify = nullptr);
   // The attributes of a placed pattern (on it and on its graphics reference)
   // other than RefDes and Value.
   void ReadPatternAttributes(pugi::xml_node pattern, THPCBModule& module);

@@ -30,4 +30,27 @@ FramePoint FootprintTextFramePoint(const THPCBModule& module, const pcad::HTextV
           static_cast<std::int64_t>(pcad::RoundHalfEven(x * s + y * c))};
 }
 
+namespace {
+
+PlacedFootprintText Placed(const pcad::HTextValue& text, const std::string& justify,
+                           const std::optional<pcad::HTextValue>& placement,
+                           const std::string& placementJustify) {
+  if (!placement) return {text, justify};
+  PlacedFootprintText placed{*placement, placementJustify};
+  placed.text.Text = text.Text;
+  return placed;
+}
+
+}  // namespace
+
+PlacedFootprintText PlacedReference(const THPCBModule& module) {
+  return Placed(module.Name, module.NameJustify, module.NamePlacement,
+                module.NamePlacementJustify);
+}
+
+PlacedFootprintText PlacedValue(const THPCBModule& module) {
+  return Placed(module.Value, module.ValueJustify, module.ValuePlacement,
+                module.ValuePlacementJustify);
+}
+
 }  // namespace velmora::board

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "board/THPCBModule.h"
 #include "pcad/HTextValue.h"
@@ -21,5 +22,15 @@ struct FramePoint {
 // offset as seen is taken back to the footprint's frame. The footprint's own
 // objects are in that frame already.
 FramePoint FootprintTextFramePoint(const THPCBModule& module, const pcad::HTextValue& text);
+
+// A placed footprint's reference or value as the pattern places it: its text,
+// with the placement of the attribute found by its name alone when the
+// model holds one (see THPCBModule::NamePlacement), else its own.
+struct PlacedFootprintText {
+  pcad::HTextValue text;
+  std::string justify;
+};
+PlacedFootprintText PlacedReference(const THPCBModule& module);
+PlacedFootprintText PlacedValue(const THPCBModule& module);
 
 }  // namespace velmora::board

@@ -143,6 +143,11 @@ void FlipModule(THPCBModule& module) {
   module.Name.Mirror = 1;
   module.Value.PositionX = pcad::Neg32(module.Value.PositionX);
   module.Value.Mirror = 1;
+  for (auto* placement : {&module.NamePlacement, &module.ValuePlacement}) {
+    if (!*placement) continue;
+    (*placement)->PositionX = pcad::Neg32((*placement)->PositionX);
+    (*placement)->Mirror = 1;
+  }
   for (auto& object : module.Objects) {
     switch (object->ObjectKind) {
       case 'L': {

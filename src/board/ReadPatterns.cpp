@@ -243,7 +243,9 @@ void BoardLoader::ApplyPinMap(pugi::xml_node padPinMap, THPCBModule& module) {
 }
 
 void BoardLoader::ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& target,
-                                  std::string_view attributeName, std::string* justify) {
+                                  std::string_view attributeName, std::string* justify,
+                                  std::optional<pcad::HTextValue>* placement,
+                                  std::string* placementJustify) {
   std::string sought(attributeName);
   pugi::xml_node base = pattern;
   if (pugi::xml_node nameRef = pattern.child("patternGraphicsNameRef")) {
@@ -259,16 +261,33 @@ void BoardLoader::ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& targ
       }
     }
   }
+  const auto read = [&](pugi::xml_node e, pcad::HTextValue& text, std::string* justifyOut) {
+    InElement(e, [&] {
+      pcad::SetTextParameters(e, text, mBoard.Units, kMode, mTextStyles, &mNumbers);
+    });
+    if (justifyOut) {
+      justifyOut->clear();
+      if (pugi::xml_node j = e.child("justify"))
+        justifyOut->assign(pcad::Trim(pcad::ElementText(j)));
+    }
+  };
   for (pugi::xml_node e = base.child("attr"); e; e = NextElement(e)) {
     if (pcad::Trim(pcad::NameAttribute(e)) == sought) {
-      InElement(e, [&] {
-        pcad::SetTextParameters(e, target, mBoard.Units, kMode, mTextStyles, &mNumbers);
-      });
-      if (justify) {
-        justify->clear();
-        if (pugi::xml_node j = e.child("justify"))
-          justify->assign(pcad::Trim(pcad::ElementText(j)));
-      }
+      read(e, target, justify);
+      return;
+    }
+  }
+  if (!placement) return;
+  // The document joins the attribute's name and value with a blank.
+  for (pugi::xml_node e = base.child("attr"); e; e = NextElement(e)) {
+    const std::string_view text = pcad::TrimLeftBlanks(pcad::NameAttribute(e));
+    if (pcad::Trim(text.substr(0, text.find(' '))) == attributeName) {
+      placement->emplace(target);
+      read(e, **placement, placementJustify);
+      // Such an attribute is shown only when the design says so.
+      pugi::xml_node visible = e.child("isVisible");
+      (*placement)->IsVisible =
+          visible && pcad::Trim(pcad::ElementText(visible)) == "True" ? 1 : 0;
       return;
     }
   }
@@ -329,8 +348,10 @@ void BoardLoader::ReadMultiLayer(pugi::xml_node multiLayer) {
 
     if (pugi::xml_node refDes = e.child("refDesRef")) {
       module->Name.Text = std::string(pcad::NameAttribute(refDes));
-      ReadPatternAttr(e, module->Name, "RefDes", &module->NameJustify);
-      ReadPatternAttr(e, module->Value, "Value", &module->ValueJustify);
+      ReadPatternAttr(e, module->Name, "RefDes", &module->NameJustify, &module->NamePlacement,
+                      &module->NamePlacementJustify);
+      ReadPatternAttr(e, module->Value, "Value", &module->ValueJustify, &module->ValuePlacement,
+                      &module->ValuePlacementJustify);
     }
     ReadPatternAttributes(e, *module);
     if (pugi::xml_node pt = e.child("pt")) Position(pt, module->PositionX, module->PositionY);

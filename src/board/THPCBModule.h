@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,16 @@ class THPCBModule : public THPCBComponent {
   std::string ValueJustify;
   // The placed pattern's attributes other than RefDes and Value, in order.
   std::vector<THPCBAttribute> Attributes;
+  // Where the pattern places its reference or value when the lookup that
+  // fills Name and Value missed the attribute (one with an empty value, as
+  // some exporters write, or a value sought before the netlist gave it):
+  // the position, rotation, visibility and style of the attribute found by
+  // its name alone, and its justify. The legacy files keep Name and Value as
+  // they are; the KiCad 8 board and the preview take these.
+  std::optional<pcad::HTextValue> NamePlacement;
+  std::optional<pcad::HTextValue> ValuePlacement;
+  std::string NamePlacementJustify;
+  std::string ValuePlacementJustify;
 };
 
 }  // namespace velmora::board

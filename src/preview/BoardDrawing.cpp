@@ -314,14 +314,13 @@ void DrawFootprint(LayerCanvas& canvas, const board::THPCBModule& module,
   for (const auto& object : module.Objects) {
     DrawBoardObject(canvas, *object, placement, module.Rotation, false, toUtf8);
   }
-  const auto drawField = [&](const pcad::HTextValue& text, const std::string& justify) {
-    if (text.IsVisible != 1) return;
-    const board::FramePoint at = board::FootprintTextFramePoint(module, text);
-    DrawTextAt(canvas, text, static_cast<double>(at.X), static_cast<double>(at.Y), justify,
-               module.KiCadLayer, placement, toUtf8);
-  };
-  drawField(module.Name, module.NameJustify);
-  drawField(module.Value, module.ValueJustify);
+  for (const board::PlacedFootprintText& field :
+       {board::PlacedReference(module), board::PlacedValue(module)}) {
+    if (field.text.IsVisible != 1) continue;
+    const board::FramePoint at = board::FootprintTextFramePoint(module, field.text);
+    DrawTextAt(canvas, field.text, static_cast<double>(at.X), static_cast<double>(at.Y),
+               field.justify, module.KiCadLayer, placement, toUtf8);
+  }
 }
 
 }  // namespace velmora::preview

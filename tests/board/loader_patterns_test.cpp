@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LoaderReference.h"
+#include "board/FootprintTextFrame.h"
 #include "board/PCBComponents.h"
 #include "board/THPCBCutout.h"
 #include "board/THPCBLine.h"
@@ -209,6 +210,35 @@ TEST(LoaderPatterns, GraphicsReferencesSeekTheAttributeWithTheCurrentText) {
   // "Value " with the value text still empty matches no trimmed attribute name.
   EXPECT_EQ(m.Value.PositionX, 0);
   EXPECT_EQ(m.Value.Text, "1k");
+}
+
+TEST(LoaderPatterns, AnAttributeMissedByItsTextIsStillPlacedForTheNativeFiles) {
+  // Another exporter writes the attribute's value apart from its name, so the
+  // lookup by "RefDes R1" misses; the legacy fields keep their defaults, and
+  // the placement of the first attribute of that name is kept beside them,
+  // shown only when the design says so.
+  LoaderFixture f(R"(
+(library "l" (patternDef "D" (originalName "D")))
+(netlist "n" (compInst "R1" (compValue "1k")))
+(pcbDesign "b" (multiLayer
+  (pattern (patternRef "D") (refDesRef "R1") (patternGraphicsNameRef "Primary")
+    (patternGraphicsRef (patternGraphicsNameRef "Primary")
+      (attr "RefDes" "" (pt 1 2) (isVisible True) (justify LowerLeft))
+      (attr "Value" "" (pt 3 4))))
+)))");
+  f.loader->ReadMultiLayer(f.At("pcbDesign/multiLayer"));
+  auto& m = static_cast<THPCBModule&>(*f.board.Objects.at(0));
+  EXPECT_EQ(m.Name.PositionX, 0);
+  const PlacedFootprintText reference = PlacedReference(m);
+  EXPECT_EQ(reference.text.Text, "R1");
+  EXPECT_EQ(reference.text.PositionX, 10);
+  EXPECT_EQ(reference.text.PositionY, -20);
+  EXPECT_EQ(reference.text.IsVisible, 1);
+  EXPECT_EQ(reference.justify, "LowerLeft");
+  const PlacedFootprintText value = PlacedValue(m);
+  EXPECT_EQ(value.text.Text, "1k");
+  EXPECT_EQ(value.text.PositionX, 30);
+  EXPECT_EQ(value.text.IsVisible, 0);
 }
 
 TEST(LoaderPatterns, BottomSideFootprintsAreFlippedAfterNets) {

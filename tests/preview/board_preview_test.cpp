@@ -186,10 +186,14 @@ TEST(BoardPreview, DrawsTextsOfSeveralLinesFromTheirJustifiedPoint) {
     ASSERT_EQ(lines, (std::vector<std::string>{"ONE", "TWO", "THREE"}));
     EXPECT_LT(ys[0], ys[1]);
     EXPECT_LT(ys[1], ys[2]);
-    if (c.pointIsLastBaseline) EXPECT_EQ(ys[2], 0);
-    if (c.pointAboveText) EXPECT_GT(ys[0], 0);
-    if (!c.pointIsLastBaseline && !c.pointAboveText) EXPECT_LT(ys[0], 0);
-    if (!c.pointIsLastBaseline && !c.pointAboveText) EXPECT_GT(ys[2], 0);
+    if (c.pointIsLastBaseline) {
+      EXPECT_EQ(ys[2], 0);
+    } else if (c.pointAboveText) {
+      EXPECT_GT(ys[0], 0);
+    } else {
+      EXPECT_LT(ys[0], 0);
+      EXPECT_GT(ys[2], 0);
+    }
     // The view holds all three lines.
     const test::ViewBox view = svg.View();
     EXPECT_TRUE(view.Contains(0, ys[0] - 500));

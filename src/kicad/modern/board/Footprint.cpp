@@ -66,12 +66,14 @@ void WriteFootprint(SExprWriter& w, WriteContext& context, const board::THPCBMod
   const std::string silk = bottom ? "B.SilkS" : "F.SilkS";
   const std::string fab = bottom ? "B.Fab" : "F.Fab";
   const std::string reference = form.onBoard ? context.Text(module.Name.Text) : "REF**";
-  WriteProperty(w, context, module, "Reference", reference, module.Name, module.NameJustify, silk,
-                form.onBoard && module.Name.IsVisible != 1, bottom);
+  const board::PlacedFootprintText name = board::PlacedReference(module);
+  WriteProperty(w, context, module, "Reference", reference, name.text, name.justify, silk,
+                form.onBoard && name.text.IsVisible != 1, bottom);
   const std::string value =
       form.onBoard ? context.Text(module.Value.Text) : context.Text(module.Name.Text);
-  WriteProperty(w, context, module, "Value", value, module.Value, module.ValueJustify, fab,
-                module.Value.IsVisible != 1, bottom);
+  const board::PlacedFootprintText placedValue = board::PlacedValue(module);
+  WriteProperty(w, context, module, "Value", value, placedValue.text, placedValue.justify, fab,
+                placedValue.text.IsVisible != 1, bottom);
   for (const board::THPCBAttribute& attribute : module.Attributes) {
     const std::string name = context.Text(attribute.Name);
     // KiCad keeps these property names for itself.
