@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstring>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -10,24 +9,9 @@
 
 namespace velmora::board {
 
-// Element walks of the board readers. An element's text is a text node before
-// its first child element, so the walks step over anything that is not an element.
-
-inline pugi::xml_node NextElement(pugi::xml_node element) {
-  pugi::xml_node e = element.next_sibling();
-  while (e && e.type() != pugi::node_element) e = e.next_sibling();
-  return e;
-}
-
-inline pugi::xml_node FirstElement(pugi::xml_node parent) {
-  pugi::xml_node e = parent.first_child();
-  while (e && e.type() != pugi::node_element) e = e.next_sibling();
-  return e;
-}
-
-inline bool IsNamed(pugi::xml_node element, const char* name) {
-  return std::strcmp(element.name(), name) == 0;
-}
+using pcad::FirstElement;
+using pcad::IsNamed;
+using pcad::NextElement;
 
 // error with the element's path put before it, unless it names the element (or
 // one inside it) already.

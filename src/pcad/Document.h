@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
@@ -67,6 +68,27 @@ inline std::string_view ElementText(pugi::xml_node element) { return element.chi
 // The "Name" attribute (empty when absent).
 inline std::string_view NameAttribute(pugi::xml_node element) {
   return element.attribute("Name").value();
+}
+
+// Element walks of the readers. An element's text is a text node before its
+// first child element, so the walks step over anything that is not an element.
+
+// The element right after element among its siblings, whatever its name.
+inline pugi::xml_node NextElement(pugi::xml_node element) {
+  pugi::xml_node e = element.next_sibling();
+  while (e && e.type() != pugi::node_element) e = e.next_sibling();
+  return e;
+}
+
+// The first child element of parent, whatever its name.
+inline pugi::xml_node FirstElement(pugi::xml_node parent) {
+  pugi::xml_node e = parent.first_child();
+  while (e && e.type() != pugi::node_element) e = e.next_sibling();
+  return e;
+}
+
+inline bool IsNamed(pugi::xml_node element, const char* name) {
+  return std::strcmp(element.name(), name) == 0;
 }
 
 // The element's text as a strict integer; an error names the element's path.

@@ -23,12 +23,8 @@ inline std::string_view TrimmedText(pugi::xml_node element) {
   return pcad::Trim(pcad::ElementText(element));
 }
 
-// The element right after element among its siblings, whatever its name.
-inline pugi::xml_node NextElement(pugi::xml_node element) {
-  pugi::xml_node next = element.next_sibling();
-  while (next && next.type() != pugi::node_element) next = next.next_sibling();
-  return next;
-}
+using pcad::IsNamed;
+using pcad::NextElement;
 
 // SetWidth of element's text; an out-of-range size names the element, and a
 // doubtful number is reported to the loader's number warnings.

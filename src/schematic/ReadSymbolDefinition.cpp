@@ -19,10 +19,6 @@ namespace {
 
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
-bool IsNamed(pugi::xml_node element, const char* name) {
-  return std::strcmp(element.name(), name) == 0;
-}
-
 // Rounds a coordinate of the arc named by element, halves to even; one
 // beyond 32 bits ends the conversion.
 std::int32_t ArcCoordinate(pugi::xml_node arc, long double value) {
