@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pcad/Error.h"
+#include "pcad/Numbers.h"
 
 // The fill must give the same segments for the same triangles on every build:
 // no fused multiply-add may replace k * u + q or the cross products.
@@ -30,7 +31,7 @@ TVertex ToFrame(const TVertex& p, THatchDirection direction) {
 // Rounds a kept segment end, ties to even (the default rounding mode).
 std::int32_t RoundEnd(double value) {
   const double r = std::nearbyint(value);
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) {
+  if (!pcad::InInt32Range(r)) {
     throw pcad::Error("a copper pour fill segment ends beyond 32-bit board coordinates");
   }
   return static_cast<std::int32_t>(r);
@@ -206,8 +207,6 @@ void ScanRange(const TTriangleArray& outline, THatchDirection direction, double&
   }
 }
 
-bool WithinBoardRange(double value) { return value >= -2147483648.0 && value <= 2147483647.0; }
-
 }  // namespace
 
 std::string HatchScanRefusal(const TTriangleArray& outline, THatchDirection direction,
@@ -215,7 +214,7 @@ std::string HatchScanRefusal(const TTriangleArray& outline, THatchDirection dire
   if (!(spacing > 0)) return "the fill spacing is not positive";
   for (const TTriangle& t : outline) {
     for (const TVertex& p : {t.P1, t.P2, t.P3}) {
-      if (!WithinBoardRange(p.X) || !WithinBoardRange(p.Y)) {
+      if (!pcad::InInt32Range(p.X) || !pcad::InInt32Range(p.Y)) {
         return "the outline lies beyond 32-bit board coordinates";
       }
     }

@@ -1,7 +1,6 @@
 // Layer contents: lines, texts, arcs, polygons, copper pours and cutouts of one
 // P-CAD layer, for the board itself or for a footprint.
 #include <cmath>
-#include <numbers>
 #include <string_view>
 
 #include "board/BoardLoader.h"
@@ -44,8 +43,6 @@ void TakeFirstCorner(Shape& shape) {
   shape.PositionX = shape.Outline.front()->PositionX;
   shape.PositionY = shape.Outline.front()->PositionY;
 }
-
-bool InInt32Range(long double value) { return value >= -2147483648.0L && value <= 2147483647.0L; }
 
 std::string TrimmedName(pugi::xml_node element) {
   return std::string(pcad::Trim(pcad::NameAttribute(element)));
@@ -188,12 +185,11 @@ std::unique_ptr<THPCBArc> BoardLoader::ReadArc(pugi::xml_node arc, std::int32_t 
   if (pugi::xml_node a = arc.child("startAngle")) startAngle = pcad::ElementTenths(a);
   // P-CAD measures the start angle counter-clockwise from +X with Y up; the
   // board's Y grows downwards.
-  const long double f =
-      (static_cast<long double>(startAngle) - 900.0L) * std::numbers::pi_v<long double> / 1800.0L;
+  const long double f = pcad::TenthsToRadians(static_cast<long double>(startAngle) - 900.0L);
   const long double r = radius;
   const long double startX = pcad::RoundHalfEven(result->PositionX - std::sin(f) * r);
   const long double startY = pcad::RoundHalfEven(result->PositionY - r * std::cos(f));
-  if (!(InInt32Range(startX) && InInt32Range(startY))) {
+  if (!(pcad::InInt32Range(startX) && pcad::InInt32Range(startY))) {
     throw pcad::Error(pcad::ElementPath(arc) +
                       ": the start point lies outside the 32-bit coordinate range");
   }

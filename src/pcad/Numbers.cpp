@@ -24,7 +24,7 @@ long double RoundHalfEven(long double value) {
 
 std::int32_t RoundToInt32(long double value, std::string_view text) {
   const long double r = RoundHalfEven(value);
-  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) {
+  if (!InInt32Range(r)) {
     throw Error(Quoted(AsInFile(text)) + " is out of range");
   }
   return static_cast<std::int32_t>(r);

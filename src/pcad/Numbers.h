@@ -1,6 +1,8 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +11,22 @@ namespace velmora::pcad {
 
 // Rounds to the nearest integer, ties to even, in extended precision.
 long double RoundHalfEven(long double value);
+
+// P-CAD's angles, in tenths of a degree, to radians and back, in extended
+// precision with the one value of pi every reader uses.
+inline long double TenthsToRadians(long double tenths) {
+  return tenths * std::numbers::pi_v<long double> / 1800.0L;
+}
+inline long double RadiansToTenths(long double radians) {
+  return radians * 1800.0L / std::numbers::pi_v<long double>;
+}
+
+// Whether value lies within the range of std::int32_t (false for NaN); a
+// rounded value that passes converts to it exactly.
+template <std::floating_point T>
+constexpr bool InInt32Range(T value) {
+  return value >= T(-2147483648.0) && value <= T(2147483647.0);
+}
 
 // RoundHalfEven(value) as int32; throws Error naming text when the rounded value
 // does not fit in 32 bits (never a silent wrap).

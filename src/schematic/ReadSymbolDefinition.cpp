@@ -17,13 +17,11 @@ namespace velmora::schematic {
 
 namespace {
 
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
-
 // Rounds a coordinate of the arc named by element, halves to even; one
 // beyond 32 bits ends the conversion.
 std::int32_t ArcCoordinate(pugi::xml_node arc, long double value) {
   const long double rounded = pcad::RoundHalfEven(value);
-  if (!(rounded >= -2147483648.0L && rounded <= 2147483647.0L)) {
+  if (!pcad::InInt32Range(rounded)) {
     throw pcad::Error(pcad::ElementPath(arc) +
                       ": a point of the arc lies outside 32-bit coordinates");
   }
@@ -34,7 +32,7 @@ std::int32_t ArcCoordinate(pugi::xml_node arc, long double value) {
 // the arc's circle, in extended precision.
 void PointOnArc(pugi::xml_node arc, const THSCHArc& a, long double tenths, std::int32_t& x,
                 std::int32_t& y) {
-  const long double angle = tenths * kPi / 1800.0L;
+  const long double angle = pcad::TenthsToRadians(tenths);
   const long double radius = a.Radius;
   x = ArcCoordinate(arc, static_cast<long double>(a.PositionX) + radius * std::cos(angle));
   y = ArcCoordinate(arc, static_cast<long double>(a.PositionY) + radius * std::sin(angle));
@@ -46,7 +44,7 @@ std::int32_t DirectionOf(const THSCHArc& a, std::int32_t x, std::int32_t y) {
   const long double dx = static_cast<long double>(x) - a.PositionX;
   const long double dy = static_cast<long double>(y) - a.PositionY;
   return NormalAngle(
-      static_cast<std::int64_t>(pcad::RoundHalfEven(std::atan2(dy, dx) * 1800.0L / kPi)));
+      static_cast<std::int64_t>(pcad::RoundHalfEven(pcad::RadiansToTenths(std::atan2(dy, dx)))));
 }
 
 // Start, sweep and middle of a three-point arc from its centre, start and end.
