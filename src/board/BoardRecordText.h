@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "pcad/RecordLine.h"
+
 // Building blocks of KiCad legacy board and footprint records. Fields after
 // the first token of a line are appended with their separating blank.
 namespace velmora::board {
@@ -19,7 +21,6 @@ void AppendField(std::string& out, std::int64_t value);
 // Appends a blank and a text size: height / divisor in floating point,
 // rounded to the nearest integer with ties to even.
 void AppendSizeField(std::string& out, std::int32_t height, double divisor);
-// Ends a record line (CR LF).
-inline void EndLine(std::string& out) { out += "\r\n"; }
+using pcad::EndLine;
 
 }  // namespace velmora::board

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "pcad/RecordLine.h"
 #include "schematic/THSCHLine.h"
 
 namespace velmora::schematic {
@@ -14,8 +15,7 @@ namespace velmora::schematic {
 void AppendText(std::string& out, std::string_view text, char blank = ' ');
 // AppendText for a name that must stay one word: blanks become "_".
 inline void AppendName(std::string& out, std::string_view text) { AppendText(out, text, '_'); }
-// Appends CR LF, the end of every record line.
-inline void EndLine(std::string& out) { out += "\r\n"; }
+using pcad::EndLine;
 
 // The net label of a sheet wire or bus: two lines when Label.IsVisible is 1,
 // nothing otherwise.
