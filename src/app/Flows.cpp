@@ -15,6 +15,7 @@
 #include "kicad/modern/ProjectFile.h"
 #include "kicad/modern/TextEncoding.h"
 #include "pcad/Error.h"
+#include "pcad/FileNames.h"
 #include "pcad/LoadInputFile.h"
 #include "pcad/OutputFile.h"
 #include "pcad/TextToXML.h"
@@ -98,10 +99,6 @@ bool WriteProjectFileIfAbsent(pcad::OutputBatch& batch, const std::string& proje
   return true;
 }
 
-std::string DcmPath(const std::string& libraryPath) {
-  return ReplaceExtension(libraryPath, ".DCM");
-}
-
 // Makes the output folder and its parents when they do not exist yet.
 void MakeOutputFolder(const std::string& folder) {
   if (folder.empty()) return;
@@ -118,7 +115,7 @@ std::vector<std::string> PlannedOutputFiles(Side side, const std::string& chosen
   if (options.preview) files.push_back(PreviewPath(side, chosenPath, options));
   for (const PlannedOutput& o : PlanOutputs(side, chosenPath, options)) {
     files.push_back(o.path);
-    if (side == Side::Schematic && o.kind == 'L') files.push_back(DcmPath(o.path));
+    if (side == Side::Schematic && o.kind == 'L') files.push_back(pcad::DocumentationPath(o.path));
   }
   return files;
 }

@@ -14,4 +14,10 @@ std::string_view WithoutExtension(std::string_view path) {
   return start == std::string_view::npos ? path : path.substr(0, start);
 }
 
+std::string DocumentationPath(std::string_view libraryPath) {
+  std::string path(WithoutExtension(libraryPath));
+  path += ".DCM";
+  return path;
+}
+
 }  // namespace velmora::pcad

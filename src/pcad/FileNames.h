@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace velmora::pcad {
@@ -10,5 +11,8 @@ namespace velmora::pcad {
 std::size_t ExtensionStart(std::string_view path);
 // path without its extension (all of it when it has none).
 std::string_view WithoutExtension(std::string_view path);
+// The documentation file written beside a legacy symbol library: its path with
+// the extension replaced by ".DCM" ("/out/PARTS.LIB" -> "/out/PARTS.DCM").
+std::string DocumentationPath(std::string_view libraryPath);
 
 }  // namespace velmora::pcad

@@ -34,7 +34,7 @@ void SaveLibrary(THSCH& model, const std::string& path, pcad::OutputBatch& batch
   }
 
   // The documentation file is begun only once the library is complete.
-  pcad::ChunkedTextFile file(batch, std::string(pcad::WithoutExtension(path)) + ".DCM");
+  pcad::ChunkedTextFile file(batch, pcad::DocumentationPath(path));
   std::string& out = file.Text();
   Line(out, "EESchema-DOCLIB  Version 2.0  Date: 01/01/2000-01:01:01");
   for (const auto& object : model.Objects) {
