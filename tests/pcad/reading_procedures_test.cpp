@@ -50,6 +50,22 @@ INSTANTIATE_TEST_SUITE_P(
                     UnitsCase{kSheet, "1.", 'X', 1}, UnitsCase{kSheet, ".5", 'X', 0},
                     UnitsCase{kSheet, "1.5", 'X', 2}, UnitsCase{kSheet, "1e999", 'X', 0}));
 
+TEST(InInt32Range, HoldsBothEndsOfTheRangeAndNothingBeyond) {
+  struct {
+    long double value;
+    bool inRange;
+  } const cases[] = {
+      {-2147483648.0L, true},  {2147483647.0L, true},   {0.0L, true},
+      {2147483647.5L, false},  {-2147483648.5L, false}, {2147483648.0L, false},
+      {-2147483649.0L, false}, {std::nanl(""), false},  {INFINITY, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(InInt32Range(c.value), c.inRange) << static_cast<double>(c.value);
+    EXPECT_EQ(InInt32Range(static_cast<double>(c.value)), c.inRange)
+        << static_cast<double>(c.value);
+  }
+}
+
 TEST(StrToIntUnits, ValueBeyondThirtyTwoBitsIsAnErrorNamingTheText) {
   try {
     StrToIntUnits("300000000.0", 'X', kBoard);
