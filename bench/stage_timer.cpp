@@ -39,16 +39,17 @@
 #include "app/PreviewOutput.h"
 #include "board/ProcessXMLToPCB.h"
 #include "kicad/modern/TextEncoding.h"
+#include "output/OutputFile.h"
+#include "output/XmlFile.h"
 #include "pcad/Diagnostics.h"
 #include "pcad/LoadInputFile.h"
-#include "pcad/OutputFile.h"
 #include "pcad/StatusLine.h"
-#include "pcad/TextToXML.h"
 #include "schematic/ProcessXMLToSCH.h"
 
 namespace {
 
 namespace pcad = velmora::pcad;
+namespace output = velmora::output;
 
 long PeakRssKb() {
   rusage usage{};
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
   // The flow chooses the texts' code page from the whole input before building the .XML.
   const velmora::kicad::TextEncoding encoding =
       velmora::kicad::TextEncoding::Choose(options.encoding, tokens.FileText());
-  ok = ok && Stage("build-xml", [&] { pcad::TextToXML(status, xmlPath, tokens, options.threads); });
+  ok = ok && Stage("build-xml", [&] { output::TextToXML(status, xmlPath, tokens, options.threads); });
   app::FlowCallbacks callbacks{status, diagnostics, {}, {}};
 
   if (side == "board") {
@@ -199,14 +200,14 @@ int main(int argc, char** argv) {
          });
     if (options.preview) {
       ok = ok && Stage("preview", [&] {
-             pcad::OutputBatch batch;
+             output::OutputBatch batch;
              app::MakePreview(*board, file, options, callbacks, encoding, batch);
              batch.CommitAll();
            });
     }
     // The native KiCad 8 board or footprint folder, timed beside the legacy file.
     ok = ok && Stage("write-kicad", [&] {
-           pcad::OutputBatch batch;
+           output::OutputBatch batch;
            if (extension == ".LIA") {
              app::WriteKiCadBoardOutput(*board, app::OutputPath(file, ".pretty", ""), file,
                                         encoding, diagnostics, batch);
@@ -240,14 +241,14 @@ int main(int argc, char** argv) {
          });
     ok = ok && Stage("write-kicad", [&] {
            const auto encoding = velmora::kicad::TextEncoding::Choose("auto", "");
-           pcad::OutputBatch batch;
+           output::OutputBatch batch;
            app::WriteKiCadSchematicOutputs(design, file, extension, "", encoding, diagnostics,
                                            batch, [](const std::string&) { return false; });
            batch.CommitAll();
          });
     if (options.preview) {
       ok = ok && Stage("preview", [&] {
-             pcad::OutputBatch batch;
+             output::OutputBatch batch;
              app::MakePreview(*sheet, design, file, options, callbacks, encoding, batch);
              batch.CommitAll();
            });

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "output/XmlFile.h"
 #include "pcad/LoadInputFile.h"
 #include "pcad/StatusLine.h"
 #include "pcad/TextToXML.h"
@@ -19,6 +20,7 @@
 namespace {
 
 namespace pcad = velmora::pcad;
+namespace output = velmora::output;
 namespace fs = std::filesystem;
 
 const fs::path& ScratchDir() {
@@ -92,7 +94,7 @@ void BM_TokenizeAndTextToXML(benchmark::State& state) {
     std::string copy = text;
     state.ResumeTiming();
     pcad::TokenList tokens = pcad::TokenizeText(status, std::move(copy));
-    pcad::TextToXML(status, xmlPath, tokens);
+    output::TextToXML(status, xmlPath, tokens);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   fs::remove(xmlPath);

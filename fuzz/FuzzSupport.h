@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "output/XmlFile.h"
 #include "pcad/Diagnostics.h"
 #include "pcad/Error.h"
 #include "pcad/LoadInputFile.h"
 #include "pcad/MessageText.h"
 #include "pcad/StatusLine.h"
-#include "pcad/TextToXML.h"
 
 namespace velmora::fuzz {
 
@@ -54,7 +54,7 @@ inline bool SaveDocument(const std::uint8_t* data, std::size_t size, const std::
   pcad::TokenList tokens = pcad::TokenizeText(
       status, std::string(reinterpret_cast<const char*>(data), size), &diagnostics);
   try {
-    pcad::TextToXML(status, xmlPath, tokens);
+    output::TextToXML(status, xmlPath, tokens);
   } catch (const pcad::Error& e) {
     CheckMessage(e.what());
     return false;

@@ -14,11 +14,11 @@
 #include "board/ProcessXMLToPCB.h"
 #include "kicad/modern/ProjectFile.h"
 #include "kicad/modern/TextEncoding.h"
+#include "output/OutputFile.h"
+#include "output/XmlFile.h"
 #include "pcad/Error.h"
 #include "pcad/FileNames.h"
 #include "pcad/LoadInputFile.h"
-#include "pcad/OutputFile.h"
-#include "pcad/TextToXML.h"
 #include "schematic/ProcessXMLToSCH.h"
 
 namespace velmora::app {
@@ -89,11 +89,11 @@ void RefuseToReplaceInput(const std::string& input, const std::vector<std::strin
 
 // Writes NAME.kicad_pro beside the native files unless a file of that name is
 // there already (a user's project is never replaced). Returns whether it wrote.
-bool WriteProjectFileIfAbsent(pcad::OutputBatch& batch, const std::string& projectPath) {
+bool WriteProjectFileIfAbsent(output::OutputBatch& batch, const std::string& projectPath) {
   struct stat existing {};
   if (::stat(projectPath.c_str(), &existing) == 0) return false;
   const std::size_t slash = projectPath.find_last_of('/');
-  pcad::SaveTextFile(batch, projectPath,
+  output::SaveTextFile(batch, projectPath,
                      kicad::ProjectFileText(
                          slash == std::string::npos ? projectPath : projectPath.substr(slash + 1)));
   return true;
@@ -131,7 +131,7 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
 
   // Every output is written under its temporary name into the batch and all
   // are renamed together at the end: a failure leaves the previous files.
-  pcad::OutputBatch batch;
+  output::OutputBatch batch;
   try {
     RefuseToReplaceInput(chosenPath, PlannedOutputFiles(side, chosenPath, options));
     pcad::TokenList tokens =
@@ -141,7 +141,7 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
     // The code page of the file's texts in the native files, chosen from the whole file.
     const kicad::TextEncoding encoding =
         kicad::TextEncoding::Choose(options.encoding, tokens.FileText());
-    pcad::TextToXML(callbacks.status, xmlPath, tokens, batch, options.threads);
+    output::TextToXML(callbacks.status, xmlPath, tokens, batch, options.threads);
     const std::string xmlNow = batch.TemporaryPathOf(xmlPath);
     try {
       if (side == Side::Board) {

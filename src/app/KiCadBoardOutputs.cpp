@@ -31,24 +31,24 @@ bool EndsWith(std::string_view text, std::string_view end) {
 // The board file through the chunked output file.
 class FileSink : public kicad::pcb::TextSink {
  public:
-  FileSink(pcad::OutputBatch& batch, const std::string& path) : mFile(batch, path) {}
+  FileSink(output::OutputBatch& batch, const std::string& path) : mFile(batch, path) {}
   std::string& Text() override { return mFile.Text(); }
   void Put(std::string_view text) override { mFile.Put(text); }
   void Step() override { mFile.Step(); }
   void Commit() { mFile.Commit(); }
 
  private:
-  pcad::ChunkedTextFile mFile;
+  output::ChunkedTextFile mFile;
 };
 
 void WriteFootprintFolder(const board::THPCB& library, const std::string& folder,
                           const kicad::pcb::BoardWriteOptions& options,
-                          pcad::Diagnostics& diagnostics, pcad::OutputBatch& batch) {
-  const std::string temporary = pcad::OutputBatch::MakeTemporaryFolder(folder);
+                          pcad::Diagnostics& diagnostics, output::OutputBatch& batch) {
+  const std::string temporary = output::OutputBatch::MakeTemporaryFolder(folder);
   try {
     kicad::pcb::WriteKiCadFootprints(library, options, diagnostics,
                                      [&](const std::string& name, const std::string& text) {
-                                       pcad::SaveTextFile(temporary + "/" + name, text);
+                                       output::SaveTextFile(temporary + "/" + name, text);
                                      });
   } catch (...) {
     std::error_code ignored;
@@ -81,7 +81,7 @@ std::vector<KiCadBoardOutput> PlanKiCadBoardOutputs(const std::string& chosenPat
 
 void WriteKiCadBoardOutput(const board::THPCB& board, const std::string& path,
                            const std::string& chosenPath, const kicad::TextEncoding& encoding,
-                           pcad::Diagnostics& diagnostics, pcad::OutputBatch& batch) {
+                           pcad::Diagnostics& diagnostics, output::OutputBatch& batch) {
   const kicad::pcb::BoardWriteOptions options{encoding, UpperCasePath(BaseName(chosenPath)),
                                               Stem(path)};
   if (EndsWith(path, ".pretty")) {

@@ -6,8 +6,8 @@
 
 #include "board/THPCB.h"
 #include "kicad/modern/TextEncoding.h"
+#include "output/OutputFile.h"
 #include "pcad/Diagnostics.h"
-#include "pcad/OutputFile.h"
 
 namespace velmora::app {
 
@@ -31,6 +31,6 @@ std::vector<KiCadBoardOutput> PlanKiCadBoardOutputs(const std::string& chosenPat
 // handed over as a whole. Throws pcad::Error naming the file or element.
 void WriteKiCadBoardOutput(const board::THPCB& board, const std::string& path,
                            const std::string& chosenPath, const kicad::TextEncoding& encoding,
-                           pcad::Diagnostics& diagnostics, pcad::OutputBatch& batch);
+                           pcad::Diagnostics& diagnostics, output::OutputBatch& batch);
 
 }  // namespace velmora::app

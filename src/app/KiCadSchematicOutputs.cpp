@@ -5,7 +5,7 @@
 #include "kicad/modern/schematic/SchematicWriter.h"
 #include "kicad/modern/schematic/SymbolLibraryWriter.h"
 #include "kicad/modern/schematic/SymbolTable.h"
-#include "pcad/OutputFile.h"
+#include "output/OutputFile.h"
 
 namespace velmora::app {
 
@@ -39,7 +39,7 @@ std::vector<std::string> PlanKiCadSchematicOutputs(const std::string& chosenPath
 std::vector<std::string> WriteKiCadSchematicOutputs(
     const schematic::design::Design& design, const std::string& chosenPath,
     std::string_view extension, std::string_view outputFolder, const kicad::TextEncoding& encoding,
-    pcad::Diagnostics& diagnostics, pcad::OutputBatch& batch,
+    pcad::Diagnostics& diagnostics, output::OutputBatch& batch,
     const std::function<bool(const std::string&)>& writeProjectIfAbsent) {
   std::vector<std::string> written;
   if (extension != ".SCH" && extension != ".LIA") return written;
@@ -60,7 +60,7 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
     for (std::size_t i = 0; i < files.size(); ++i) {
       const std::string path = folder + files[i];
       kicad::schematic::Transcoder strings(encoding);
-      pcad::ChunkedTextFile file(batch, path);
+      output::ChunkedTextFile file(batch, path);
       kicad::schematic::WriteSchematicFile(design, table, index, i, name, uuids, strings,
                                            file.Text());
       file.Commit();
@@ -70,7 +70,7 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
   }
   const std::string libraryPath = OutputPath(chosenPath, ".kicad_sym", outputFolder);
   kicad::schematic::Transcoder strings(encoding);
-  pcad::ChunkedTextFile library(batch, libraryPath);
+  output::ChunkedTextFile library(batch, libraryPath);
   kicad::schematic::WriteSymbolLibrary(table, !design.isSchematic, name, strings, library.Text());
   library.Commit();
   if (strings.Lossy() || symbolStrings.Lossy()) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "kicad/modern/TextEncoding.h"
+#include "output/OutputFile.h"
 #include "pcad/Diagnostics.h"
-#include "pcad/OutputFile.h"
 #include "schematic/design/Design.h"
 
 namespace velmora::app {
@@ -30,7 +30,7 @@ std::vector<std::string> PlanKiCadSchematicOutputs(const std::string& chosenPath
 std::vector<std::string> WriteKiCadSchematicOutputs(
     const schematic::design::Design& design, const std::string& chosenPath,
     std::string_view extension, std::string_view outputFolder, const kicad::TextEncoding& encoding,
-    pcad::Diagnostics& diagnostics, pcad::OutputBatch& batch,
+    pcad::Diagnostics& diagnostics, output::OutputBatch& batch,
     const std::function<bool(const std::string&)>& writeProjectIfAbsent);
 
 }  // namespace velmora::app

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "app/FileNaming.h"
-#include "pcad/OutputFile.h"
+#include "output/OutputFile.h"
 #include "preview/BoardPreview.h"
 #include "preview/SchematicPreview.h"
 
@@ -24,10 +24,10 @@ std::string Title(const std::string& chosenPath) {
 
 // Writes the pieces in slices of about a megabyte, as the KiCad writers hand
 // over their text, so that no joined copy of a big board's drawing is made.
-void WritePieces(pcad::OutputBatch& batch, const std::string& path,
+void WritePieces(output::OutputBatch& batch, const std::string& path,
                  const preview::SvgPieces& pieces) {
   constexpr std::size_t kSlice = std::size_t{1} << 20;
-  pcad::ChunkedTextFile file(batch, path);
+  output::ChunkedTextFile file(batch, path);
   for (const std::string& piece : pieces) {
     for (std::size_t at = 0; at < piece.size(); at += kSlice) {
       file.Text().append(piece, at, kSlice);
@@ -42,7 +42,7 @@ void Deliver(Side side,
                                                     std::size_t budget)>& draw,
              const std::string& chosenPath, const ConversionOptions& options,
              FlowCallbacks& callbacks, const kicad::TextEncoding& encoding,
-             pcad::OutputBatch& batch) {
+             output::OutputBatch& batch) {
   if (!options.preview && !callbacks.showPreview) return;
   const preview::TextConverter toUtf8 = [&encoding](std::string_view bytes) {
     return encoding.ToUtf8(bytes);
@@ -68,7 +68,7 @@ std::string PreviewPath(Side side, const std::string& chosenPath,
 
 void MakePreview(const board::THPCB& board, const std::string& chosenPath,
                  const ConversionOptions& options, FlowCallbacks& callbacks,
-                 const kicad::TextEncoding& encoding, pcad::OutputBatch& batch) {
+                 const kicad::TextEncoding& encoding, output::OutputBatch& batch) {
   Deliver(
       Side::Board,
       [&](const preview::TextConverter& toUtf8, std::size_t budget) {
@@ -83,7 +83,7 @@ void MakePreview(const board::THPCB& board, const std::string& chosenPath,
 void MakePreview(const schematic::THSCH& schematic, const schematic::design::Design& design,
                  const std::string& chosenPath, const ConversionOptions& options,
                  FlowCallbacks& callbacks, const kicad::TextEncoding& encoding,
-                 pcad::OutputBatch& batch) {
+                 output::OutputBatch& batch) {
   Deliver(
       Side::Schematic,
       [&](const preview::TextConverter& toUtf8, std::size_t) {

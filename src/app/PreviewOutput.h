@@ -5,7 +5,7 @@
 #include "app/Flows.h"
 #include "board/THPCB.h"
 #include "kicad/modern/TextEncoding.h"
-#include "pcad/OutputFile.h"
+#include "output/OutputFile.h"
 #include "schematic/THSCH.h"
 #include "schematic/design/Design.h"
 
@@ -19,12 +19,12 @@ namespace velmora::app {
 // written.
 void MakePreview(const board::THPCB& board, const std::string& chosenPath,
                  const ConversionOptions& options, FlowCallbacks& callbacks,
-                 const kicad::TextEncoding& encoding, pcad::OutputBatch& batch);
+                 const kicad::TextEncoding& encoding, output::OutputBatch& batch);
 // A schematic's sheets are drawn from design, a library's symbols from schematic.
 void MakePreview(const schematic::THSCH& schematic, const schematic::design::Design& design,
                  const std::string& chosenPath, const ConversionOptions& options,
                  FlowCallbacks& callbacks, const kicad::TextEncoding& encoding,
-                 pcad::OutputBatch& batch);
+                 output::OutputBatch& batch);
 
 // Where the preview of chosenPath on this side goes, beside the outputs:
 // NAME.board.preview.svg or NAME.schematic.preview.svg, so that the board and

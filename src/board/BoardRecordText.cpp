@@ -1,7 +1,7 @@
 #include "board/BoardRecordText.h"
 
+#include "output/QuotedText.h"
 #include "pcad/Numbers.h"
-#include "pcad/QuotedText.h"
 
 namespace velmora::board {
 
@@ -17,7 +17,7 @@ void AppendLineSafe(std::string& out, std::string_view text) {
 
 void AppendQuotedField(std::string& out, std::string_view text) {
   out += ' ';
-  pcad::AppendQuoted(out, text);
+  output::AppendQuoted(out, text);
 }
 
 void AppendField(std::string& out, std::int64_t value) {

@@ -8,14 +8,14 @@
 #include "board/PCBComponents.h"
 #include "board/THPCBPad.h"
 #include "board/THPCBPolygon.h"
+#include "output/OutputFile.h"
 #include "pcad/Numbers.h"
-#include "pcad/OutputFile.h"
 
 namespace velmora::board {
 
 namespace {
 
-void WriteLibrary(std::vector<std::unique_ptr<THPCBComponent>>& objects, pcad::ChunkedTextFile& writer) {
+void WriteLibrary(std::vector<std::unique_ptr<THPCBComponent>>& objects, output::ChunkedTextFile& writer) {
   std::string& out = writer.Text();
   out += "PCBNEW-LibModule-V1  01/01/2001-01:01:01\r\n\r\n$INDEX\r\n";
   for (auto& object : objects) {
@@ -33,7 +33,7 @@ void WriteLibrary(std::vector<std::unique_ptr<THPCBComponent>>& objects, pcad::C
   out += "$EndLIBRARY\r\n";
 }
 
-void WriteBoard(THPCB& board, pcad::ChunkedTextFile& writer) {
+void WriteBoard(THPCB& board, output::ChunkedTextFile& writer) {
   // The objects of each section in board order, sorted out in one walk: the
   // sections take the objects in turn, and walking every object once per
   // section costs a cache miss per object each time on a big board.
@@ -135,13 +135,13 @@ std::int32_t THPCB::KiCadLayerFor(std::int32_t pcadLayer) const {
 }
 
 void THPCB::SaveToFile(const std::string& path, char kind) {
-  pcad::OutputBatch batch;
+  output::OutputBatch batch;
   SaveToFile(path, kind, batch);
   batch.CommitAll();
 }
 
-void THPCB::SaveToFile(const std::string& path, char kind, pcad::OutputBatch& batch) {
-  pcad::ChunkedTextFile writer(batch, path);
+void THPCB::SaveToFile(const std::string& path, char kind, output::OutputBatch& batch) {
+  output::ChunkedTextFile writer(batch, path);
   if (kind == 'L') {
     WriteLibrary(Objects, writer);
   } else if (kind == 'P') {

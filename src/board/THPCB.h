@@ -11,7 +11,7 @@
 #include "board/THPCBPad.h"
 #include "board/THPCBPolygon.h"
 #include "board/TPoint.h"
-#include "pcad/OutputFile.h"
+#include "output/OutputFile.h"
 
 namespace velmora::board {
 
@@ -37,7 +37,7 @@ class THPCB {
   // complete; throws pcad::Error naming the file on the first failure.
   void SaveToFile(const std::string& path, char kind);
   // The same, with the file handed to batch for its CommitAll.
-  void SaveToFile(const std::string& path, char kind, pcad::OutputBatch& batch);
+  void SaveToFile(const std::string& path, char kind, output::OutputBatch& batch);
 
   // The KiCad layer of a P-CAD layer number: LayerMap for 0 to 27, 24 for any
   // other number.

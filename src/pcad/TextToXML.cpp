@@ -14,7 +14,6 @@
 #include "pcad/Error.h"
 #include "pcad/MessageText.h"
 #include "pcad/Numbers.h"
-#include "pcad/OutputFile.h"
 
 namespace velmora::pcad {
 
@@ -40,37 +39,6 @@ std::string CreatingText(std::size_t left) {
 std::string_view Unquoted(const Token& t) {
   return t.Size() < 2 ? std::string_view() : std::string_view(t.Data() + 1, t.Size() - 2);
 }
-
-// An output file whose failures wait: the document is written while the tokens
-// are read, but a keyword error comes before any file error, and a file error
-// is reported once the whole document is written.
-class PatientFile {
- public:
-  PatientFile(OutputBatch& batch, const std::string& path) {
-    try {
-      mFile.emplace(batch, path);
-    } catch (const Error& e) {
-      mFailure.emplace(e);
-    }
-  }
-  void Write(std::string_view bytes) {
-    if (mFailure) return;
-    try {
-      mFile->Write(bytes);
-    } catch (const Error& e) {
-      mFailure.emplace(e);
-      mFile.reset();
-    }
-  }
-  void Commit() {
-    if (mFailure) throw *mFailure;
-    mFile->Commit();
-  }
-
- private:
-  std::optional<OutputFile> mFile;
-  std::optional<Error> mFailure;
-};
 
 }  // namespace
 
@@ -282,25 +250,6 @@ std::string DocumentText(StatusLine& status, const TokenList& tokens, unsigned t
   WriteDocument(
       status, tokens, [&](std::string_view bytes) { out.append(bytes); }, threads, minPieceTokens);
   return out;
-}
-
-void TextToXML(StatusLine& status, const std::string& xmlPath, TokenList& tokens,
-               OutputBatch& batch, unsigned threads) {
-  PatientFile file(batch, xmlPath);
-  WriteDocument(
-      status, tokens, [&](std::string_view bytes) { file.Write(bytes); }, threads);
-  tokens.Clear();
-  std::string saving = "Saving XML file : ";
-  saving += xmlPath;
-  status.Set(saving);
-  file.Commit();
-}
-
-void TextToXML(StatusLine& status, const std::string& xmlPath, TokenList& tokens,
-               unsigned threads) {
-  OutputBatch batch;
-  TextToXML(status, xmlPath, tokens, batch, threads);
-  batch.CommitAll();
 }
 
 }  // namespace velmora::pcad

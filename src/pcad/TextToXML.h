@@ -6,22 +6,9 @@
 
 #include "pcad/DocumentWriter.h"
 #include "pcad/LoadInputFile.h"
-#include "pcad/OutputFile.h"
 #include "pcad/StatusLine.h"
 
 namespace velmora::pcad {
-
-// Writes the intermediate document of the tokens (every parenthesised list one
-// element under RootElementName) straight to xmlPath, then empties the list.
-// Throws Error for a keyword that is not a valid XML element name and, once
-// every token is read, when the file cannot be written. threads: as for
-// WriteDocument.
-void TextToXML(StatusLine& status, const std::string& xmlPath, TokenList& tokens,
-               unsigned threads = 0);
-// The same, with the document handed to batch under its temporary name
-// (batch.TemporaryPathOf(xmlPath) reads it until batch.CommitAll).
-void TextToXML(StatusLine& status, const std::string& xmlPath, TokenList& tokens,
-               OutputBatch& batch, unsigned threads = 0);
 
 // The bytes TextToXML saves, handed to sink in order (on the calling thread);
 // throws Error for a keyword that is not a valid XML element name. With more

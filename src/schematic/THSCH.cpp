@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "output/OutputFile.h"
 #include "pcad/FileNames.h"
 #include "pcad/Numbers.h"
-#include "pcad/OutputFile.h"
 #include "schematic/SCHComponents.h"
 #include "schematic/THSCHLine.h"
 #include "schematic/THSCHModule.h"
@@ -18,9 +18,9 @@ void Line(std::string& out, std::string_view text) {
   EndLine(out);
 }
 
-void SaveLibrary(THSCH& model, const std::string& path, pcad::OutputBatch& batch) {
+void SaveLibrary(THSCH& model, const std::string& path, output::OutputBatch& batch) {
   {
-    pcad::ChunkedTextFile file(batch, path);
+    output::ChunkedTextFile file(batch, path);
     std::string& out = file.Text();
     Line(out, "EESchema-LIBRARY Version 2.3  Date: 01/1/2001-01:01:01");
     EndLine(out);
@@ -34,7 +34,7 @@ void SaveLibrary(THSCH& model, const std::string& path, pcad::OutputBatch& batch
   }
 
   // The documentation file is begun only once the library is complete.
-  pcad::ChunkedTextFile file(batch, pcad::DocumentationPath(path));
+  output::ChunkedTextFile file(batch, pcad::DocumentationPath(path));
   std::string& out = file.Text();
   Line(out, "EESchema-DOCLIB  Version 2.0  Date: 01/01/2000-01:01:01");
   for (const auto& object : model.Objects) {
@@ -56,8 +56,8 @@ void SaveLibrary(THSCH& model, const std::string& path, pcad::OutputBatch& batch
   file.Commit();
 }
 
-void SaveSchematic(THSCH& model, const std::string& path, pcad::OutputBatch& batch) {
-  pcad::ChunkedTextFile file(batch, path);
+void SaveSchematic(THSCH& model, const std::string& path, output::OutputBatch& batch) {
+  output::ChunkedTextFile file(batch, path);
   std::string& out = file.Text();
   Line(out, "EESchema Schematic File Version 1");
   out += "LIBS:";
@@ -117,12 +117,12 @@ void SaveSchematic(THSCH& model, const std::string& path, pcad::OutputBatch& bat
 }  // namespace
 
 void THSCH::SaveToFile(const std::string& path, char kind) {
-  pcad::OutputBatch batch;
+  output::OutputBatch batch;
   SaveToFile(path, kind, batch);
   batch.CommitAll();
 }
 
-void THSCH::SaveToFile(const std::string& path, char kind, pcad::OutputBatch& batch) {
+void THSCH::SaveToFile(const std::string& path, char kind, output::OutputBatch& batch) {
   if (kind == 'L') {
     SaveLibrary(*this, path, batch);
   } else if (kind == 'S') {

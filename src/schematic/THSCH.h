@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pcad/OutputFile.h"
+#include "output/OutputFile.h"
 #include "schematic/THSCHComponent.h"
 
 namespace velmora::schematic {
@@ -20,7 +20,7 @@ class THSCH {
   // complete; throws pcad::Error naming the file when it cannot be written.
   void SaveToFile(const std::string& path, char kind);
   // The same, with the files handed to batch for its CommitAll.
-  void SaveToFile(const std::string& path, char kind, pcad::OutputBatch& batch);
+  void SaveToFile(const std::string& path, char kind, output::OutputBatch& batch);
 
   std::vector<std::unique_ptr<THSCHComponent>> Objects;
   // The document's unit text; the default unit of every coordinate read.

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "output/QuotedText.h"
 #include "pcad/Numbers.h"
-#include "pcad/QuotedText.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
 #include "schematic/SCHComponents.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 void AppendField(std::string& out, std::string_view prefix, const pcad::HTextValue& text) {
   out += prefix;
-  pcad::AppendQuoted(out, text.Text);
+  output::AppendQuoted(out, text.Text);
   out += ' ';
   pcad::AppendInt(out, text.CorrectedX);
   out += ' ';
@@ -55,7 +55,7 @@ void THSCHModule::WriteToFile(std::string& out, char kind) {
   AppendField(out, "F0 ", RefDesPrefix);
   AppendField(out, "F1 ", TypeText);
   out += "F2 ";
-  pcad::AppendQuoted(out, PatternName);
+  output::AppendQuoted(out, PatternName);
   out += " 0 0 50 H I C C";
   EndLine(out);
 

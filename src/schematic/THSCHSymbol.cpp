@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "output/QuotedText.h"
 #include "pcad/Numbers.h"
-#include "pcad/QuotedText.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
 #include "schematic/SCHComponents.h"
 
@@ -15,7 +15,7 @@ namespace {
 void AppendField(std::string& out, std::string_view prefix, const pcad::HTextValue& text,
                  bool vertical, std::int32_t x, std::int32_t y) {
   out += prefix;
-  pcad::AppendQuoted(out, text.Text);
+  output::AppendQuoted(out, text.Text);
   out += ' ';
   out += vertical ? 'V' : 'H';
   out += ' ';

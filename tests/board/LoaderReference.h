@@ -15,12 +15,12 @@
 
 #include "board/BoardLoader.h"
 #include "board/THPCB.h"
+#include "output/XmlFile.h"
 #include "pcad/Diagnostics.h"
 #include "pcad/Document.h"
 #include "pcad/LoadInputFile.h"
 #include "pcad/Numbers.h"
 #include "pcad/StatusLine.h"
-#include "pcad/TextToXML.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
 #include "support/DocumentOf.h"
 #include "support/TempFolder.h"
@@ -56,7 +56,7 @@ inline std::string MakeIntermediateDocument(const std::string& path) {
   pcad::SilentStatusLine silent;
   pcad::TokenList tokens = pcad::LoadInputFile(silent, path);
   const std::string xmlPath = path + ".XML";
-  pcad::TextToXML(silent, xmlPath, tokens);
+  output::TextToXML(silent, xmlPath, tokens);
   return xmlPath;
 }
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "board/ProcessXMLToPCB.h"
+#include "output/XmlFile.h"
 #include "pcad/Diagnostics.h"
 #include "pcad/LoadInputFile.h"
 #include "pcad/StatusLine.h"
-#include "pcad/TextToXML.h"
 
 namespace velmora::testsupport {
 
@@ -30,7 +30,7 @@ inline std::unique_ptr<board::THPCB> LoadBoardModel(const std::filesystem::path&
   pcad::CollectingDiagnostics diagnostics;
   pcad::TokenList tokens = pcad::LoadInputFile(status, input.string());
   if (fileText) *fileText = std::string(tokens.FileText());
-  pcad::TextToXML(status, xmlPath.string(), tokens);
+  output::TextToXML(status, xmlPath.string(), tokens);
   return board::ProcessXMLToPCB(status, xmlPath.string(), diagnostics);
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -10,12 +9,9 @@
 #include "pcad/LoadInputFile.h"
 #include "pcad/TextToXML.h"
 #include "support/DocumentOf.h"
-#include "support/TempFolder.h"
 
 namespace velmora::pcad {
 namespace {
-
-namespace fs = std::filesystem;
 
 class BuilderTest : public testing::Test {
  protected:
@@ -104,81 +100,6 @@ TEST_F(BuilderTest, InvalidKeywordIsAnErrorNamingIt) {
       EXPECT_NE(std::string(e.what()).find("cannot be a list keyword"), std::string::npos);
       EXPECT_NE(std::string(e.what()).find("line 1"), std::string::npos);
     }
-  }
-}
-
-TEST(BuilderFile, EveryByteRoundTripsThroughTheXmlFile) {
-  std::string all;
-  for (int b = 1; b < 256; ++b) {
-    if (b != '"' && b != '\n' && b != '\r' && b != 26) all += static_cast<char>(b);
-  }
-  const testsupport::TempFolder folder("builder");
-  const fs::path& dir = folder.Path();
-  const std::string xml = (dir / "T.XML").string();
-  SilentStatusLine status;
-  // In a name attribute, a value child, and as a bare word in an element text.
-  std::string word;
-  for (int b = 33; b < 256; ++b) {
-    if (b != '"' && b != '(' && b != ')' && b != 26) word += static_cast<char>(b);
-  }
-  word += "\t\x01\x1F";
-  word += "z";
-  TokenList tokens = TokenizeText(status, "(e \"" + all + "\" " + word + " (c) \"" + all + "\")");
-  TextToXML(status, xml, tokens);
-
-  // Any standard parser reads it: well-formed, and pugixml's own strict load agrees.
-  pugi::xml_document plain;
-  ASSERT_TRUE(plain.load_file(xml.c_str()));
-
-  const auto document = LoadDocument(xml);
-  const pugi::xml_node e = document->document_element().child("e");
-  EXPECT_EQ(std::string(e.attribute("Name").value()), all);
-  EXPECT_EQ(std::string(e.child_value()), " " + word);
-  EXPECT_EQ(std::string(e.child("value").child_value()), all);
-}
-
-TEST(BuilderFile, StatusTextsOfTheStage) {
-  class AllTexts : public StatusLine {
-   public:
-    std::vector<std::string> texts;
-
-   protected:
-    void Show(std::string_view text) override { texts.emplace_back(text); }
-  } status;
-  const testsupport::TempFolder folder("status");
-  const fs::path& dir = folder.Path();
-  const std::string xml = (dir / "S.XML").string();
-  SilentStatusLine quiet;
-  TokenList tokens = TokenizeText(quiet, "(a (b 1) x)");
-  TextToXML(status, xml, tokens);
-  ASSERT_GE(status.texts.size(), 2u);
-  // The last at-level step takes the final GoUP with one token left.
-  EXPECT_EQ(status.texts[status.texts.size() - 2], "Creating XML file : 1");
-  EXPECT_EQ(status.texts.back(), "Saving XML file : " + xml);
-  EXPECT_TRUE(tokens.Empty());
-}
-
-TEST(BuilderFile, UnwritableFolderIsAnErrorNamingThePathOnceTheKeywordsAreRead) {
-  const std::string path = "/nonexistent/folder/A.XML";
-  struct Case {
-    const char* text;
-    const char* message;  // found in the error
-    const char* status;   // the text left standing
-  } cases[] = {
-      {"(a (b 1))", "/nonexistent/folder/A.XML", "Saving XML file : /nonexistent/folder/A.XML"},
-      // A keyword error comes first, though the file could never be written.
-      {"(a (1b))", "\"1b\" cannot be a list keyword", "Creating XML file : 4"},
-  };
-  for (const Case& c : cases) {
-    RecordingStatusLine status;
-    TokenList tokens = TokenizeText(status, c.text);
-    try {
-      TextToXML(status, path, tokens);
-      ADD_FAILURE() << c.text;
-    } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(status.Last(), c.status) << c.text;
   }
 }
 

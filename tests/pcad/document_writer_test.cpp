@@ -205,21 +205,5 @@ TEST(DocumentWriter, PiecesArriveInOrderAndTogetherMakeTheText) {
   EXPECT_EQ(joined, testsupport::ReferenceDocumentText(tokens));
 }
 
-TEST(TextToXMLFile, FileHoldsTheReferenceBytesAndNothingElseIsLeft) {
-  const testsupport::TempFolder folder("xmlfile");
-  const fs::path& dir = folder.Path();
-  const std::string text = "(a \"\xE9<\" 1 (b) x)";
-  SilentStatusLine status;
-  TokenList tokens = TokenizeText(status, text);
-  const std::string want = testsupport::ReferenceDocumentText(tokens);
-  TextToXML(status, (dir / "A.XML").string(), tokens);
-  EXPECT_TRUE(tokens.Empty());
-  EXPECT_EQ(ReadFile(dir / "A.XML"), want);
-  // A failed document leaves neither a file nor a partial one beside it.
-  TokenList bad = TokenizeText(status, "(1)");
-  EXPECT_THROW(TextToXML(status, (dir / "B.XML").string(), bad), Error);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-}
-
 }  // namespace
 }  // namespace velmora::pcad

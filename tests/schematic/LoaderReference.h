@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "output/XmlFile.h"
 #include "pcad/Diagnostics.h"
 #include "pcad/Document.h"
 #include "pcad/Error.h"
 #include "pcad/LoadInputFile.h"
 #include "pcad/Numbers.h"
 #include "pcad/StatusLine.h"
-#include "pcad/TextToXML.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
 #include "schematic/ProcessXMLToSCH.h"
 #include "schematic/ReadComponent.h"
@@ -85,7 +85,7 @@ inline FullRun RunLoader(const std::string& text, bool answer = false, bool with
   pcad::SilentStatusLine status;
   pcad::CollectingDiagnostics diagnostics;
   pcad::TokenList tokens = pcad::LoadInputFile(status, input);
-  pcad::TextToXML(status, xml, tokens);
+  output::TextToXML(status, xml, tokens);
   pcad::QuestionBox box;
   if (withBox) {
     box = [&](const std::string& caption, const std::string& question) {

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "output/XmlFile.h"
 #include "pcad/Diagnostics.h"
 #include "pcad/LoadInputFile.h"
 #include "pcad/StatusLine.h"
-#include "pcad/TextToXML.h"
 #include "schematic/JunctionReconstruction.h"
-#include "schematic/ProcessXMLToSCH.h"
 #include "schematic/JunctionReference.h"
+#include "schematic/ProcessXMLToSCH.h"
 #include "schematic/THSCH.h"
 #include "schematic/THSCHJunction.h"
 #include "schematic/THSCHLine.h"
@@ -188,7 +188,7 @@ TEST(JunctionReference, SampleSheetWithoutItsJunctionsGivesTheLiteralJunctions) 
   pcad::CollectingDiagnostics diagnostics;
   pcad::TokenList tokens = pcad::LoadInputFile(status, input.string());
   const std::string xml = (dir / "RBSC_CARNIVORE2.XML").string();
-  pcad::TextToXML(status, xml, tokens);
+  output::TextToXML(status, xml, tokens);
   const auto loaded = ProcessXMLToSCH(status, xml, diagnostics, nullptr);
   THSCH sheet;
   for (auto& object : loaded->Objects) {

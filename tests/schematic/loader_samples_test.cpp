@@ -33,7 +33,7 @@ Loaded ConvertSample(const std::string& name, bool schematic) {
   pcad::SilentStatusLine status;
   pcad::CollectingDiagnostics diagnostics;
   pcad::TokenList tokens = pcad::LoadInputFile(status, input.string());
-  pcad::TextToXML(status, xml, tokens);
+  output::TextToXML(status, xml, tokens);
   result.model = ProcessXMLToSCH(status, xml, diagnostics,
                                  [&](const std::string&, const std::string&) {
                                    ++result.questions;

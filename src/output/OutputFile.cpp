@@ -1,4 +1,4 @@
-#include "pcad/OutputFile.h"
+#include "output/OutputFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,9 @@
 
 #include "pcad/Error.h"
 
-namespace velmora::pcad {
+namespace velmora::output {
+
+using pcad::Error;
 
 namespace {
 
@@ -219,4 +221,4 @@ void SaveTextFile(OutputBatch& batch, const std::string& path, std::string_view 
   file.Commit();
 }
 
-}  // namespace velmora::pcad
+}  // namespace velmora::output

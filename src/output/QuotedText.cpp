@@ -1,6 +1,6 @@
-#include "pcad/QuotedText.h"
+#include "output/QuotedText.h"
 
-namespace velmora::pcad {
+namespace velmora::output {
 
 void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
@@ -15,4 +15,4 @@ void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
 }
 
-}  // namespace velmora::pcad
+}  // namespace velmora::output

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmora::pcad {
+namespace velmora::output {
 
 // The outputs of one conversion, replaced together. Every output is first
 // written complete under a temporary name beside its final one and handed to
@@ -123,4 +123,4 @@ class ChunkedTextFile {
 void SaveTextFile(const std::string& path, std::string_view text);
 void SaveTextFile(OutputBatch& batch, const std::string& path, std::string_view text);
 
-}  // namespace velmora::pcad
+}  // namespace velmora::output

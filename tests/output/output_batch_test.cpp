@@ -6,13 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "output/OutputFile.h"
 #include "pcad/Error.h"
-#include "pcad/OutputFile.h"
 #include "support/CliRunner.h"
 
-namespace velmora::pcad {
+namespace velmora::output {
 namespace {
 
+using pcad::Error;
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
 using testsupport::TempFolder;
@@ -101,4 +102,4 @@ TEST(OutputFile, RefusesAFolderOfItsNameAtOnce) {
 }
 
 }  // namespace
-}  // namespace velmora::pcad
+}  // namespace velmora::output

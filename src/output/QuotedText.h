@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::pcad {
+namespace velmora::output {
 
 // Appends text as one quoted token of a KiCad legacy record: a double quote,
 // the text with '"' written \" and '\' written \\ (the escapes KiCad's legacy
@@ -11,4 +11,4 @@ namespace velmora::pcad {
 // from the input can split or end a record line), then a double quote.
 void AppendQuoted(std::string& out, std::string_view text);
 
-}  // namespace velmora::pcad
+}  // namespace velmora::output

@@ -1,0 +1,68 @@
+#include "output/XmlFile.h"
+
+#include <optional>
+#include <string_view>
+
+#include "pcad/Error.h"
+#include "pcad/TextToXML.h"
+
+namespace velmora::output {
+
+namespace {
+
+using pcad::Error;
+
+// An output file whose failures wait: the document is written while the tokens
+// are read, but a keyword error comes before any file error, and a file error
+// is reported once the whole document is written.
+class PatientFile {
+ public:
+  PatientFile(OutputBatch& batch, const std::string& path) {
+    try {
+      mFile.emplace(batch, path);
+    } catch (const Error& e) {
+      mFailure.emplace(e);
+    }
+  }
+  void Write(std::string_view bytes) {
+    if (mFailure) return;
+    try {
+      mFile->Write(bytes);
+    } catch (const Error& e) {
+      mFailure.emplace(e);
+      mFile.reset();
+    }
+  }
+  void Commit() {
+    if (mFailure) throw *mFailure;
+    mFile->Commit();
+  }
+
+ private:
+  std::optional<OutputFile> mFile;
+  std::optional<Error> mFailure;
+};
+
+
+}  // namespace
+
+void TextToXML(pcad::StatusLine& status, const std::string& xmlPath, pcad::TokenList& tokens,
+               OutputBatch& batch, unsigned threads) {
+  PatientFile file(batch, xmlPath);
+  pcad::WriteDocument(
+      status, tokens, [&](std::string_view bytes) { file.Write(bytes); }, threads);
+  tokens.Clear();
+  std::string saving = "Saving XML file : ";
+  saving += xmlPath;
+  status.Set(saving);
+  file.Commit();
+}
+
+void TextToXML(pcad::StatusLine& status, const std::string& xmlPath, pcad::TokenList& tokens,
+               unsigned threads) {
+  OutputBatch batch;
+  TextToXML(status, xmlPath, tokens, batch, threads);
+  batch.CommitAll();
+}
+
+}  // namespace velmora::output
