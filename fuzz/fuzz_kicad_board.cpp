@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     auto board = board::ProcessXMLToPCB(status, xml, diagnostics);
     const kicad::pcb::BoardWriteOptions options{encoding, "FUZZ.PCB", "FUZZ"};
-    kicad::pcb::StringSink sink;
+    output::StringSink sink;
     kicad::pcb::WriteKiCadBoard(*board, options, diagnostics, sink);
     kicad::pcb::WriteKiCadFootprints(*board, options, diagnostics,
                                      [](const std::string&, const std::string&) {});

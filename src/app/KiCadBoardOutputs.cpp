@@ -28,19 +28,6 @@ bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// The board file through the chunked output file.
-class FileSink : public kicad::pcb::TextSink {
- public:
-  FileSink(output::OutputBatch& batch, const std::string& path) : mFile(batch, path) {}
-  std::string& Text() override { return mFile.Text(); }
-  void Put(std::string_view text) override { mFile.Put(text); }
-  void Step() override { mFile.Step(); }
-  void Commit() { mFile.Commit(); }
-
- private:
-  output::ChunkedTextFile mFile;
-};
-
 void WriteFootprintFolder(const board::THPCB& library, const std::string& folder,
                           const kicad::pcb::BoardWriteOptions& options,
                           pcad::Diagnostics& diagnostics, output::OutputBatch& batch) {
@@ -87,7 +74,7 @@ void WriteKiCadBoardOutput(const board::THPCB& board, const std::string& path,
   if (EndsWith(path, ".pretty")) {
     WriteFootprintFolder(board, path, options, diagnostics, batch);
   } else {
-    FileSink sink(batch, path);
+    output::ChunkedTextFile sink(batch, path);
     kicad::pcb::WriteKiCadBoard(board, options, diagnostics, sink);
     sink.Commit();
   }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "output/TextSink.h"
+
 namespace velmora::output {
 
 // The outputs of one conversion, replaced together. Every output is first
@@ -92,19 +94,19 @@ class OutputFile {
 // An output file whose text the writers append to a string; the string is
 // handed to the file in pieces of about 1 MB, so memory stays bounded on big
 // outputs. Call Step after each record.
-class ChunkedTextFile {
+class ChunkedTextFile : public TextSink {
  public:
   explicit ChunkedTextFile(std::string path);
   ChunkedTextFile(OutputBatch& batch, std::string path);
 
-  std::string& Text() { return mText; }
+  std::string& Text() override { return mText; }
   // Writes piece after the text, without a copy into the string.
-  void Put(std::string_view piece) {
+  void Put(std::string_view piece) override {
     if (!mText.empty()) HandOver();
     mFile.Write(piece);
   }
   // Hands the text over once it has grown to a chunk.
-  void Step() {
+  void Step() override {
     if (mText.size() >= kChunkSize) HandOver();
   }
   // Hands over the rest, then closes the file and renames it or hands it to

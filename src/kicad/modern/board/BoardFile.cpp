@@ -97,7 +97,7 @@ void WriteFreePad(SExprWriter& w, WriteContext& context, const board::THPCBPad& 
 }  // namespace
 
 void WriteKiCadBoard(const board::THPCB& board, const BoardWriteOptions& options,
-                     pcad::Diagnostics& diagnostics, TextSink& sink) {
+                     pcad::Diagnostics& diagnostics, output::TextSink& sink) {
   WriteContext context(board, options.encoding, options.uuidSeed, options.library, diagnostics,
                        true);
   // Pieces of about a megabyte, which go to a file without a copy.

@@ -5,7 +5,7 @@
 
 #include "board/THPCB.h"
 #include "kicad/modern/TextEncoding.h"
-#include "kicad/modern/board/TextSink.h"
+#include "output/TextSink.h"
 #include "pcad/Diagnostics.h"
 
 namespace velmora::kicad::pcb {
@@ -23,7 +23,7 @@ struct BoardWriteOptions {
 // is approximated or left out; throws pcad::Error naming the element for a
 // coordinate beyond KiCad's range.
 void WriteKiCadBoard(const board::THPCB& board, const BoardWriteOptions& options,
-                     pcad::Diagnostics& diagnostics, TextSink& sink);
+                     pcad::Diagnostics& diagnostics, output::TextSink& sink);
 
 // The file names of a footprint library's footprints, in board order: each
 // footprint's name made safe for a file name and unique (case ignored) with

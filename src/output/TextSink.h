@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::kicad::pcb {
+namespace velmora::output {
 
-// Where a native board writer puts its text: it hands it to Put in pieces
-// (by default appended to Text()) and calls Step() after each item, so a
+// Where a writer puts its text: it appends to Text() or hands pieces to Put
+// (by default appended to Text()) and calls Step() after each record, so a
 // file sink can hand the text on in pieces.
 class TextSink {
  public:
@@ -25,4 +25,4 @@ class StringSink : public TextSink {
   std::string mText;
 };
 
-}  // namespace velmora::kicad::pcb
+}  // namespace velmora::output
