@@ -36,6 +36,7 @@
 #include "app/FileNaming.h"
 #include "app/KiCadBoardOutputs.h"
 #include "app/KiCadSchematicOutputs.h"
+#include "app/LegacyOutputs.h"
 #include "app/PreviewOutput.h"
 #include "board/ProcessXMLToPCB.h"
 #include "kicad/modern/TextEncoding.h"
@@ -195,8 +196,14 @@ int main(int argc, char** argv) {
            board = velmora::board::ProcessXMLToPCB(status, xmlPath, diagnostics);
          });
     ok = ok && Stage("write-output", [&] {
-           if (extension == ".LIA") board->SaveToFile(app::OutputPath(file, ".MOD", ""), 'L');
-           if (extension == ".PCB") board->SaveToFile(app::OutputPath(file, ".BRD", ""), 'P');
+           output::OutputBatch batch;
+           if (extension == ".LIA") {
+             app::SaveModuleLibrary(*board, app::OutputPath(file, ".MOD", ""), batch);
+           }
+           if (extension == ".PCB") {
+             app::SaveLegacyBoard(*board, app::OutputPath(file, ".BRD", ""), batch);
+           }
+           batch.CommitAll();
          });
     if (options.preview) {
       ok = ok && Stage("preview", [&] {
@@ -227,11 +234,15 @@ int main(int argc, char** argv) {
            sheet = velmora::schematic::ProcessXMLToSCH(status, xmlPath, diagnostics, question);
          });
     ok = ok && Stage("write-output", [&] {
-           if (extension == ".LIA") sheet->SaveToFile(app::OutputPath(file, ".LIB", ""), 'L');
-           if (extension == ".SCH") {
-             sheet->SaveToFile(app::OutputPath(file, ".KiCad.LIB", ""), 'L');
-             sheet->SaveToFile(app::OutputPath(file, ".KiCad.SCH", ""), 'S');
+           output::OutputBatch batch;
+           if (extension == ".LIA") {
+             app::SaveSymbolLibrary(*sheet, app::OutputPath(file, ".LIB", ""), batch);
            }
+           if (extension == ".SCH") {
+             app::SaveSymbolLibrary(*sheet, app::OutputPath(file, ".KiCad.LIB", ""), batch);
+             app::SaveLegacySchematic(*sheet, app::OutputPath(file, ".KiCad.SCH", ""), batch);
+           }
+           batch.CommitAll();
          });
     // The native files: the full design read again, then written on its own.
     velmora::schematic::design::Design design;

@@ -2,6 +2,8 @@
 // schematic writers, legacy and native, on documents built from raw bytes;
 // the native files' texts go through an encoding that cannot hold every byte.
 #include "FuzzSupport.h"
+#include "kicad/legacy/SchematicFile.h"
+#include "kicad/legacy/SymbolLibraryFile.h"
 #include "kicad/modern/TextEncoding.h"
 #include "kicad/modern/Uuid.h"
 #include "kicad/modern/schematic/SchematicWriter.h"
@@ -43,8 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     schematic::design::Design design;
     auto sheet = schematic::ProcessXMLToSCH(status, xml, diagnostics, yes, &design);
-    sheet->SaveToFile((folder / "SHEET.KiCad.LIB").string(), 'L');
-    sheet->SaveToFile((folder / "SHEET.KiCad.SCH").string(), 'S');
+    output::StringSink library, documentation, sheetFile;
+    kicad::legacy::WriteSymbolLibrary(*sheet, library);
+    kicad::legacy::WriteSymbolDocumentation(*sheet, documentation);
+    kicad::legacy::WriteSchematicFile(*sheet, (folder / "SHEET.KiCad").string(), sheetFile);
     WriteNative(design, diagnostics);
   } catch (const pcad::Error& e) {
     fuzz::CheckMessage(e.what());

@@ -9,6 +9,7 @@
 #include "app/FileNaming.h"
 #include "app/KiCadBoardOutputs.h"
 #include "app/KiCadSchematicOutputs.h"
+#include "app/LegacyOutputs.h"
 #include "app/PreviewOutput.h"
 #include "board/LegacyBoardLosses.h"
 #include "board/ProcessXMLToPCB.h"
@@ -25,15 +26,24 @@ namespace velmora::app {
 
 namespace {
 
+// What an output of a conversion is, and so which writer writes it.
+enum class OutputKind {
+  ModuleLibrary,     // legacy .MOD
+  LegacyBoard,       // legacy .BRD
+  SymbolLibrary,     // legacy .LIB with its .DCM
+  LegacySchematic,   // legacy .SCH
+  NativeBoard,       // .kicad_pcb
+  NativeProject,     // .kicad_pro of the board side
+  NativeFootprints,  // .pretty folder
+  NativeSchematic,   // the native files of the schematic side
+};
+
 struct PlannedOutput {
   std::string path;
-  char kind;
+  OutputKind kind;
 };
 
 // Outputs of one conversion, in the order they are written after the .XML file.
-// Kinds: the legacy writers' letters ('L', 'P', 'S'); 'N' the native KiCad files
-// of the schematic side; on the board side 'k' the native board, 'j' its
-// project file, 'f' the native footprint folder.
 std::vector<PlannedOutput> PlanOutputs(Side side, const std::string& chosenPath,
                                        const ConversionOptions& options) {
   const std::string shownPath = UpperCasePath(chosenPath);
@@ -44,28 +54,30 @@ std::vector<PlannedOutput> PlanOutputs(Side side, const std::string& chosenPath,
   std::vector<PlannedOutput> outputs;
   if (side == Side::Board) {
     if (options.WritesLegacy()) {
-      if (extension == ".LIA") outputs.push_back({path(".MOD"), 'L'});
-      if (extension == ".PCB") outputs.push_back({path(".BRD"), 'P'});
+      if (extension == ".LIA") outputs.push_back({path(".MOD"), OutputKind::ModuleLibrary});
+      if (extension == ".PCB") outputs.push_back({path(".BRD"), OutputKind::LegacyBoard});
     }
     if (options.WritesKiCad()) {
       using Kind = KiCadBoardOutput::Kind;
       for (const KiCadBoardOutput& o :
            PlanKiCadBoardOutputs(chosenPath, extension, options.outputFolder)) {
-        outputs.push_back({o.path, o.kind == Kind::Board     ? 'k'
-                                   : o.kind == Kind::Project ? 'j'
-                                                             : 'f'});
+        outputs.push_back({o.path, o.kind == Kind::Board     ? OutputKind::NativeBoard
+                                   : o.kind == Kind::Project ? OutputKind::NativeProject
+                                                             : OutputKind::NativeFootprints});
       }
     }
   } else {
-    if (options.WritesLegacy() && extension == ".LIA") outputs.push_back({path(".LIB"), 'L'});
+    if (options.WritesLegacy() && extension == ".LIA") {
+      outputs.push_back({path(".LIB"), OutputKind::SymbolLibrary});
+    }
     if (options.WritesLegacy() && extension == ".SCH") {
-      outputs.push_back({path(".KiCad.LIB"), 'L'});
-      outputs.push_back({path(".KiCad.SCH"), 'S'});
+      outputs.push_back({path(".KiCad.LIB"), OutputKind::SymbolLibrary});
+      outputs.push_back({path(".KiCad.SCH"), OutputKind::LegacySchematic});
     }
     if (options.WritesKiCad()) {
       for (std::string& native :
            PlanKiCadSchematicOutputs(chosenPath, extension, options.outputFolder)) {
-        outputs.push_back({std::move(native), 'N'});
+        outputs.push_back({std::move(native), OutputKind::NativeSchematic});
       }
     }
   }
@@ -115,7 +127,7 @@ std::vector<std::string> PlannedOutputFiles(Side side, const std::string& chosen
   if (options.preview) files.push_back(PreviewPath(side, chosenPath, options));
   for (const PlannedOutput& o : PlanOutputs(side, chosenPath, options)) {
     files.push_back(o.path);
-    if (side == Side::Schematic && o.kind == 'L') files.push_back(pcad::DocumentationPath(o.path));
+    if (o.kind == OutputKind::SymbolLibrary) files.push_back(pcad::DocumentationPath(o.path));
   }
   return files;
 }
@@ -149,12 +161,24 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
         callbacks.status.Set("Generating output file.... ");
         MakePreview(*board, chosenPath, options, callbacks, encoding, batch);
         for (const PlannedOutput& o : outputs) {
-          if (o.kind == 'j') WriteProjectFileIfAbsent(batch, o.path);
-          if (o.kind == 'P') board::WarnAboutLegacyBoard(*board, callbacks.diagnostics);
-          if (o.kind == 'L' || o.kind == 'P') board->SaveToFile(o.path, o.kind, batch);
-          if (o.kind == 'k' || o.kind == 'f') {
-            WriteKiCadBoardOutput(*board, o.path, chosenPath, encoding, callbacks.diagnostics,
-                                  batch);
+          switch (o.kind) {
+            case OutputKind::NativeProject:
+              WriteProjectFileIfAbsent(batch, o.path);
+              break;
+            case OutputKind::LegacyBoard:
+              board::WarnAboutLegacyBoard(*board, callbacks.diagnostics);
+              SaveLegacyBoard(*board, o.path, batch);
+              break;
+            case OutputKind::ModuleLibrary:
+              SaveModuleLibrary(*board, o.path, batch);
+              break;
+            case OutputKind::NativeBoard:
+            case OutputKind::NativeFootprints:
+              WriteKiCadBoardOutput(*board, o.path, chosenPath, encoding, callbacks.diagnostics,
+                                    batch);
+              break;
+            default:
+              break;
           }
         }
       } else {
@@ -168,7 +192,8 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
         callbacks.status.Set("Generating output file.... ");
         MakePreview(*sheet, design, chosenPath, options, callbacks, encoding, batch);
         for (const PlannedOutput& o : outputs) {
-          if (o.kind != 'N') sheet->SaveToFile(o.path, o.kind, batch);
+          if (o.kind == OutputKind::SymbolLibrary) SaveSymbolLibrary(*sheet, o.path, batch);
+          if (o.kind == OutputKind::LegacySchematic) SaveLegacySchematic(*sheet, o.path, batch);
         }
         if (options.WritesKiCad()) {
           WriteKiCadSchematicOutputs(

@@ -20,7 +20,6 @@ namespace {
 // copyable). A field added to a model class must be added here as well; the
 // loader tests compare copied footprints with freshly read ones.
 void CopyBase(const THPCBComponent& from, THPCBComponent& to) {
-  to.TextNumber = from.TextNumber;
   to.ObjectKind = from.ObjectKind;
   to.PCadLayer = from.PCadLayer;
   to.KiCadLayer = from.KiCadLayer;

@@ -11,7 +11,6 @@
 #include "board/THPCBPad.h"
 #include "board/THPCBPolygon.h"
 #include "board/TPoint.h"
-#include "output/OutputFile.h"
 
 namespace velmora::board {
 
@@ -31,13 +30,6 @@ class THPCB {
 
   // Returns NextTimeStamp and advances it.
   std::int32_t NewTimeStamp();
-
-  // Writes the board as a module library ('L') or board ('P') file; any other
-  // letter leaves the file empty. The file appears under its name only when
-  // complete; throws pcad::Error naming the file on the first failure.
-  void SaveToFile(const std::string& path, char kind);
-  // The same, with the file handed to batch for its CommitAll.
-  void SaveToFile(const std::string& path, char kind, output::OutputBatch& batch);
 
   // The KiCad layer of a P-CAD layer number: LayerMap for 0 to 27, 24 for any
   // other number.

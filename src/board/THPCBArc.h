@@ -13,7 +13,6 @@ class THPCBArc : public THPCBComponent {
  public:
   THPCBArc() { ObjectKind = 'A'; }
 
-  void WriteToFile(std::string& out, char kind) override;
   void Move(std::int32_t dx, std::int32_t dy) override;
 
   std::int32_t StartX = 0;

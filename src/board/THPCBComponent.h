@@ -17,17 +17,10 @@ class THPCBComponent {
   THPCBComponent(const THPCBComponent&) = delete;
   THPCBComponent& operator=(const THPCBComponent&) = delete;
 
-  // Appends the object's KiCad record lines (each ended by CR LF) to out:
-  // kind 'L' is the footprint form, 'P' the board form; any other letter
-  // writes nothing. Pads, vias and pad shapes are written by WritePadOrVia;
-  // calling this on them is a programming error (throws std::logic_error).
-  virtual void WriteToFile(std::string& out, char kind);
   // Shifts the object by (dx, dy); a footprint's contents are relative to it
   // and stay where they are. Sums wrap at 32 bits.
   virtual void Move(std::int32_t dx, std::int32_t dy);
 
-  // For a text inside a footprint: the n of its "T" line, set just before writing.
-  std::int32_t TextNumber = 0;
   char ObjectKind = 0;
   std::int32_t PCadLayer = 0;
   std::int32_t KiCadLayer = 0;

@@ -14,8 +14,6 @@ class THPCBCutout : public THPCBComponent {
  public:
   THPCBCutout() { ObjectKind = 'C'; }
 
-  void WriteToFile(std::string& out, char kind) override;
-
   std::vector<std::unique_ptr<THPCBLine>> Outline;
 };
 

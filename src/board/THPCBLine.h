@@ -12,7 +12,6 @@ class THPCBLine : public THPCBComponent {
  public:
   THPCBLine() { ObjectKind = 'L'; }
 
-  void WriteToFile(std::string& out, char kind) override;
   void Move(std::int32_t dx, std::int32_t dy) override;
 
   std::int32_t Width = 0;

@@ -24,9 +24,6 @@ class THPCBModule : public THPCBComponent {
  public:
   explicit THPCBModule(std::string name);
 
-  // Writes the "$MODULE" ... "$EndMODULE" block; contents get the same kind.
-  void WriteToFile(std::string& out, char kind) override;
-
   // The pattern's name (for a library footprint its definition's name).
   std::string PatternName;
   // Component type name and pattern graphics name.

@@ -2,10 +2,6 @@
 
 namespace velmora::board {
 
-void THPCBPolygon::WriteToFile(std::string& out, char kind) {
-  for (auto& line : FillLines) line->WriteToFile(out, kind);
-}
-
 void THPCBPolygon::Move(std::int32_t dx, std::int32_t dy) {
   THPCBComponent::Move(dx, dy);
   for (auto& line : FillLines) line->Move(dx, dy);

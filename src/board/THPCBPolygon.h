@@ -16,8 +16,6 @@ class THPCBPolygon : public THPCBComponent {
  public:
   THPCBPolygon() { ObjectKind = 'Z'; }
 
-  // Writes the record of every fill line with the same kind letter.
-  void WriteToFile(std::string& out, char kind) override;
   void Move(std::int32_t dx, std::int32_t dy) override;
 
   std::vector<std::unique_ptr<THPCBLine>> Outline;

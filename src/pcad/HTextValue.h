@@ -7,7 +7,7 @@ namespace velmora::pcad {
 
 // One text with its placement and style, embedded by value in board and
 // schematic objects. Coordinates are in output units; Rotation in tenths of a
-// degree. CorrectedX/Y is the anchor KiCad expects, set by CorrectTextPosition.
+// degree.
 struct HTextValue {
   std::string Text;
   std::int32_t PositionX = 0;
@@ -17,8 +17,6 @@ struct HTextValue {
   std::int32_t StrokeWidth = 0;
   std::int32_t IsVisible = 0;
   std::int32_t Mirror = 0;
-  std::int32_t CorrectedX = 0;
-  std::int32_t CorrectedY = 0;
 };
 
 }  // namespace velmora::pcad

@@ -231,37 +231,6 @@ void SetFontProperty(pugi::xml_node textStyleRef, HTextValue& text, std::string_
   }
 }
 
-TTextShift TextAnchorShift(const HTextValue& text) {
-  const long double length = static_cast<long double>(text.Text.size());
-  const long double h = text.Height;
-  return {static_cast<std::int64_t>(RoundHalfEven(h / 3.0L)),
-          static_cast<std::int64_t>(RoundHalfEven((length / 1.4L) * (h / 1.8L))),
-          static_cast<std::int64_t>(RoundHalfEven((length / 3.4L) * (h / 1.8L)))};
-}
-
-void CorrectTextPosition(HTextValue& text, std::int32_t rotation) {
-  const auto [a, w, w2] = TextAnchorShift(text);
-  const std::int64_t x = text.PositionX, y = text.PositionY;
-  switch (rotation) {
-    case 900:
-      text.CorrectedX = Wrap32(a - y);
-      text.CorrectedY = Wrap32(x + w);
-      break;
-    case 1800:
-      text.CorrectedX = Wrap32(-x - w);
-      text.CorrectedY = Wrap32(a - y);
-      break;
-    case 2700:
-      text.CorrectedX = Wrap32(y + text.Height);
-      text.CorrectedY = Wrap32(-x - w2);
-      break;
-    default:
-      text.CorrectedX = Wrap32(x + w);
-      text.CorrectedY = Wrap32(y - a);
-      break;
-  }
-}
-
 pugi::xml_node FindPinMap(pugi::xml_node compDef) {
   return compDef.child("attachedPattern").child("padPinMap");
 }

@@ -75,14 +75,6 @@ void SetTextParameters(pugi::xml_node element, HTextValue& text, std::string_vie
 void SetFontProperty(pugi::xml_node textStyleRef, HTextValue& text, std::string_view defaultUnit,
                      ConversionMode mode, const TextStyleIndex& styles,
                      NumberWarnings* numbers = nullptr);
-// The anchor shifts of a text of L characters and height H, each rounded:
-// A = H / 3, W = (L / 1.4) (H / 1.8), W2 = (L / 3.4) (H / 1.8).
-struct TTextShift {
-  std::int64_t A, W, W2;
-};
-TTextShift TextAnchorShift(const HTextValue& text);
-// Sets CorrectedX/CorrectedY, the anchor at which KiCad expects the text.
-void CorrectTextPosition(HTextValue& text, std::int32_t rotation);
 // The padPinMap of a component definition's attachedPattern, or none.
 pugi::xml_node FindPinMap(pugi::xml_node compDef);
 

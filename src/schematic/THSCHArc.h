@@ -12,12 +12,6 @@ namespace velmora::schematic {
 // in direction StartAngle, through SweepAngle.
 class THSCHArc : public THSCHComponent {
  public:
-  // KiCad's legacy library draws an "A" record as the arc of at most 180
-  // degrees between its two points, so an arc of 180 degrees or more is
-  // written as two records split at the middle point, and a full turn as one
-  // "C" record. Writes the same whatever the kind.
-  void WriteToFile(std::string& out, char kind) override;
-
   // The direction of the point halfway along: the start's direction plus
   // half the sweep, in whole tenths rounded down.
   std::int64_t MiddleAngle() const {

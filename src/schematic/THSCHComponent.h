@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace velmora::schematic {
 
@@ -15,10 +14,6 @@ class THSCHComponent {
   virtual ~THSCHComponent() = default;
   THSCHComponent(const THSCHComponent&) = default;
   THSCHComponent& operator=(const THSCHComponent&) = default;
-
-  // Appends the object's record lines, each ended by CR LF, for the output
-  // kind 'L' (component library) or 'S' (schematic). May fill text anchors.
-  virtual void WriteToFile(std::string& out, char kind) = 0;
 
   char ObjectKind = 0;
   std::int32_t PositionX = 0;

@@ -12,10 +12,6 @@ namespace velmora::schematic {
 // bus on the sheet, a graphic line (with PartNum and Width) in a component.
 class THSCHLine : public THSCHComponent {
  public:
-  // Kind 'L': the two-point polyline of a component; kind 'S': the wire or bus
-  // record (its label is written apart, by WriteLabel).
-  void WriteToFile(std::string& out, char kind) override;
-
   std::int32_t EndX = 0;
   std::int32_t EndY = 0;
   // Net of a wire; empty for buses and graphic lines.

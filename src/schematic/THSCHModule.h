@@ -16,9 +16,6 @@ namespace velmora::schematic {
 // entries.
 class THSCHModule : public THSCHComponent {
  public:
-  // Writes the whole library entry (kind 'L'); writes nothing for other kinds.
-  void WriteToFile(std::string& out, char kind) override;
-
   // The symbol name of part, or an empty text for a part outside 1 to 10.
   const std::string& SymbolNameOf(std::int32_t part) const;
 

@@ -12,9 +12,6 @@ namespace velmora::schematic {
 // definition has placed it.
 class THSCHPin : public THSCHComponent {
  public:
-  // Writes the pin record (kind 'L'); nothing for other kinds.
-  void WriteToFile(std::string& out, char kind) override;
-
   // Only the texts of the three values below are used.
   pcad::HTextValue SymPinNum;  // number inside its symbol definition
   pcad::HTextValue PinName;    // "~" when the document gives none

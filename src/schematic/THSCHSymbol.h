@@ -11,10 +11,6 @@ namespace velmora::schematic {
 // PositionX/PositionY with Rotation, Mirror and PartNum.
 class THSCHSymbol : public THSCHComponent {
  public:
-  // Writes the body of the component instance (kind 'S'), without the
-  // enclosing "$Comp" / "$EndComp"; nothing for other kinds.
-  void WriteToFile(std::string& out, char kind) override;
-
   // Only its text is used: the symbol definition the instance shows.
   pcad::HTextValue SymbolName;
   // Reference designator (field 0), placed relative to the symbol.

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the board writer tests: whole-file reads and golden comparisons.
+// Helpers of the board writer tests: the legacy files as text and golden comparisons.
 
 #include <gtest/gtest.h>
 
@@ -7,16 +7,25 @@
 #include <string>
 
 #include "board/THPCB.h"
+#include "kicad/legacy/BoardFile.h"
+#include "kicad/legacy/ModuleLibraryFile.h"
+#include "output/TextSink.h"
 #include "support/Golden.h"
-#include "support/TempFolder.h"
 
 namespace velmora::board::test {
 
-// The bytes SaveToFile writes for board in the given kind.
-inline std::string SaveToText(THPCB& board, char kind) {
-  const testsupport::TempFolder folder("board-save");
-  board.SaveToFile(folder.File("OUT.TXT"), kind);
-  return testsupport::ReadFile(folder / "OUT.TXT");
+// The legacy board file (.BRD) of board.
+inline std::string BoardFileText(const THPCB& board) {
+  output::StringSink sink;
+  kicad::legacy::WriteBoardFile(board, sink);
+  return sink.Text();
+}
+
+// The legacy module library (.MOD) of board's footprints.
+inline std::string ModuleLibraryText(const THPCB& board) {
+  output::StringSink sink;
+  kicad::legacy::WriteModuleLibrary(board, sink);
+  return sink.Text();
 }
 
 // Compares actual with tests/data/board/<name>.expected byte for byte.

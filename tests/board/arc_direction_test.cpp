@@ -19,6 +19,7 @@
 #include "board/THPCBArc.h"
 #include "board/THPCBLine.h"
 #include "board/THPCBModule.h"
+#include "kicad/legacy/ModuleRecords.h"
 
 namespace velmora::board {
 namespace {
@@ -150,7 +151,7 @@ TEST(ArcDirection, FootprintOnEachSide) {
     AddRoundedRectangle(module.Objects);
     FlipModule(module);
     std::string out;
-    module.WriteToFile(out, 'L');
+    kicad::legacy::WriteModule(module, out);
     ExpectArcsMeetLines(ReadFootprintForm(out));
   }
 }
@@ -158,7 +159,7 @@ TEST(ArcDirection, FootprintOnEachSide) {
 TEST(ArcDirection, Board) {
   THPCB board;
   AddRoundedRectangle(board.Objects);
-  ExpectArcsMeetLines(ReadBoardForm(test::SaveToText(board, 'P')));
+  ExpectArcsMeetLines(ReadBoardForm(test::BoardFileText(board)));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardOutputSupport.h"
 #include "LoaderReference.h"
 #include "board/ProcessXMLToPCB.h"
 
@@ -107,10 +108,7 @@ TEST(LoaderArcs, RoundedCornersMeetTheirLinesOnBothSidesAndOnTheBoard) {
   pcad::SilentStatusLine status;
   pcad::CollectingDiagnostics diagnostics;
   auto board = ProcessXMLToPCB(status, xml, diagnostics);
-  const std::string output = folder.File("round.BRD");
-  board->SaveToFile(output, 'P');
-
-  const std::vector<Shapes> blocks = ReadShapes(testing::ReadFile(output));
+  const std::vector<Shapes> blocks = ReadShapes(test::BoardFileText(*board));
   ASSERT_EQ(blocks.size(), 3u);
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     ASSERT_EQ(blocks[b].lineEnds.size(), 8u) << b;

@@ -14,6 +14,7 @@
 #include "board/THPCBModule.h"
 #include "board/THPCBPad.h"
 #include "board/THPCBPolygon.h"
+#include "kicad/legacy/ModuleRecords.h"
 #include "pcad/Error.h"
 
 namespace velmora::board {
@@ -325,7 +326,7 @@ constexpr const char* kRepeated = R"(
 // The module's records and the fields its records leave out.
 std::string Describe(THPCBModule& module) {
   std::string text;
-  module.WriteToFile(text, 'L');
+  kicad::legacy::WriteModule(module, text);
   for (const auto& object : module.Objects) {
     text += std::string(typeid(*object).name()) + ' ' + std::to_string(object->PCadLayer) + ' ' +
             std::to_string(object->TimeStamp) + ' ' + object->NetName + '\n';

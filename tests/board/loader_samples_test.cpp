@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BoardOutputSupport.h"
 #include "LoaderReference.h"
 #include "board/ProcessXMLToPCB.h"
 #include "board/THPCBPolygon.h"
@@ -18,7 +19,9 @@ struct Loaded {
   std::vector<std::string> warnings;
 };
 
-Loaded LoadSample(const testing::TempFolder& folder, const std::string& name, char kind) {
+// Loads a sample and writes its legacy board file (a board) or module library (a library).
+enum class Written { Board, Library };
+Loaded LoadSample(const testing::TempFolder& folder, const std::string& name, Written written) {
   const std::string input = folder.File(name);
   std::filesystem::copy_file(std::string(VELMORA_SAMPLES) + "/" + name, input);
   const std::string xml = testing::MakeIntermediateDocument(input);
@@ -26,9 +29,8 @@ Loaded LoadSample(const testing::TempFolder& folder, const std::string& name, ch
   pcad::CollectingDiagnostics diagnostics;
   Loaded loaded;
   loaded.board = ProcessXMLToPCB(status, xml, diagnostics);
-  const std::string output = input + (kind == 'P' ? ".BRD" : ".MOD");
-  loaded.board->SaveToFile(output, kind);
-  loaded.output = testing::ReadFile(output);
+  loaded.output = written == Written::Board ? test::BoardFileText(*loaded.board)
+                                            : test::ModuleLibraryText(*loaded.board);
   loaded.warnings = diagnostics.Messages();
   return loaded;
 }
@@ -71,7 +73,7 @@ std::vector<const THPCBPolygon*> Pours(const THPCB& board) {
 
 TEST(LoaderSamples, Carnivore2Board) {
   testing::TempFolder folder;
-  const Loaded loaded = LoadSample(folder, "rbsc_carnivore2.pcb", 'P');
+  const Loaded loaded = LoadSample(folder, "rbsc_carnivore2.pcb", Written::Board);
   EXPECT_EQ(Count(*loaded.board, 'M'), 151u);
   EXPECT_EQ(loaded.board->Nets.size(), 228u);
   const auto pours = Pours(*loaded.board);
@@ -85,7 +87,7 @@ TEST(LoaderSamples, Carnivore2Board) {
 
 TEST(LoaderSamples, MicrobitBoard) {
   testing::TempFolder folder;
-  const Loaded loaded = LoadSample(folder, "mbit_MB_004.pcb", 'P');
+  const Loaded loaded = LoadSample(folder, "mbit_MB_004.pcb", Written::Board);
   EXPECT_EQ(Count(*loaded.board, 'M'), 125u);
   EXPECT_EQ(CountAll(*loaded.board, 'V'), 468u);
   // Both pours come without islands, so they have nothing to fill.
@@ -96,7 +98,7 @@ TEST(LoaderSamples, MicrobitBoard) {
 
 TEST(LoaderSamples, DesignSparkFootprintLibrary) {
   testing::TempFolder folder;
-  const Loaded loaded = LoadSample(folder, "ghzsig_ul_ds.lia", 'L');
+  const Loaded loaded = LoadSample(folder, "ghzsig_ul_ds.lia", Written::Library);
   ASSERT_EQ(Count(*loaded.board, 'M'), 1u);
   const auto& module = static_cast<const THPCBModule&>(*loaded.board->Objects[0]);
   EXPECT_EQ(module.Name.Text, "ADCLK905BCPZ-R2");

@@ -136,32 +136,6 @@ TEST(StrToIntTest, StrictSigned32BitDecimal) {
 
 TEST(ValidateNameTest, BlanksOnly) { EXPECT_EQ(ValidateName(" a b\tc "), "_a_b\tc_"); }
 
-struct AnchorCase {
-  std::int32_t rotation;
-  std::int32_t x, y;
-};
-
-class CorrectTextPositionTest : public testing::TestWithParam<AnchorCase> {};
-
-TEST_P(CorrectTextPositionTest, UsesTheRowOfTheRotation) {
-  HTextValue t;
-  t.Text = "ABCDEFG";  // 7 characters
-  t.Height = 90;
-  t.PositionX = 1000;
-  t.PositionY = 2000;
-  // A = 30, W = (7 / 1.4) * (90 / 1.8) = 250, W2 = (7 / 3.4) * 50 = 102.94 -> 103
-  CorrectTextPosition(t, GetParam().rotation);
-  EXPECT_EQ(t.CorrectedX, GetParam().x);
-  EXPECT_EQ(t.CorrectedY, GetParam().y);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, CorrectTextPositionTest,
-                         testing::Values(AnchorCase{900, 30 - 2000, 1000 + 250},
-                                         AnchorCase{1800, -1000 - 250, 30 - 2000},
-                                         AnchorCase{2700, 2000 + 90, -1000 - 103},
-                                         AnchorCase{0, 1000 + 250, 2000 - 30},
-                                         AnchorCase{450, 1000 + 250, 2000 - 30}));
-
 class TextParametersTest : public testing::Test {
  protected:
   pugi::xml_node Build(const std::string& text) {

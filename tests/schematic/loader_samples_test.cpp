@@ -7,10 +7,21 @@
 #include <set>
 #include <string>
 
+#include "kicad/legacy/SchematicFile.h"
+#include "kicad/legacy/SymbolLibraryFile.h"
+#include "output/OutputFile.h"
 #include "schematic/LoaderReference.h"
 
 namespace velmora::schematic {
 namespace {
+
+// Saves at path what write gives the file.
+template <class Write>
+void SaveTo(const std::filesystem::path& path, Write write) {
+  output::ChunkedTextFile file(path.string());
+  write(file);
+  file.Commit();
+}
 
 struct Loaded {
   std::unique_ptr<THSCH> model;
@@ -39,8 +50,16 @@ Loaded ConvertSample(const std::string& name, bool schematic) {
                                    ++result.questions;
                                    return true;
                                  });
-  result.model->SaveToFile((result.folder / "OUT.LIB").string(), 'L');
-  if (schematic) result.model->SaveToFile((result.folder / "OUT.KiCad.SCH").string(), 'S');
+  const THSCH& model = *result.model;
+  SaveTo(result.folder / "OUT.LIB",
+         [&](output::TextSink& sink) { kicad::legacy::WriteSymbolLibrary(model, sink); });
+  SaveTo(result.folder / "OUT.DCM",
+         [&](output::TextSink& sink) { kicad::legacy::WriteSymbolDocumentation(model, sink); });
+  if (schematic) {
+    SaveTo(result.folder / "OUT.KiCad.SCH", [&](output::TextSink& sink) {
+      kicad::legacy::WriteSchematicFile(model, (result.folder / "OUT.KiCad").string(), sink);
+    });
+  }
   result.warnings = diagnostics.Messages();
   return result;
 }

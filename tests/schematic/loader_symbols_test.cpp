@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "kicad/legacy/SymbolRecords.h"
 #include "schematic/LoaderReference.h"
 
 namespace velmora::schematic {
@@ -228,7 +229,7 @@ TEST(LoaderSymbolsTest, SymbolArcsAreWrittenWhereTheDesignHasThem) {
     const pugi::xml_node arc = load.Top().first_child();
     if (c.sweep) arc.child("sweepAngle").text().set(c.sweep);
     std::string out;
-    CreateArc(load.loader, arc, 1)->WriteToFile(out, 'L');
+    kicad::legacy::WriteSymbolArc(*CreateArc(load.loader, arc, 1), out);
     EXPECT_EQ(out, c.records);
   }
 }

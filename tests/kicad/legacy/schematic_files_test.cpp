@@ -11,6 +11,10 @@
 #include <memory>
 #include <string>
 
+#include "app/LegacyOutputs.h"
+#include "kicad/legacy/SchematicRecords.h"
+#include "kicad/legacy/SymbolRecords.h"
+#include "output/OutputFile.h"
 #include "pcad/Error.h"
 #include "schematic/THSCH.h"
 #include "schematic/THSCHArc.h"
@@ -32,6 +36,19 @@ using testsupport::ReadFile;
 class WriterFilesTest : public testing::Test {
  protected:
   std::string PathOf(const std::string& name) const { return (mDir / name).string(); }
+
+  // The component library with its documentation file, and the sheet, each
+  // saved under name as a conversion saves them.
+  void SaveLibrary(const THSCH& model, const std::string& name) const {
+    output::OutputBatch batch;
+    app::SaveSymbolLibrary(model, PathOf(name), batch);
+    batch.CommitAll();
+  }
+  void SaveSheet(const THSCH& model, const std::string& name) const {
+    output::OutputBatch batch;
+    app::SaveLegacySchematic(model, PathOf(name), batch);
+    batch.CommitAll();
+  }
 
   // Compares the written file with the golden file of goldenName; the temp
   // folder is written as "<dir>" so the golden files do not depend on it.
@@ -197,8 +214,8 @@ void AddSheet(THSCH& model) {
 
 TEST_F(WriterFilesTest, EmptyModel) {
   THSCH model;
-  model.SaveToFile(PathOf("EMPTY.LIB"), 'L');
-  model.SaveToFile(PathOf("EMPTY.KiCad.SCH"), 'S');
+  SaveLibrary(model, "EMPTY.LIB");
+  SaveSheet(model, "EMPTY.KiCad.SCH");
   ExpectGolden("EMPTY.LIB", "empty.LIB");
   ExpectGolden("EMPTY.DCM", "empty.DCM");
   ExpectGolden("EMPTY.KiCad.SCH", "empty.SCH");
@@ -207,7 +224,7 @@ TEST_F(WriterFilesTest, EmptyModel) {
 TEST_F(WriterFilesTest, SymbolLibrary) {
   THSCH model;
   AddComponents(model);
-  model.SaveToFile(PathOf("GATES.LIB"), 'L');
+  SaveLibrary(model, "GATES.LIB");
   ExpectGolden("GATES.LIB", "library.LIB");
   ExpectGolden("GATES.DCM", "library.DCM");
 }
@@ -217,16 +234,11 @@ TEST_F(WriterFilesTest, SchematicWritesLibraryThenSheet) {
   AddComponents(model);
   AddSheet(model);
   // As the flow does: the library (which ignores the sheet objects), then the sheet.
-  model.SaveToFile(PathOf("AMP.KiCad.LIB"), 'L');
-  model.SaveToFile(PathOf("AMP.KiCad.SCH"), 'S');
+  SaveLibrary(model, "AMP.KiCad.LIB");
+  SaveSheet(model, "AMP.KiCad.SCH");
   ExpectGolden("AMP.KiCad.LIB", "library.LIB");
   ExpectGolden("AMP.KiCad.DCM", "library.DCM");
   ExpectGolden("AMP.KiCad.SCH", "sheet.SCH");
-
-  // Writing fills text anchors only: a second write gives the same bytes.
-  const std::string first = ReadFile(mDir / "AMP.KiCad.SCH");
-  model.SaveToFile(PathOf("AMP.KiCad.SCH"), 'S');
-  EXPECT_EQ(ReadFile(mDir / "AMP.KiCad.SCH"), first);
 }
 
 TEST_F(WriterFilesTest, LargeFilesAreWrittenWhole) {
@@ -248,12 +260,12 @@ TEST_F(WriterFilesTest, LargeFilesAreWrittenWhole) {
     wire.LineType = 'W';
     wire.PositionX = i;
     wire.EndX = i + 1;
-    module.WriteToFile(expectedLibrary, 'L');
-    wire.WriteToFile(expectedSheet, 'S');
+    kicad::legacy::WriteLibraryComponent(module, expectedLibrary);
+    kicad::legacy::WriteWire(wire, expectedSheet);
   }
   expectedLibrary += "# End Library\r\n";
-  model.SaveToFile(PathOf("BIG.LIB"), 'L');
-  model.SaveToFile(PathOf("BIG.SCH"), 'S');
+  SaveLibrary(model, "BIG.LIB");
+  SaveSheet(model, "BIG.SCH");
   ASSERT_GT(expectedLibrary.size(), 2u << 20);
   EXPECT_TRUE(ReadFile(mDir / "BIG.LIB") == expectedLibrary);
   const std::string sheet = ReadFile(mDir / "BIG.SCH");
@@ -266,7 +278,7 @@ TEST_F(WriterFilesTest, UnwritableLibraryNamesTheFileAndStartsNoDocumentation) {
   AddComponents(model);
   fs::create_directory(mDir / "TAKEN.LIB");  // the library's name is taken by a folder
   try {
-    model.SaveToFile(PathOf("TAKEN.LIB"), 'L');
+    SaveLibrary(model, "TAKEN.LIB");
     FAIL() << "no error";
   } catch (const pcad::Error& error) {
     EXPECT_NE(std::string(error.what()).find(PathOf("TAKEN.LIB")), std::string::npos)
@@ -276,7 +288,7 @@ TEST_F(WriterFilesTest, UnwritableLibraryNamesTheFileAndStartsNoDocumentation) {
   EXPECT_EQ(std::distance(fs::directory_iterator(mDir), fs::directory_iterator()), 1);
 
   try {
-    model.SaveToFile(PathOf("missing/AMP.KiCad.SCH"), 'S');
+    SaveSheet(model, "missing/AMP.KiCad.SCH");
     FAIL() << "no error";
   } catch (const pcad::Error& error) {
     EXPECT_NE(std::string(error.what()).find(PathOf("missing/AMP.KiCad.SCH")), std::string::npos)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/LegacyOutputs.h"
 #include "board/BoardOutputSupport.h"
 #include "board/THPCB.h"
 #include "board/THPCBArc.h"
@@ -15,13 +16,25 @@
 #include "board/THPCBPolygon.h"
 #include "board/THPCBText.h"
 #include "board/THPCBVia.h"
+#include "kicad/legacy/BoardRecords.h"
+#include "kicad/legacy/ModuleRecords.h"
+#include "output/OutputFile.h"
 #include "pcad/Error.h"
+#include "support/TempFolder.h"
 
 namespace velmora::board {
 namespace {
 
+using test::BoardFileText;
 using test::ExpectGolden;
-using test::SaveToText;
+using test::ModuleLibraryText;
+
+// Saves board as a legacy board file at path, as a conversion does.
+void SaveBoard(const THPCB& board, const std::string& path) {
+  output::OutputBatch batch;
+  app::SaveLegacyBoard(board, path, batch);
+  batch.CommitAll();
+}
 
 std::unique_ptr<THPCBLine> Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                                 std::int32_t layer) {
@@ -91,15 +104,15 @@ std::unique_ptr<THPCBModule> Footprint(const std::string& name) {
 
 TEST(BoardFiles, EmptyBoardAndEmptyLibrary) {
   THPCB board;
-  ExpectGolden("empty_board.BRD", SaveToText(board, 'P'));
-  ExpectGolden("empty_library.MOD", SaveToText(board, 'L'));
+  ExpectGolden("empty_board.BRD", BoardFileText(board));
+  ExpectGolden("empty_library.MOD", ModuleLibraryText(board));
 }
 
 TEST(BoardFiles, LibraryWithTwoFootprints) {
   THPCB library;
   library.Objects.push_back(Footprint("DIP2"));
   library.Objects.push_back(Footprint("SIP2"));
-  ExpectGolden("two_footprints.MOD", SaveToText(library, 'L'));
+  ExpectGolden("two_footprints.MOD", ModuleLibraryText(library));
 }
 
 // Every kind of object, on copper and off it, to show which section each goes to.
@@ -154,7 +167,7 @@ TEST(BoardFiles, BoardRoutesObjectsBySection) {
   cutout->Outline.push_back(Line(10, 10, 20, 20, 0));
   board.Objects.push_back(std::move(cutout));
 
-  ExpectGolden("routing.BRD", SaveToText(board, 'P'));
+  ExpectGolden("routing.BRD", BoardFileText(board));
 }
 
 TEST(BoardFiles, FootprintBlockOrderAndNumbering) {
@@ -169,7 +182,7 @@ TEST(BoardFiles, FootprintBlockOrderAndNumbering) {
   polygon->FillLines.push_back(Line(7, 7, 8, 8, 21));
   module->Objects.push_back(std::move(polygon));
   std::string out;
-  module->WriteToFile(out, 'L');
+  kicad::legacy::WriteModule(*module, out);
 
   const auto first = out.find("\r\nT3 ");
   const auto second = out.find("\r\nT5 ");
@@ -197,20 +210,14 @@ TEST(BoardFiles, FootprintSideAndTextSizes) {
     module.Flipped = c.flipped;
     module.Name.Height = 60;
     std::string out;
-    module.WriteToFile(out, 'L');
+    kicad::legacy::WriteModule(module, out);
     EXPECT_NE(out.find(std::string("\r\n") + c.po + "\r\n"), std::string::npos) << out;
     // Reference and value texts divide the height by 1.5, free texts by 1.1.
     EXPECT_NE(out.find(" 30 40 0 0 N I 21 \"R1\"\r\n"), std::string::npos) << out;
   }
   std::string free;
-  Text("x")->WriteToFile(free, 'P');
+  kicad::legacy::WriteBoardText(*Text("x"), free);
   EXPECT_NE(free.find(" 30 55 6 0\r\n"), std::string::npos) << free;
-}
-
-TEST(BoardFiles, OtherKindLetterLeavesAnEmptyFile) {
-  THPCB board;
-  board.Objects.push_back(Footprint("A"));
-  EXPECT_EQ(SaveToText(board, 'S'), "");
 }
 
 // Many records cross the writer's chunk boundaries; nothing may be lost or doubled.
@@ -218,10 +225,13 @@ TEST(BoardFiles, LargeBoardIsWrittenWhole) {
   THPCB board;
   std::string tracks;
   for (std::int32_t i = 0; i < 60000; ++i) {
-    board.Objects.push_back(Line(i, -i, i + 1, -i - 1, 15));
-    board.Objects.back()->WriteToFile(tracks, 'P');
+    auto line = Line(i, -i, i + 1, -i - 1, 15);
+    kicad::legacy::WriteLine(*line, kicad::legacy::RecordForm::Board, tracks);
+    board.Objects.push_back(std::move(line));
   }
-  const std::string text = SaveToText(board, 'P');
+  const testsupport::TempFolder folder("board-large");
+  SaveBoard(board, folder.File("OUT.BRD"));
+  const std::string text = testsupport::ReadFile(folder / "OUT.BRD");
   const std::string head =
       "PCBNEW-BOARD Version 1 date 01/1/2000-01:01:01\r\n$SHEETDESCR\r\n$Sheet User 0 0\r\n"
       "$EndSHEETDESCR\r\n\r\n\r\n\r\n$TRACK\r\n";
@@ -237,7 +247,7 @@ TEST(BoardFiles, SaveFailureNamesTheFileAndLeavesNothing) {
   const std::string path = (folder / "missing" / "OUT.BRD").string();
   THPCB board;
   try {
-    board.SaveToFile(path, 'P');
+    SaveBoard(board, path);
     FAIL() << "no error";
   } catch (const pcad::Error& error) {
     EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
@@ -245,7 +255,7 @@ TEST(BoardFiles, SaveFailureNamesTheFileAndLeavesNothing) {
   // An output name taken by a folder is not replaced.
   const auto taken = folder / "TAKEN.BRD";
   std::filesystem::create_directory(taken);
-  EXPECT_THROW(board.SaveToFile(taken.string(), 'P'), pcad::Error);
+  EXPECT_THROW(SaveBoard(board, taken.string()), pcad::Error);
   EXPECT_TRUE(std::filesystem::is_directory(taken));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                           std::filesystem::directory_iterator()),

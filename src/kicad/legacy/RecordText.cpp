@@ -1,9 +1,9 @@
-#include "board/BoardRecordText.h"
+#include "kicad/legacy/RecordText.h"
 
 #include "output/QuotedText.h"
 #include "pcad/Numbers.h"
 
-namespace velmora::board {
+namespace velmora::kicad::legacy {
 
 namespace {
 
@@ -30,4 +30,18 @@ void AppendSizeField(std::string& out, std::int32_t height, double divisor) {
   AppendField(out, static_cast<std::int64_t>(pcad::RoundHalfEven(size)));
 }
 
-}  // namespace velmora::board
+void AppendText(std::string& out, std::string_view text, char blank) {
+  // Runs of plain characters are appended whole.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (BreaksLine(c) || c == ' ') {
+      out.append(text.data() + start, i - start);
+      out += blank;
+      start = i + 1;
+    }
+  }
+  out.append(text.data() + start, text.size() - start);
+}
+
+}  // namespace velmora::kicad::legacy

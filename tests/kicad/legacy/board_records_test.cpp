@@ -2,32 +2,57 @@
 
 #include <memory>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "board/PCBComponents.h"
 #include "board/THPCBArc.h"
 #include "board/THPCBCopperPour.h"
-#include "board/THPCBCutout.h"
 #include "board/THPCBLine.h"
 #include "board/THPCBModule.h"
 #include "board/THPCBPad.h"
 #include "board/THPCBPolygon.h"
 #include "board/THPCBText.h"
 #include "board/THPCBVia.h"
+#include "kicad/legacy/BoardRecords.h"
+#include "kicad/legacy/ModuleRecords.h"
+#include "kicad/legacy/PadRecords.h"
 
 namespace velmora::board {
 namespace {
 
-std::string Write(THPCBComponent& object, char kind) {
+using kicad::legacy::RecordForm;
+constexpr RecordForm kFootprint = RecordForm::Footprint;
+constexpr RecordForm kBoard = RecordForm::Board;
+
+// The records of a line, arc, text or polygon in the given form; a text in a
+// footprint is written as its fifth object ("T4").
+std::string Write(const THPCBComponent& object, RecordForm form) {
   std::string out;
-  object.WriteToFile(out, kind);
+  switch (object.ObjectKind) {
+    case 'L':
+      kicad::legacy::WriteLine(static_cast<const THPCBLine&>(object), form, out);
+      break;
+    case 'A':
+      kicad::legacy::WriteArc(static_cast<const THPCBArc&>(object), form, out);
+      break;
+    case 'T':
+      if (form == kFootprint) {
+        kicad::legacy::WriteFootprintText(static_cast<const THPCBText&>(object), 4, out);
+      } else {
+        kicad::legacy::WriteBoardText(static_cast<const THPCBText&>(object), out);
+      }
+      break;
+    case 'Z':
+      kicad::legacy::WriteFillLines(static_cast<const THPCBPolygon&>(object), form, out);
+      break;
+    default:
+      ADD_FAILURE() << "no record writer for kind " << object.ObjectKind;
+  }
   return out;
 }
-std::string Write(const std::unique_ptr<THPCBLine>& o, char kind) { return Write(*o, kind); }
-std::string Write(const std::unique_ptr<THPCBText>& o, char kind) { return Write(*o, kind); }
+std::string Write(const std::unique_ptr<THPCBLine>& o, RecordForm form) { return Write(*o, form); }
+std::string Write(const std::unique_ptr<THPCBText>& o, RecordForm form) { return Write(*o, form); }
 
 // The lines of text that begin with prefix, without their CR LF.
 std::vector<std::string> LinesStarting(const std::string& text, const std::string& prefix) {
@@ -58,12 +83,12 @@ std::unique_ptr<THPCBLine> MakeLine(std::int32_t stamp) {
 TEST(BoardRecords, LineForms) {
   auto plain = MakeLine(0);
   auto stamped = MakeLine(268435457);
-  EXPECT_EQ(Write(plain, 'L'), "DS 0 0 100 0 10 21\r\n");
-  EXPECT_EQ(Write(plain, 'P'), "Po 0 0 0 100 0 10\r\nDe 21 0 0 0 0\r\n");
-  EXPECT_EQ(Write(stamped, 'P'), "Po 0 0 0 100 0 10\r\nDe 21 0 0 10000001 0\r\n");
+  EXPECT_EQ(Write(plain, kFootprint), "DS 0 0 100 0 10 21\r\n");
+  EXPECT_EQ(Write(plain, kBoard), "Po 0 0 0 100 0 10\r\nDe 21 0 0 0 0\r\n");
+  EXPECT_EQ(Write(stamped, kBoard), "Po 0 0 0 100 0 10\r\nDe 21 0 0 10000001 0\r\n");
   auto negative = MakeLine(-1);
   negative->PositionX = -5;
-  EXPECT_EQ(Write(negative, 'P'), "Po 0 -5 0 100 0 10\r\nDe 21 0 0 FFFFFFFF 0\r\n");
+  EXPECT_EQ(Write(negative, kBoard), "Po 0 -5 0 100 0 10\r\nDe 21 0 0 FFFFFFFF 0\r\n");
 }
 
 TEST(BoardRecords, ArcFormsBothCarryTheSweepNegated) {
@@ -75,31 +100,10 @@ TEST(BoardRecords, ArcFormsBothCarryTheSweepNegated) {
   arc.Angle = 900;
   arc.Width = 8;
   arc.KiCadLayer = 21;
-  EXPECT_EQ(Write(arc, 'L'), "DA 100 -200 150 -200 -900 8 21\r\n");
-  EXPECT_EQ(Write(arc, 'P'), "Po 2 100 -200 150 -200 8\r\nDe 21 0 -900 0 0\r\n");
+  EXPECT_EQ(Write(arc, kFootprint), "DA 100 -200 150 -200 -900 8 21\r\n");
+  EXPECT_EQ(Write(arc, kBoard), "Po 2 100 -200 150 -200 8\r\nDe 21 0 -900 0 0\r\n");
   arc.Angle = -3600;
-  EXPECT_EQ(Write(arc, 'L'), "DA 100 -200 150 -200 3600 8 21\r\n");
-}
-
-TEST(BoardRecords, OtherKindLettersWriteNothing) {
-  auto line = MakeLine(0);
-  THPCBArc arc;
-  THPCBText text;
-  THPCBCutout cutout;
-  cutout.Outline.push_back((MakeLine(0)));
-  for (char kind : {'S', 'p', '\0'}) {
-    EXPECT_EQ(Write(line, kind), "");
-    EXPECT_EQ(Write(arc, kind), "");
-    EXPECT_EQ(Write(text, kind), "");
-  }
-  EXPECT_EQ(Write(cutout, 'L'), "");
-  EXPECT_EQ(Write(cutout, 'P'), "");
-}
-
-TEST(BoardRecords, WriteToFileOnAPadIsAProgrammingError) {
-  THPCBPad pad("1");
-  std::string out;
-  EXPECT_THROW(pad.WriteToFile(out, 'L'), std::logic_error);
+  EXPECT_EQ(Write(arc, kFootprint), "DA 100 -200 150 -200 3600 8 21\r\n");
 }
 
 std::unique_ptr<THPCBText> MakeText(std::int32_t rotation, std::int32_t mirror,
@@ -109,7 +113,6 @@ std::unique_ptr<THPCBText> MakeText(std::int32_t rotation, std::int32_t mirror,
   text->PositionY = text->Name.PositionY = 2000;
   text->Rotation = rotation;
   text->KiCadLayer = 21;
-  text->TextNumber = 4;
   text->Name.Text = "AB";
   text->Name.Height = 50;
   text->Name.StrokeWidth = 8;
@@ -134,8 +137,8 @@ TEST(BoardRecords, TextForms) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rotation);
     auto text = MakeText(c.rotation, c.mirror, c.visible);
-    EXPECT_EQ(Write(text, 'L'), c.footprint);
-    EXPECT_EQ(Write(text, 'P'), c.board);
+    EXPECT_EQ(Write(text, kFootprint), c.footprint);
+    EXPECT_EQ(Write(text, kBoard), c.board);
   }
 }
 
@@ -149,7 +152,7 @@ TEST(BoardRecords, TextSizesRoundHalfToEven) {
     auto text = MakeText(0, 0, 1);
     text->Name.Text = "";
     text->Name.Height = c.height;
-    const std::string out = Write(text, 'P');
+    const std::string out = Write(text, kBoard);
     EXPECT_NE(out.find("\r\nPo 1000 " + std::to_string(2000 - (c.height * 2 + 3) / 6) + c.sizes),
               std::string::npos)
         << "height " << c.height << ": " << out;
@@ -182,7 +185,7 @@ TEST(BoardRecords, FootprintPadRecord) {
   pad->Rotation = 450;
   pad->NetName = "GND";
   std::string out;
-  WritePadOrVia(*pad, out, 'L', 900);
+  kicad::legacy::WriteFootprintPad(*pad, 900, out);
   EXPECT_EQ(out,
             "$PAD\r\nSh \"1\" O 60 60 0 0 1350\r\nDr 32 0 0\r\nAt STD N 00808000\r\n"
             "Ne 0 \"GND\"\r\nPo 100 -50\r\n$EndPAD\r\n");
@@ -248,7 +251,7 @@ TEST(BoardRecords, FootprintPadAttributesMasksAndLetters) {
     SCOPED_TRACE(c.name);
     auto pad = MakePad(c.hole, c.shapes);
     std::string out;
-    WritePadOrVia(*pad, out, 'L', 0);
+    kicad::legacy::WriteFootprintPad(*pad, 0, out);
     std::vector<std::string> letters;
     for (const auto& sh : LinesStarting(out, "Sh ")) {
       std::istringstream tokens(sh);
@@ -270,7 +273,7 @@ TEST(BoardRecords, BoardViaRecords) {
   via.HoleDiameter = 28;
   via.Rotation = 900;
   std::string out;
-  WritePadOrVia(via, out, 'P', 0);
+  kicad::legacy::WriteBoardVia(via, out);
   EXPECT_EQ(out, "");
 
   for (const auto& [w, h, layer] : {std::tuple{0, 0, 16}, {60, 60, 15}, {0, 70, 0}}) {
@@ -280,7 +283,7 @@ TEST(BoardRecords, BoardViaRecords) {
     shape->KiCadLayer = layer;
     via.Shapes.push_back(std::move(shape));
   }
-  WritePadOrVia(via, out, 'P', 900);
+  kicad::legacy::WriteBoardVia(via, out);
   EXPECT_EQ(out,
             "Po 3 300 -400 300 -400 60 28\r\nDe 15 1 0 0 0\r\n"
             "Po 3 300 -400 300 -400 70 28\r\nDe 0 1 0 0 0\r\n");
@@ -299,13 +302,13 @@ TEST(BoardRecords, ZoneOutline) {
   pour.NetName = "GND";
   pour.KiCadLayer = 15;
   std::string out;
-  WriteZoneOutline(pour, out);
+  kicad::legacy::WriteZoneOutline(pour, out);
   EXPECT_EQ(out, "");
 
   pour.Outline.push_back(OutlineLine(0, 0));
   pour.Outline.push_back(OutlineLine(1000, 0));
   pour.Outline.push_back(OutlineLine(1000, -1000));
-  WriteZoneOutline(pour, out);
+  kicad::legacy::WriteZoneOutline(pour, out);
   EXPECT_EQ(out,
             "$CZONE_OUTLINE\r\nZInfo 10000002 0 \"GND\"\r\nZLayer 15\r\nZAux 3 E\r\n"
             "ZCorner 0 0 0\r\nZCorner 1000 0 0\r\nZCorner 1000 -1000 1\r\n$endCZONE_OUTLINE\r\n");
@@ -313,7 +316,7 @@ TEST(BoardRecords, ZoneOutline) {
   THPCBPolygon plain;
   plain.Outline.push_back(OutlineLine(5, 6));
   out.clear();
-  WriteZoneOutline(plain, out);
+  kicad::legacy::WriteZoneOutline(plain, out);
   EXPECT_EQ(out,
             "$CZONE_OUTLINE\r\nZInfo 00000000 0 \"\"\r\nZLayer 0\r\nZAux 1 E\r\n"
             "ZCorner 5 6 1\r\n$endCZONE_OUTLINE\r\n");
@@ -322,12 +325,12 @@ TEST(BoardRecords, ZoneOutline) {
 TEST(BoardRecords, PolygonWritesItsFillLinesOnly) {
   THPCBCopperPour pour;
   pour.Outline.push_back(OutlineLine(0, 0));
-  EXPECT_EQ(Write(pour, 'P'), "");
+  EXPECT_EQ(Write(pour, kBoard), "");
   pour.FillLines.push_back((MakeLine(268435457)));
   pour.FillLines.push_back((MakeLine(0)));
-  EXPECT_EQ(Write(pour, 'P'),
+  EXPECT_EQ(Write(pour, kBoard),
             "Po 0 0 0 100 0 10\r\nDe 21 0 0 10000001 0\r\nPo 0 0 0 100 0 10\r\nDe 21 0 0 0 0\r\n");
-  EXPECT_EQ(Write(pour, 'L'), "DS 0 0 100 0 10 21\r\nDS 0 0 100 0 10 21\r\n");
+  EXPECT_EQ(Write(pour, kFootprint), "DS 0 0 100 0 10 21\r\nDS 0 0 100 0 10 21\r\n");
 }
 
 // Input texts may hold any byte; none may split a record or end its quoted text.
@@ -337,16 +340,16 @@ const std::string kQuoted = "\"a\\\"b\\\\c  d e\"";
 TEST(BoardRecords, QuotedTextsAreEscapedAndLineSafe) {
   auto text = MakeText(0, 0, 1);
   text->Name.Text = kHostile;
-  const std::string footprint = Write(text, 'L');
+  const std::string footprint = Write(text, kFootprint);
   EXPECT_EQ(footprint.substr(footprint.size() - kQuoted.size() - 2), kQuoted + "\r\n");
-  const std::string board = Write(text, 'P');
+  const std::string board = Write(text, kBoard);
   EXPECT_EQ(board.substr(0, 3 + kQuoted.size() + 2), "Te " + kQuoted + "\r\n");
 
   auto pad = MakePad(0, {{"Rect", 10, 10, 15}});
   pad->Name.Text = kHostile;
   pad->NetName = kHostile;
   std::string out;
-  WritePadOrVia(*pad, out, 'L', 0);
+  kicad::legacy::WriteFootprintPad(*pad, 0, out);
   EXPECT_EQ(LinesStarting(out, "Sh "),
             std::vector<std::string>{"Sh " + kQuoted + " R 10 10 0 0 0"});
   EXPECT_EQ(LinesStarting(out, "Ne "), std::vector<std::string>{"Ne 0 " + kQuoted});
@@ -356,13 +359,13 @@ TEST(BoardRecords, QuotedTextsAreEscapedAndLineSafe) {
   polygon.NetName = kHostile;
   polygon.Outline.push_back(OutlineLine(0, 0));
   out.clear();
-  WriteZoneOutline(polygon, out);
+  kicad::legacy::WriteZoneOutline(polygon, out);
   EXPECT_EQ(LinesStarting(out, "ZInfo "), std::vector<std::string>{"ZInfo 00000000 0 " + kQuoted});
 
   THPCBModule module(kHostile);
   module.Value.Text = kHostile;
   out.clear();
-  module.WriteToFile(out, 'L');
+  kicad::legacy::WriteModule(module, out);
   // Unquoted names are only made line-safe.
   const std::string safe = std::string("a\"b\\c  d e");
   EXPECT_EQ(LinesStarting(out, "$MODULE "), std::vector<std::string>{"$MODULE " + safe});

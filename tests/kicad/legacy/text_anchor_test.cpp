@@ -1,5 +1,6 @@
-// Free board texts: their anchor is their own point plus the unturned text's
-// anchor shift turned by the rotation; the point itself is never turned.
+// Text anchors of the legacy files: a text in a footprint's or symbol's frame
+// turns with the frame; a free board text's anchor is its own point plus the
+// unturned text's anchor shift turned by the rotation.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,12 +8,40 @@
 #include <string>
 #include <vector>
 
-#include "BoardOutputSupport.h"
-#include "LoaderReference.h"
+#include "board/BoardOutputSupport.h"
+#include "board/LoaderReference.h"
 #include "board/THPCBText.h"
+#include "kicad/legacy/TextAnchor.h"
 
 namespace velmora::board {
 namespace {
+
+struct AnchorCase {
+  std::int32_t rotation;
+  std::int32_t x, y;
+};
+
+class FrameTextAnchor : public ::testing::TestWithParam<AnchorCase> {};
+
+TEST_P(FrameTextAnchor, UsesTheRowOfTheRotation) {
+  pcad::HTextValue t;
+  t.Text = "ABCDEFG";  // 7 characters
+  t.Height = 90;
+  t.PositionX = 1000;
+  t.PositionY = 2000;
+  // A = 30, W = (7 / 1.4) * (90 / 1.8) = 250, W2 = (7 / 3.4) * 50 = 102.94 -> 103
+  const kicad::legacy::TTextAnchor at =
+      kicad::legacy::CorrectedTextPosition(t, GetParam().rotation);
+  EXPECT_EQ(at.X, GetParam().x);
+  EXPECT_EQ(at.Y, GetParam().y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameTextAnchor,
+                         ::testing::Values(AnchorCase{900, 30 - 2000, 1000 + 250},
+                                           AnchorCase{1800, -1000 - 250, 30 - 2000},
+                                           AnchorCase{2700, 2000 + 90, -1000 - 103},
+                                           AnchorCase{0, 1000 + 250, 2000 - 30},
+                                           AnchorCase{450, 1000 + 250, 2000 - 30}));
 
 TEST(FreeText, AnchorShiftTurnsWithTheRotation) {
   // "AB" at height 50: A = 17, W = 40, at the point (1000, 2000).
@@ -41,9 +70,10 @@ TEST(FreeText, AnchorShiftTurnsWithTheRotation) {
     text.Height = 50;
     text.PositionX = 1000;
     text.PositionY = 2000;
-    CorrectFreeTextPosition(text, c.rotation);
-    EXPECT_EQ(text.CorrectedX, c.x);
-    EXPECT_EQ(text.CorrectedY, c.y);
+    const kicad::legacy::TTextAnchor at =
+        kicad::legacy::CorrectedFreeTextPosition(text, c.rotation);
+    EXPECT_EQ(at.X, c.x);
+    EXPECT_EQ(at.Y, c.y);
   }
 }
 
@@ -63,7 +93,7 @@ TEST(FreeText, BoardTextsStayNearTheirPointAtEveryRotation) {
       contents + ")");
   f.loader->Load();
   ASSERT_EQ(f.board.Objects.size(), degrees.size());
-  const std::string board = test::SaveToText(f.board, 'P');
+  const std::string board = test::BoardFileText(f.board);
 
   std::vector<std::pair<long, long>> written;
   std::istringstream lines(board);

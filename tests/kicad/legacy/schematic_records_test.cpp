@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "schematic/SCHComponents.h"
+#include "kicad/legacy/SchematicRecords.h"
+#include "kicad/legacy/SymbolRecords.h"
 #include "schematic/THSCHArc.h"
 #include "schematic/THSCHJunction.h"
 #include "schematic/THSCHLine.h"
@@ -34,12 +35,29 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-template <typename T>
-std::string Written(T& object, char kind) {
+// The records each writer appends for one object.
+template <typename T, typename Writer>
+std::string Record(const T& object, Writer writer) {
   std::string out;
-  object.WriteToFile(out, kind);
+  writer(object, out);
   return out;
 }
+std::string Written(const THSCHPin& pin) { return Record(pin, kicad::legacy::WritePin); }
+std::string Written(const THSCHArc& arc) { return Record(arc, kicad::legacy::WriteSymbolArc); }
+std::string Written(const THSCHJunction& junction) {
+  return Record(junction, kicad::legacy::WriteJunction);
+}
+std::string Written(const THSCHSymbol& symbol) {
+  return Record(symbol, kicad::legacy::WritePlacedSymbol);
+}
+std::string Written(const THSCHModule& module) {
+  return Record(module, kicad::legacy::WriteLibraryComponent);
+}
+// A line as a component's graphic line and as a sheet wire.
+std::string LibraryLine(const THSCHLine& line) {
+  return Record(line, kicad::legacy::WriteSymbolLine);
+}
+std::string SheetWire(const THSCHLine& line) { return Record(line, kicad::legacy::WriteWire); }
 
 // --- Pins ------------------------------------------------------------------
 
@@ -68,7 +86,7 @@ TEST_P(PinRecordTest, WritesOneLine) {
   pin.IsVisible = c.isVisible;
   pin.PinName.Text = "CLK";
   pin.PinNumber.Text = "7";
-  EXPECT_EQ(Written(pin, 'L'), c.expected + "\r\n");
+  EXPECT_EQ(Written(pin), c.expected + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,12 +126,7 @@ TEST(PinRecord, BlanksInNameAndNumberBecomeUnderscores) {
   pin.PartNum = 1;
   pin.PinName.Text = "RESET IN";
   pin.PinNumber.Text = "A 1";
-  EXPECT_EQ(Written(pin, 'L'), "X RESET_IN A_1 0 0 0 L 30 30 1 0 U \r\n");
-}
-
-TEST(PinRecord, WritesNothingForTheSchematic) {
-  THSCHPin pin;
-  EXPECT_EQ(Written(pin, 'S'), "");
+  EXPECT_EQ(Written(pin), "X RESET_IN A_1 0 0 0 L 30 30 1 0 U \r\n");
 }
 
 // --- Lines, arcs, junctions --------------------------------------------------
@@ -128,12 +141,12 @@ TEST(GraphicRecords, LineArcAndJunction) {
   line.PositionY = 2;
   line.EndX = 30;
   line.EndY = -40;
-  EXPECT_EQ(Written(line, 'L'), "P 2 3 0 10 -1 2 30 -40 N\r\n");
-  EXPECT_EQ(Written(line, 'S'), "Wire Wire Line\r\n               -1 2 30 -40\r\n");
+  EXPECT_EQ(LibraryLine(line), "P 2 3 0 10 -1 2 30 -40 N\r\n");
+  EXPECT_EQ(SheetWire(line), "Wire Wire Line\r\n               -1 2 30 -40\r\n");
   line.LineType = 'B';
-  EXPECT_EQ(Written(line, 'S'), "Wire Bus Line\r\n               -1 2 30 -40\r\n");
+  EXPECT_EQ(SheetWire(line), "Wire Bus Line\r\n               -1 2 30 -40\r\n");
   line.LineType = 'X';
-  EXPECT_EQ(Written(line, 'S'), "Wire  Line\r\n               -1 2 30 -40\r\n");
+  EXPECT_EQ(SheetWire(line), "Wire  Line\r\n               -1 2 30 -40\r\n");
 
   // The fifth number is the end's direction, brought into -1800 to 1800; the
   // same for both kinds.
@@ -150,8 +163,7 @@ TEST(GraphicRecords, LineArcAndJunction) {
   arc.StartY = 11;
   arc.EndX = -93;
   arc.EndY = -23;
-  EXPECT_EQ(Written(arc, 'L'), "A 5 -6 100 1700 -1700 1 0 8 N -93 11 -93 -23\r\n");
-  EXPECT_EQ(Written(arc, 'S'), Written(arc, 'L'));
+  EXPECT_EQ(Written(arc), "A 5 -6 100 1700 -1700 1 0 8 N -93 11 -93 -23\r\n");
   // From 180 degrees on, two records meeting at the middle point.
   // Here the middle is at 1700 + 900 (rounded down from 900.5).
   arc.SweepAngle = 1801;
@@ -159,18 +171,17 @@ TEST(GraphicRecords, LineArcAndJunction) {
   arc.MiddleY = -104;
   arc.EndX = 103;
   arc.EndY = -23;
-  EXPECT_EQ(Written(arc, 'L'),
+  EXPECT_EQ(Written(arc),
             "A 5 -6 100 1700 -1000 1 0 8 N -93 11 -12 -104\r\n"
             "A 5 -6 100 -1000 -99 1 0 8 N -12 -104 103 -23\r\n");
   arc.SweepAngle = 3600;
-  EXPECT_EQ(Written(arc, 'L'), "C 5 -6 100 1 0 8 N\r\n");
+  EXPECT_EQ(Written(arc), "C 5 -6 100 1 0 8 N\r\n");
 
   THSCHJunction junction;
   junction.ObjectKind = 'J';
   junction.PositionX = 1200;
   junction.PositionY = -5;
-  EXPECT_EQ(Written(junction, 'S'), "Connection ~ 1200 -5\r\n");
-  EXPECT_EQ(Written(junction, 'L'), "");
+  EXPECT_EQ(Written(junction), "Connection ~ 1200 -5\r\n");
 }
 
 // --- Labels ----------------------------------------------------------------
@@ -196,7 +207,7 @@ TEST_P(LabelTest, WritesVisibleLabelsOnly) {
   line.Label.IsVisible = c.isVisible;
   line.Label.Rotation = c.rotation;
   std::string out;
-  WriteLabel(out, line);
+  kicad::legacy::WriteLabel(line, out);
   EXPECT_EQ(out, c.expected);
 }
 
@@ -237,16 +248,15 @@ TEST(SymbolRecord, WritesTheWholeInstanceBody) {
   symbol.Value.IsVisible = 0;
   // R1: A = 25, W = round(2 / 1.4 * 75 / 1.8) = 60. 10k: A = 20, W = round(3 / 1.4 * 60 / 1.8)
   // = 71.
-  EXPECT_EQ(Lines(Written(symbol, 'S')), (std::vector<std::string>{
-                                             "L RES R1",
-                                             "U 2 1 00000000",
-                                             "P 1000 2000",
-                                             "F 0 \"R1\" H 1160 2175 38 0000 C C",
-                                             "F 1 \"10k\" H 1021 1980 30 0001 C C",
-                                             " \t2 1000 2000",
-                                             " 1 0 0 -1 ",
-                                         }));
-  EXPECT_EQ(Written(symbol, 'L'), "");
+  EXPECT_EQ(Lines(Written(symbol)), (std::vector<std::string>{
+                                        "L RES R1",
+                                        "U 2 1 00000000",
+                                        "P 1000 2000",
+                                        "F 0 \"R1\" H 1160 2175 38 0000 C C",
+                                        "F 1 \"10k\" H 1021 1980 30 0001 C C",
+                                        " \t2 1000 2000",
+                                        " 1 0 0 -1 ",
+                                    }));
 }
 
 TEST(SymbolRecord, FieldSizeIsHalfTheHeightWithTiesToEven) {
@@ -257,7 +267,7 @@ TEST(SymbolRecord, FieldSizeIsHalfTheHeightWithTiesToEven) {
   for (const auto& c : cases) {
     THSCHSymbol symbol = Symbol();
     symbol.RefDes.Height = c.height;
-    const std::vector<std::string> lines = Lines(Written(symbol, 'S'));
+    const std::vector<std::string> lines = Lines(Written(symbol));
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_NE(lines[3].find(c.size), std::string::npos) << c.height << ": " << lines[3];
   }
@@ -274,7 +284,7 @@ TEST(SymbolRecord, FieldOrientation) {
     THSCHSymbol symbol = Symbol();
     symbol.RefDes.Rotation = c.rotation;
     symbol.Value.Rotation = c.rotation;
-    const std::vector<std::string> lines = Lines(Written(symbol, 'S'));
+    const std::vector<std::string> lines = Lines(Written(symbol));
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[3].substr(0, 11), std::string("F 0 \"R1\" ") + c.refDes + ' ') << c.rotation;
     EXPECT_EQ(lines[4].substr(0, 12), std::string("F 1 \"10k\" ") + c.value + ' ') << c.rotation;
@@ -288,7 +298,7 @@ TEST(SymbolRecord, AnchorsUseTheSymbolRotation) {
   symbol.RefDes.PositionX = 10;
   symbol.RefDes.PositionY = 20;
   symbol.RefDes.Height = 30;  // A = 10, W = round(2 / 1.4 * 30 / 1.8) = 24
-  const std::vector<std::string> lines = Lines(Written(symbol, 'S'));
+  const std::vector<std::string> lines = Lines(Written(symbol));
   ASSERT_EQ(lines.size(), 7u);
   // Rotation 900: (A - Y, X + W) = (-10, 34), then moved by the symbol position.
   EXPECT_EQ(lines[3], "F 0 \"R1\" H 990 2034 15 0000 C C");
@@ -306,7 +316,7 @@ TEST_P(OrientationMatrixTest, LastLineIsTheMatrix) {
   THSCHSymbol symbol = Symbol();
   symbol.Mirror = GetParam().mirror;
   symbol.Rotation = GetParam().rotation;
-  const std::vector<std::string> lines = Lines(Written(symbol, 'S'));
+  const std::vector<std::string> lines = Lines(Written(symbol));
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[6], GetParam().matrix);
 }
@@ -329,7 +339,7 @@ TEST(SymbolRecord, ComponentNameIsOneWord) {
   for (const auto& c : cases) {
     THSCHSymbol symbol = Symbol();
     symbol.CompName = c.compName;
-    EXPECT_EQ(Lines(Written(symbol, 'S')).front(), c.line);
+    EXPECT_EQ(Lines(Written(symbol)).front(), c.line);
   }
 }
 
@@ -361,7 +371,7 @@ TEST(ModuleRecord, DrawsPartByPartLinesArcsThenPins) {
   Add<THSCHLine>(module, 'L', 1).PositionX = 7;
   Add<THSCHPin>(module, 'P', 3).PositionX = 8;  // beyond NumParts: not written
   Add<THSCHPin>(module, 'P', 0).PositionX = 9;  // not written
-  std::vector<std::string> lines = Lines(Written(module, 'L'));
+  std::vector<std::string> lines = Lines(Written(module));
   const auto draw = std::find(lines.begin(), lines.end(), "DRAW");
   ASSERT_NE(draw, lines.end());
   EXPECT_EQ(std::vector<std::string>(draw, lines.end()), (std::vector<std::string>{
@@ -384,7 +394,7 @@ TEST(ModuleRecord, HugePartCountWritesTheItemsInPartOrder) {
   module.NumParts = std::numeric_limits<std::int32_t>::max();
   Add<THSCHLine>(module, 'L', module.NumParts).PositionX = 1;
   Add<THSCHLine>(module, 'L', 1).PositionX = 2;
-  const std::vector<std::string> lines = Lines(Written(module, 'L'));
+  const std::vector<std::string> lines = Lines(Written(module));
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[lines.size() - 4], "P 2 1 0 0 2 0 0 0 N");
   EXPECT_EQ(lines[lines.size() - 3], "P 2 2147483647 0 0 1 0 0 0 N");
@@ -412,7 +422,7 @@ TEST(QuotedFields, QuotesAndBackslashesAreEscaped) {
   module.TypeText.Text = value;
   module.RefDesPrefix.Text = "R\"";
   module.PatternName = "P\\";
-  const std::vector<std::string> lines = Lines(Written(module, 'L'));
+  const std::vector<std::string> lines = Lines(Written(module));
   ASSERT_GE(lines.size(), 8u);
   EXPECT_EQ(lines[4], "DEF 4\"7_\\ U 0 40 Y Y 0 F N");  // not a quoted text
   EXPECT_EQ(lines[5], "F0 \"R\\\"\" 0 0 50 H V C C");
@@ -422,7 +432,7 @@ TEST(QuotedFields, QuotesAndBackslashesAreEscaped) {
   THSCHSymbol symbol = Symbol();
   symbol.Value.Text = value;
   symbol.RefDes.Text = "R\\1";
-  const std::vector<std::string> placed = Lines(Written(symbol, 'S'));
+  const std::vector<std::string> placed = Lines(Written(symbol));
   ASSERT_EQ(placed.size(), 7u);
   EXPECT_EQ(placed[0], "L RES R\\1");  // not a quoted text
   EXPECT_EQ(placed[3].substr(0, 13), "F 0 \"R\\\\1\" H ");
@@ -446,30 +456,30 @@ TEST(OutputIntegrity, LineBreaksAndNulInTextsBecomeBlanks) {
   pin.PinNumber.Text = bad;
   pin.IsVisible = 1;
   // TypeText A B C D is 7 characters, height 0: anchors stay at 0.
-  EXPECT_EQ(Lines(Written(module, 'L')), (std::vector<std::string>{
-                                             "",
-                                             "#",
-                                             "# A B C D",
-                                             "#",
-                                             "DEF A_B_C_D U 0 40 Y Y 1 F N",
-                                             "F0 \"A B C D\" 0 0 50 H V C C",
-                                             "F1 \"A B C D\" 0 0 50 H V C C",
-                                             "F2 \"A B C D\" 0 0 50 H I C C",
-                                             "$FPLIST",
-                                             " A B C D*",
-                                             "$ENDFPLIST",
-                                             "ALIAS A B C D",
-                                             "DRAW",
-                                             "X A_B_C_D A_B_C_D 0 0 0 L 30 30 1 0 U ",
-                                             "ENDDRAW",
-                                             "ENDDEF",
-                                         }));
+  EXPECT_EQ(Lines(Written(module)), (std::vector<std::string>{
+                                        "",
+                                        "#",
+                                        "# A B C D",
+                                        "#",
+                                        "DEF A_B_C_D U 0 40 Y Y 1 F N",
+                                        "F0 \"A B C D\" 0 0 50 H V C C",
+                                        "F1 \"A B C D\" 0 0 50 H V C C",
+                                        "F2 \"A B C D\" 0 0 50 H I C C",
+                                        "$FPLIST",
+                                        " A B C D*",
+                                        "$ENDFPLIST",
+                                        "ALIAS A B C D",
+                                        "DRAW",
+                                        "X A_B_C_D A_B_C_D 0 0 0 L 30 30 1 0 U ",
+                                        "ENDDRAW",
+                                        "ENDDEF",
+                                    }));
 
   THSCHSymbol symbol = Symbol();
   symbol.CompName = bad;
   symbol.RefDes.Text = bad;
   symbol.Value.Text = bad;
-  const std::vector<std::string> lines = Lines(Written(symbol, 'S'));
+  const std::vector<std::string> lines = Lines(Written(symbol));
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0], "L A~B~C~D A B C D");
   EXPECT_EQ(lines[3].substr(0, 16), "F 0 \"A B C D\" H ");
@@ -480,7 +490,7 @@ TEST(OutputIntegrity, LineBreaksAndNulInTextsBecomeBlanks) {
   wire.Label.Text = bad;
   wire.Label.IsVisible = 1;
   std::string label;
-  WriteLabel(label, wire);
+  kicad::legacy::WriteLabel(wire, label);
   EXPECT_EQ(label, "Text Label 0 0 0  60 ~\r\nA B C D\r\n");
 }
 

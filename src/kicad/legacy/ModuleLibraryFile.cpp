@@ -1,0 +1,30 @@
+#include "kicad/legacy/ModuleLibraryFile.h"
+
+#include <cassert>
+
+#include "board/THPCBModule.h"
+#include "kicad/legacy/ModuleRecords.h"
+#include "kicad/legacy/RecordText.h"
+
+namespace velmora::kicad::legacy {
+
+void WriteModuleLibrary(const board::THPCB& library, output::TextSink& sink) {
+  std::string& out = sink.Text();
+  out += "PCBNEW-LibModule-V1  01/01/2001-01:01:01\r\n\r\n$INDEX\r\n";
+  for (const auto& object : library.Objects) {
+    if (object->ObjectKind != 'M') continue;
+    AppendLineSafe(out, object->Name.Text);
+    EndLine(out);
+    sink.Step();
+  }
+  out += "$EndINDEX\r\n";
+  for (const auto& object : library.Objects) {
+    if (object->ObjectKind != 'M') continue;
+    assert(dynamic_cast<const board::THPCBModule*>(object.get()) != nullptr);
+    WriteModule(static_cast<const board::THPCBModule&>(*object), out);
+    sink.Step();
+  }
+  out += "$EndLIBRARY\r\n";
+}
+
+}  // namespace velmora::kicad::legacy

@@ -1,0 +1,93 @@
+#include "kicad/legacy/ModuleRecords.h"
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+
+#include "board/THPCBArc.h"
+#include "board/THPCBLine.h"
+#include "board/THPCBPad.h"
+#include "board/THPCBText.h"
+#include "kicad/legacy/BoardRecords.h"
+#include "kicad/legacy/PadRecords.h"
+#include "kicad/legacy/RecordText.h"
+#include "kicad/legacy/TextAnchor.h"
+
+namespace velmora::kicad::legacy {
+
+namespace {
+
+template <class T>
+const T& As(const board::THPCBComponent& object) {
+  assert(dynamic_cast<const T*>(&object) != nullptr);
+  return static_cast<const T&>(object);
+}
+
+// The "T0" reference or "T1" value line of a footprint, anchored in the
+// footprint's frame turned by its rotation.
+void WriteModuleText(const char* tag, const pcad::HTextValue& text, std::int32_t rotation,
+                     std::int32_t layer, std::string& out) {
+  const TTextAnchor at = CorrectedTextPosition(text, rotation);
+  out += tag;
+  AppendField(out, at.X);
+  AppendField(out, at.Y);
+  AppendSizeField(out, text.Height, 2.0);
+  AppendSizeField(out, text.Height, 1.5);
+  AppendField(out, text.Rotation);
+  AppendField(out, text.StrokeWidth);
+  out += text.Mirror == 1 ? " M" : " N";
+  out += text.IsVisible == 1 ? " V" : " I";
+  AppendField(out, layer);
+  AppendQuotedField(out, text.Text);
+  EndLine(out);
+}
+
+}  // namespace
+
+void WriteModule(const board::THPCBModule& module, std::string& out) {
+  EndLine(out);
+  out += "$MODULE ";
+  AppendLineSafe(out, module.Name.Text);
+  EndLine(out);
+  out += "Po";
+  AppendField(out, module.PositionX);
+  AppendField(out, module.PositionY);
+  AppendField(out, module.Rotation);
+  out += module.Flipped != 0 ? " 0" : " 15";
+  out += " 00000000 00000000 ~~";
+  EndLine(out);
+  out += "Li ";
+  AppendLineSafe(out, module.Name.Text);
+  EndLine(out);
+  out += "Sc 00000000\r\nOp 0 0 0\r\nAt SMD\r\n";
+  WriteModuleText("T0", module.Name, module.Rotation, module.KiCadLayer, out);
+  WriteModuleText("T1", module.Value, module.Rotation, module.KiCadLayer, out);
+
+  const auto& objects = module.Objects;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (objects[i]->ObjectKind != 'T') continue;
+    // T0 and T1 are the reference and value, so a text's number is its place plus 2.
+    WriteFootprintText(As<board::THPCBText>(*objects[i]), static_cast<std::int32_t>(i + 2), out);
+  }
+  for (const auto& object : objects) {
+    if (object->ObjectKind == 'L') {
+      WriteLine(As<board::THPCBLine>(*object), RecordForm::Footprint, out);
+    }
+  }
+  for (const auto& object : objects) {
+    if (object->ObjectKind == 'A') {
+      WriteArc(As<board::THPCBArc>(*object), RecordForm::Footprint, out);
+    }
+  }
+  for (const char padKind : {'P', 'V'}) {
+    for (const auto& object : objects) {
+      if (object->ObjectKind != padKind) continue;
+      WriteFootprintPad(As<board::THPCBPad>(*object), module.Rotation, out);
+    }
+  }
+  out += "$EndMODULE ";
+  AppendLineSafe(out, module.Name.Text);
+  EndLine(out);
+}
+
+}  // namespace velmora::kicad::legacy

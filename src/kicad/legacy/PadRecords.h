@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board/THPCBPad.h"
+
+namespace velmora::kicad::legacy {
+
+// The "Po"/"De" track records of a free via, one pair per copper shape.
+void WriteBoardVia(const board::THPCBPad& via, std::string& out);
+// The "$PAD" records of a pad or via in a footprint, one per shape; rotation
+// is the footprint's.
+void WriteFootprintPad(const board::THPCBPad& pad, std::int32_t rotation, std::string& out);
+
+}  // namespace velmora::kicad::legacy

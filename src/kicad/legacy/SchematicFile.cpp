@@ -1,0 +1,87 @@
+#include "kicad/legacy/SchematicFile.h"
+
+#include <cassert>
+#include <vector>
+
+#include "kicad/legacy/RecordText.h"
+#include "kicad/legacy/SchematicRecords.h"
+#include "pcad/Numbers.h"
+#include "schematic/THSCHJunction.h"
+#include "schematic/THSCHLine.h"
+#include "schematic/THSCHSymbol.h"
+
+namespace velmora::kicad::legacy {
+
+namespace {
+
+void Line(std::string& out, std::string_view text) {
+  out += text;
+  EndLine(out);
+}
+
+template <class T>
+const T& As(const schematic::THSCHComponent& object) {
+  assert(dynamic_cast<const T*>(&object) != nullptr);
+  return static_cast<const T&>(object);
+}
+
+}  // namespace
+
+void WriteSchematicFile(const schematic::THSCH& model, std::string_view library,
+                        output::TextSink& sink) {
+  std::string& out = sink.Text();
+  Line(out, "EESchema Schematic File Version 1");
+  out += "LIBS:";
+  AppendText(out, library);
+  EndLine(out);
+  Line(out, "EELAYER 43  0");
+  Line(out, "EELAYER END");
+  out += "$Descr User ";
+  pcad::AppendInt(out, model.SheetWidth);
+  out += ' ';
+  pcad::AppendInt(out, model.SheetHeight);
+  EndLine(out);
+  Line(out, "$EndDescr");
+
+  // Junctions, wires, labels and symbols are written in four groups; one walk
+  // over the objects sorts them out, so a big sheet is not walked four times.
+  std::vector<const schematic::THSCHJunction*> junctions;
+  std::vector<const schematic::THSCHLine*> lines;
+  std::vector<const schematic::THSCHSymbol*> symbols;
+  for (const auto& object : model.Objects) {
+    switch (object->ObjectKind) {
+      case 'J':
+        junctions.push_back(&As<schematic::THSCHJunction>(*object));
+        break;
+      case 'L':
+        lines.push_back(&As<schematic::THSCHLine>(*object));
+        break;
+      case 'S':
+        symbols.push_back(&As<schematic::THSCHSymbol>(*object));
+        break;
+      default:
+        break;
+    }
+  }
+  for (const schematic::THSCHJunction* junction : junctions) {
+    WriteJunction(*junction, out);
+    sink.Step();
+  }
+  for (const schematic::THSCHLine* line : lines) {
+    WriteWire(*line, out);
+    sink.Step();
+  }
+  for (const schematic::THSCHLine* line : lines) {
+    WriteLabel(*line, out);
+    sink.Step();
+  }
+  for (const schematic::THSCHSymbol* symbol : symbols) {
+    Line(out, "$Comp");
+    WritePlacedSymbol(*symbol, out);
+    Line(out, "$EndComp");
+    sink.Step();
+  }
+  Line(out, "$EndSCHEMATC");
+}
+
+}  // namespace velmora::kicad::legacy

@@ -1,0 +1,58 @@
+#include "kicad/legacy/SymbolLibraryFile.h"
+
+#include <cassert>
+
+#include "kicad/legacy/RecordText.h"
+#include "kicad/legacy/SymbolRecords.h"
+#include "schematic/THSCHModule.h"
+
+namespace velmora::kicad::legacy {
+
+namespace {
+
+void Line(std::string& out, std::string_view text) {
+  out += text;
+  EndLine(out);
+}
+
+const schematic::THSCHModule& AsModule(const schematic::THSCHComponent& object) {
+  assert(dynamic_cast<const schematic::THSCHModule*>(&object) != nullptr);
+  return static_cast<const schematic::THSCHModule&>(object);
+}
+
+}  // namespace
+
+void WriteSymbolLibrary(const schematic::THSCH& model, output::TextSink& sink) {
+  std::string& out = sink.Text();
+  Line(out, "EESchema-LIBRARY Version 2.3  Date: 01/1/2001-01:01:01");
+  EndLine(out);
+  for (const auto& object : model.Objects) {
+    if (object->ObjectKind != 'M') continue;
+    WriteLibraryComponent(AsModule(*object), out);
+    sink.Step();
+  }
+  Line(out, "# End Library");
+}
+
+void WriteSymbolDocumentation(const schematic::THSCH& model, output::TextSink& sink) {
+  std::string& out = sink.Text();
+  Line(out, "EESchema-DOCLIB  Version 2.0  Date: 01/01/2000-01:01:01");
+  for (const auto& object : model.Objects) {
+    if (object->ObjectKind != 'M') continue;
+    const schematic::THSCHModule& module = AsModule(*object);
+    Line(out, "#");
+    out += "$CMP ";
+    AppendName(out, module.TypeText.Text);
+    EndLine(out);
+    out += "D ";
+    AppendText(out, module.Description);
+    EndLine(out);
+    Line(out, "K ");
+    Line(out, "$ENDCMP");
+    sink.Step();
+  }
+  Line(out, "#");
+  Line(out, "#End Doc Library");
+}
+
+}  // namespace velmora::kicad::legacy
