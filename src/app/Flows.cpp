@@ -11,8 +11,8 @@
 #include "app/KiCadSchematicOutputs.h"
 #include "app/LegacyOutputs.h"
 #include "app/PreviewOutput.h"
-#include "board/LegacyBoardLosses.h"
 #include "board/ProcessXMLToPCB.h"
+#include "kicad/legacy/BoardLosses.h"
 #include "kicad/modern/ProjectFile.h"
 #include "kicad/modern/TextEncoding.h"
 #include "output/OutputFile.h"
@@ -166,7 +166,7 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
               WriteProjectFileIfAbsent(batch, o.path);
               break;
             case OutputKind::LegacyBoard:
-              board::WarnAboutLegacyBoard(*board, callbacks.diagnostics);
+              kicad::legacy::WarnAboutLegacyBoard(*board, callbacks.diagnostics);
               SaveLegacyBoard(*board, o.path, batch);
               break;
             case OutputKind::ModuleLibrary:

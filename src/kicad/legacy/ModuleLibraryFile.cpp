@@ -5,6 +5,7 @@
 #include "board/THPCBModule.h"
 #include "kicad/legacy/ModuleRecords.h"
 #include "kicad/legacy/RecordText.h"
+#include "output/QuotedText.h"
 
 namespace velmora::kicad::legacy {
 
@@ -13,7 +14,7 @@ void WriteModuleLibrary(const board::THPCB& library, output::TextSink& sink) {
   out += "PCBNEW-LibModule-V1  01/01/2001-01:01:01\r\n\r\n$INDEX\r\n";
   for (const auto& object : library.Objects) {
     if (object->ObjectKind != 'M') continue;
-    AppendLineSafe(out, object->Name.Text);
+    output::AppendLineSafe(out, object->Name.Text);
     EndLine(out);
     sink.Step();
   }

@@ -12,6 +12,7 @@
 #include "kicad/legacy/PadRecords.h"
 #include "kicad/legacy/RecordText.h"
 #include "kicad/legacy/TextAnchor.h"
+#include "output/QuotedText.h"
 
 namespace velmora::kicad::legacy {
 
@@ -47,7 +48,7 @@ void WriteModuleText(const char* tag, const pcad::HTextValue& text, std::int32_t
 void WriteModule(const board::THPCBModule& module, std::string& out) {
   EndLine(out);
   out += "$MODULE ";
-  AppendLineSafe(out, module.Name.Text);
+  output::AppendLineSafe(out, module.Name.Text);
   EndLine(out);
   out += "Po";
   AppendField(out, module.PositionX);
@@ -57,7 +58,7 @@ void WriteModule(const board::THPCBModule& module, std::string& out) {
   out += " 00000000 00000000 ~~";
   EndLine(out);
   out += "Li ";
-  AppendLineSafe(out, module.Name.Text);
+  output::AppendLineSafe(out, module.Name.Text);
   EndLine(out);
   out += "Sc 00000000\r\nOp 0 0 0\r\nAt SMD\r\n";
   WriteModuleText("T0", module.Name, module.Rotation, module.KiCadLayer, out);
@@ -86,7 +87,7 @@ void WriteModule(const board::THPCBModule& module, std::string& out) {
     }
   }
   out += "$EndMODULE ";
-  AppendLineSafe(out, module.Name.Text);
+  output::AppendLineSafe(out, module.Name.Text);
   EndLine(out);
 }
 

@@ -5,6 +5,7 @@
 
 #include "kicad/legacy/RecordText.h"
 #include "kicad/legacy/SchematicRecords.h"
+#include "output/QuotedText.h"
 #include "pcad/Numbers.h"
 #include "schematic/THSCHJunction.h"
 #include "schematic/THSCHLine.h"
@@ -32,7 +33,7 @@ void WriteSchematicFile(const schematic::THSCH& model, std::string_view library,
   std::string& out = sink.Text();
   Line(out, "EESchema Schematic File Version 1");
   out += "LIBS:";
-  AppendText(out, library);
+  output::AppendText(out, library);
   EndLine(out);
   Line(out, "EELAYER 43  0");
   Line(out, "EELAYER END");

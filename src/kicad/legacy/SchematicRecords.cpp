@@ -83,7 +83,7 @@ void WriteLabel(const schematic::THSCHLine& line, std::string& out) {
   pcad::AppendInt(out, line.Label.PositionY);
   out += line.Label.Rotation == 0 ? " 0  60 ~" : " 1  60 ~";
   EndLine(out);
-  AppendText(out, line.Label.Text);
+  output::AppendText(out, line.Label.Text);
   EndLine(out);
 }
 
@@ -93,10 +93,10 @@ void WritePlacedSymbol(const schematic::THSCHSymbol& symbol, std::string& out) {
   if (symbol.CompName.empty()) {
     out += '~';
   } else {
-    AppendText(out, symbol.CompName, '~');
+    output::AppendText(out, symbol.CompName, '~');
   }
   out += ' ';
-  AppendText(out, symbol.RefDes.Text);
+  output::AppendText(out, symbol.RefDes.Text);
   EndLine(out);
 
   out += "U ";

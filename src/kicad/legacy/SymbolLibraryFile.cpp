@@ -4,6 +4,7 @@
 
 #include "kicad/legacy/RecordText.h"
 #include "kicad/legacy/SymbolRecords.h"
+#include "output/QuotedText.h"
 #include "schematic/THSCHModule.h"
 
 namespace velmora::kicad::legacy {
@@ -42,10 +43,10 @@ void WriteSymbolDocumentation(const schematic::THSCH& model, output::TextSink& s
     const schematic::THSCHModule& module = AsModule(*object);
     Line(out, "#");
     out += "$CMP ";
-    AppendName(out, module.TypeText.Text);
+    output::AppendName(out, module.TypeText.Text);
     EndLine(out);
     out += "D ";
-    AppendText(out, module.Description);
+    output::AppendText(out, module.Description);
     EndLine(out);
     Line(out, "K ");
     Line(out, "$ENDCMP");

@@ -91,13 +91,13 @@ void WriteLibraryComponent(const schematic::THSCHModule& module, std::string& ou
   out += '#';
   EndLine(out);
   out += "# ";
-  AppendText(out, module.TypeText.Text);
+  output::AppendText(out, module.TypeText.Text);
   EndLine(out);
   out += '#';
   EndLine(out);
 
   out += "DEF ";
-  AppendName(out, module.TypeText.Text);
+  output::AppendName(out, module.TypeText.Text);
   out += " U 0 40 Y Y ";
   pcad::AppendInt(out, module.NumParts);
   out += " F N";
@@ -114,7 +114,7 @@ void WriteLibraryComponent(const schematic::THSCHModule& module, std::string& ou
     out += "$FPLIST";
     EndLine(out);
     out += ' ';
-    AppendText(out, module.PatternName);
+    output::AppendText(out, module.PatternName);
     out += '*';
     EndLine(out);
     out += "$ENDFPLIST";
@@ -122,7 +122,7 @@ void WriteLibraryComponent(const schematic::THSCHModule& module, std::string& ou
   }
   if (!module.Aliases.empty()) {
     out += "ALIAS";
-    AppendText(out, module.Aliases);
+    output::AppendText(out, module.Aliases);
     EndLine(out);
   }
 
@@ -220,9 +220,9 @@ void WritePin(const schematic::THSCHPin& pin, std::string& out) {
 
   // Blanks in a pin name or number would split the record's fields.
   out += "X ";
-  AppendName(out, pin.PinName.Text);
+  output::AppendName(out, pin.PinName.Text);
   out += ' ';
-  AppendName(out, pin.PinNumber.Text);
+  output::AppendName(out, pin.PinNumber.Text);
   out += ' ';
   pcad::AppendInt(out, x);
   out += ' ';

@@ -1,10 +1,10 @@
-#include "board/LegacyBoardLosses.h"
+#include "kicad/legacy/BoardLosses.h"
 
 #include <string>
 
-namespace velmora::board {
+namespace velmora::kicad::legacy {
 
-std::size_t CountCopperArcs(const THPCB& board) {
+std::size_t CountCopperArcs(const board::THPCB& board) {
   std::size_t count = 0;
   for (const auto& object : board.Objects) {
     if (object->ObjectKind == 'A' && (object->KiCadLayer == 0 || object->KiCadLayer == 15)) {
@@ -14,7 +14,7 @@ std::size_t CountCopperArcs(const THPCB& board) {
   return count;
 }
 
-void WarnAboutLegacyBoard(const THPCB& board, pcad::Diagnostics& diagnostics) {
+void WarnAboutLegacyBoard(const board::THPCB& board, pcad::Diagnostics& diagnostics) {
   const std::size_t arcs = CountCopperArcs(board);
   if (arcs == 0) return;
   diagnostics.Warning(std::to_string(arcs) + (arcs == 1 ? " copper arc is" : " copper arcs are") +
@@ -22,4 +22,4 @@ void WarnAboutLegacyBoard(const THPCB& board, pcad::Diagnostics& diagnostics) {
                       "board keeps them)");
 }
 
-}  // namespace velmora::board
+}  // namespace velmora::kicad::legacy

@@ -5,13 +5,13 @@
 #include "board/THPCB.h"
 #include "pcad/Diagnostics.h"
 
-namespace velmora::board {
+namespace velmora::kicad::legacy {
 
 // The top-level arcs on the copper layers (KiCad layers 0 and 15), which the
 // legacy board file has no record for.
-std::size_t CountCopperArcs(const THPCB& board);
+std::size_t CountCopperArcs(const board::THPCB& board);
 
 // Warns once how many copper arcs the legacy board file leaves out, if any.
-void WarnAboutLegacyBoard(const THPCB& board, pcad::Diagnostics& diagnostics);
+void WarnAboutLegacyBoard(const board::THPCB& board, pcad::Diagnostics& diagnostics);
 
-}  // namespace velmora::board
+}  // namespace velmora::kicad::legacy
