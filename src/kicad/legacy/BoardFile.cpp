@@ -1,6 +1,5 @@
 #include "kicad/legacy/BoardFile.h"
 
-#include <cassert>
 #include <vector>
 
 #include "board/THPCBArc.h"
@@ -11,18 +10,13 @@
 #include "board/THPCBText.h"
 #include "kicad/legacy/BoardRecords.h"
 #include "kicad/legacy/ModuleRecords.h"
+#include "kicad/legacy/ObjectCast.h"
 #include "kicad/legacy/PadRecords.h"
 #include "kicad/legacy/RecordText.h"
 
 namespace velmora::kicad::legacy {
 
 namespace {
-
-template <class T>
-const T& As(const board::THPCBComponent& object) {
-  assert(dynamic_cast<const T*>(&object) != nullptr);
-  return static_cast<const T&>(object);
-}
 
 // A line, arc or via in its board form ("Po"/"De" pairs).
 void WriteBoardObject(const board::THPCBComponent& object, std::string& out) {

@@ -1,9 +1,8 @@
 #include "kicad/legacy/ModuleLibraryFile.h"
 
-#include <cassert>
-
 #include "board/THPCBModule.h"
 #include "kicad/legacy/ModuleRecords.h"
+#include "kicad/legacy/ObjectCast.h"
 #include "kicad/legacy/RecordText.h"
 #include "output/QuotedText.h"
 
@@ -21,8 +20,7 @@ void WriteModuleLibrary(const board::THPCB& library, output::TextSink& sink) {
   out += "$EndINDEX\r\n";
   for (const auto& object : library.Objects) {
     if (object->ObjectKind != 'M') continue;
-    assert(dynamic_cast<const board::THPCBModule*>(object.get()) != nullptr);
-    WriteModule(static_cast<const board::THPCBModule&>(*object), out);
+    WriteModule(As<board::THPCBModule>(*object), out);
     sink.Step();
   }
   out += "$EndLIBRARY\r\n";

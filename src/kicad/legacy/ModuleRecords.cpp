@@ -1,6 +1,5 @@
 #include "kicad/legacy/ModuleRecords.h"
 
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -9,6 +8,7 @@
 #include "board/THPCBPad.h"
 #include "board/THPCBText.h"
 #include "kicad/legacy/BoardRecords.h"
+#include "kicad/legacy/ObjectCast.h"
 #include "kicad/legacy/PadRecords.h"
 #include "kicad/legacy/RecordText.h"
 #include "kicad/legacy/TextAnchor.h"
@@ -17,12 +17,6 @@
 namespace velmora::kicad::legacy {
 
 namespace {
-
-template <class T>
-const T& As(const board::THPCBComponent& object) {
-  assert(dynamic_cast<const T*>(&object) != nullptr);
-  return static_cast<const T&>(object);
-}
 
 // The "T0" reference or "T1" value line of a footprint, anchored in the
 // footprint's frame turned by its rotation.

@@ -1,8 +1,8 @@
 #include "kicad/legacy/SchematicFile.h"
 
-#include <cassert>
 #include <vector>
 
+#include "kicad/legacy/ObjectCast.h"
 #include "kicad/legacy/RecordText.h"
 #include "kicad/legacy/SchematicRecords.h"
 #include "output/QuotedText.h"
@@ -18,12 +18,6 @@ namespace {
 void Line(std::string& out, std::string_view text) {
   out += text;
   EndLine(out);
-}
-
-template <class T>
-const T& As(const schematic::THSCHComponent& object) {
-  assert(dynamic_cast<const T*>(&object) != nullptr);
-  return static_cast<const T&>(object);
 }
 
 }  // namespace

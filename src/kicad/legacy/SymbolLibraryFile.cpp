@@ -1,7 +1,6 @@
 #include "kicad/legacy/SymbolLibraryFile.h"
 
-#include <cassert>
-
+#include "kicad/legacy/ObjectCast.h"
 #include "kicad/legacy/RecordText.h"
 #include "kicad/legacy/SymbolRecords.h"
 #include "output/QuotedText.h"
@@ -16,11 +15,6 @@ void Line(std::string& out, std::string_view text) {
   EndLine(out);
 }
 
-const schematic::THSCHModule& AsModule(const schematic::THSCHComponent& object) {
-  assert(dynamic_cast<const schematic::THSCHModule*>(&object) != nullptr);
-  return static_cast<const schematic::THSCHModule&>(object);
-}
-
 }  // namespace
 
 void WriteSymbolLibrary(const schematic::THSCH& model, output::TextSink& sink) {
@@ -29,7 +23,7 @@ void WriteSymbolLibrary(const schematic::THSCH& model, output::TextSink& sink) {
   EndLine(out);
   for (const auto& object : model.Objects) {
     if (object->ObjectKind != 'M') continue;
-    WriteLibraryComponent(AsModule(*object), out);
+    WriteLibraryComponent(As<schematic::THSCHModule>(*object), out);
     sink.Step();
   }
   Line(out, "# End Library");
@@ -40,7 +34,7 @@ void WriteSymbolDocumentation(const schematic::THSCH& model, output::TextSink& s
   Line(out, "EESchema-DOCLIB  Version 2.0  Date: 01/01/2000-01:01:01");
   for (const auto& object : model.Objects) {
     if (object->ObjectKind != 'M') continue;
-    const schematic::THSCHModule& module = AsModule(*object);
+    const schematic::THSCHModule& module = As<schematic::THSCHModule>(*object);
     Line(out, "#");
     out += "$CMP ";
     output::AppendName(out, module.TypeText.Text);

@@ -1,13 +1,13 @@
 #include "kicad/legacy/SymbolRecords.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "kicad/legacy/ObjectCast.h"
 #include "kicad/legacy/RecordText.h"
 #include "kicad/legacy/TextAnchor.h"
 #include "output/QuotedText.h"
@@ -16,12 +16,6 @@
 namespace velmora::kicad::legacy {
 
 namespace {
-
-template <class T>
-const T& As(const schematic::THSCHComponent& object) {
-  assert(dynamic_cast<const T*>(&object) != nullptr);
-  return static_cast<const T&>(object);
-}
 
 void AppendNumbers(std::string& out, std::initializer_list<std::int64_t> values) {
   for (const std::int64_t value : values) {
