@@ -44,7 +44,7 @@ void WriteBoardFile(const board::THPCB& board, output::TextSink& sink) {
   std::vector<const board::THPCBComponent*> modules, texts, drawings, tracks, zones;
   for (const auto& object : board.Objects) {
     const char kind = object->ObjectKind;
-    const bool onCopper = object->KiCadLayer == 0 || object->KiCadLayer == 15;
+    const bool onCopper = OnCopperLayer(*object);
     if (kind == 'M') {
       modules.push_back(object.get());
     } else if (kind == 'T') {

@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "kicad/legacy/BoardRecords.h"
+
 namespace velmora::kicad::legacy {
 
 std::size_t CountCopperArcs(const board::THPCB& board) {
   std::size_t count = 0;
   for (const auto& object : board.Objects) {
-    if (object->ObjectKind == 'A' && (object->KiCadLayer == 0 || object->KiCadLayer == 15)) {
-      ++count;
-    }
+    if (object->ObjectKind == 'A' && OnCopperLayer(*object)) ++count;
   }
   return count;
 }

@@ -15,6 +15,12 @@ namespace velmora::kicad::legacy {
 // drawing or track of the board itself ("Po"/"De" pairs).
 enum class RecordForm { Footprint, Board };
 
+// Whether an object lies on a copper layer (KiCad 0 or 15): a line there is a
+// track, and an arc there has no record in the board file.
+inline bool OnCopperLayer(const board::THPCBComponent& object) {
+  return object.KiCadLayer == 0 || object.KiCadLayer == 15;
+}
+
 // Each function appends the object's record lines, each ended by CR LF.
 
 void WriteLine(const board::THPCBLine& line, RecordForm form, std::string& out);
