@@ -105,9 +105,10 @@ bool WriteProjectFileIfAbsent(output::OutputBatch& batch, const std::string& pro
   struct stat existing {};
   if (::stat(projectPath.c_str(), &existing) == 0) return false;
   const std::size_t slash = projectPath.find_last_of('/');
-  output::SaveTextFile(batch, projectPath,
-                     kicad::ProjectFileText(
-                         slash == std::string::npos ? projectPath : projectPath.substr(slash + 1)));
+  output::SaveTextFile(
+      batch, projectPath,
+      kicad::ProjectFileText(slash == std::string::npos ? projectPath
+                                                        : projectPath.substr(slash + 1)));
   return true;
 }
 

@@ -43,7 +43,6 @@ class PatientFile {
   std::optional<Error> mFailure;
 };
 
-
 }  // namespace
 
 void TextToXML(pcad::StatusLine& status, const std::string& xmlPath, pcad::TokenList& tokens,
