@@ -44,6 +44,7 @@ struct UsedLayers {
   std::vector<bool> small = std::vector<bool>(256, false);
   std::set<std::int32_t> other;
   std::set<std::string> patterns;
+  std::set<std::string> viaStyles;
   void insert(std::int32_t n) {
     if (n >= 0 && n < 256) {
       small[static_cast<std::size_t>(n)] = true;
@@ -71,7 +72,10 @@ void CollectLayers(const board::THPCBComponent& object, UsedLayers& used) {
     if (!used.patterns.insert(module.PatternName).second) return;
     for (const auto& child : module.Objects) CollectLayers(*child, used);
   } else if (object.ObjectKind == 'P' || object.ObjectKind == 'V') {
-    for (const auto& shape : static_cast<const board::THPCBPad&>(object).Shapes) {
+    const auto& pad = static_cast<const board::THPCBPad&>(object);
+    // A via's shapes are its style's: the first via of a style tells.
+    if (object.ObjectKind == 'V' && !used.viaStyles.insert(pad.StyleName).second) return;
+    for (const auto& shape : pad.Shapes) {
       used.insert(shape->PCadLayer);
     }
   }
@@ -143,11 +147,15 @@ LayerTable::LayerTable(const board::THPCB& board, pcad::Diagnostics& diagnostics
     }
   }
   mCopper.push_back("B.Cu");
+  mDirect.assign(kDirect, mFallback);
+  for (const auto& [number, entry] : mByNumber) {
+    if (number >= 0 && number < kDirect) mDirect[static_cast<std::size_t>(number)] = entry.name;
+  }
   (void)hasTop;
   (void)hasBottom;
 }
 
-const std::string& LayerTable::NameOf(std::int32_t pcadLayer) const {
+const std::string& LayerTable::NameOfOther(std::int32_t pcadLayer) const {
   const auto it = mByNumber.find(pcadLayer);
   return it == mByNumber.end() ? mFallback : it->second.name;
 }

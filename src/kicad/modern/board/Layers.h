@@ -23,7 +23,10 @@ class LayerTable {
   LayerTable(const board::THPCB& board, pcad::Diagnostics& diagnostics);
 
   // The KiCad name of a P-CAD layer.
-  const std::string& NameOf(std::int32_t pcadLayer) const;
+  const std::string& NameOf(std::int32_t pcadLayer) const {
+    if (pcadLayer >= 0 && pcadLayer < kDirect) return mDirect[static_cast<std::size_t>(pcadLayer)];
+    return NameOfOther(pcadLayer);
+  }
   // The KiCad copper layers in board order, F.Cu first and B.Cu last.
   const std::vector<std::string>& Copper() const { return mCopper; }
   // The plane layers with a net: (KiCad name, net name).
@@ -33,6 +36,8 @@ class LayerTable {
   void Write(SExprWriter& w) const;
 
  private:
+  const std::string& NameOfOther(std::int32_t pcadLayer) const;
+
   struct Entry {
     std::string name;
     std::string userName;  // the P-CAD name of a User.N layer
@@ -42,6 +47,9 @@ class LayerTable {
   std::vector<std::string> mPowerLayers;
   std::vector<std::pair<std::string, std::string>> mPlanes;
   std::string mFallback = "Cmts.User";
+  // The names of layers 0 to kDirect - 1 by number: every item asks for its layer.
+  static constexpr std::int32_t kDirect = 256;
+  std::vector<std::string> mDirect;
 };
 
 // The layer on the other side: F.x and B.x swap, other layers stay.
