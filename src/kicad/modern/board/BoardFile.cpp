@@ -14,6 +14,7 @@
 #include "kicad/modern/board/Outline.h"
 #include "kicad/modern/board/Pads.h"
 #include "kicad/modern/board/Paper.h"
+#include "kicad/modern/board/Prefetch.h"
 #include "kicad/modern/board/Tracks.h"
 #include "kicad/modern/board/WriteContext.h"
 #include "kicad/modern/board/Zones.h"
@@ -113,7 +114,9 @@ void WriteKiCadBoard(const board::THPCB& board, const BoardWriteOptions& options
   ItemFrame frame;
   frame.dx = context.OffsetX();
   frame.dy = context.OffsetY();
-  for (const auto& object : board.Objects) {
+  for (std::size_t i = 0; i < board.Objects.size(); ++i) {
+    PrefetchAhead(board.Objects, i);
+    const auto& object = board.Objects[i];
     if (object->ObjectKind != 'M') continue;
     const auto& module = static_cast<const board::THPCBModule&>(*object);
     Guarded(context, module, [&] {
@@ -129,7 +132,9 @@ void WriteKiCadBoard(const board::THPCB& board, const BoardWriteOptions& options
   }
 
   bool edgeDrawn = false;
-  for (const auto& object : board.Objects) {
+  for (std::size_t i = 0; i < board.Objects.size(); ++i) {
+    PrefetchAhead(board.Objects, i);
+    const auto& object = board.Objects[i];
     const char kind = object->ObjectKind;
     if (kind == 'M') continue;
     const std::string& layer = context.Layers().NameOf(object->PCadLayer);

@@ -9,6 +9,7 @@
 #include "board/THPCBText.h"
 #include "kicad/modern/board/Graphics.h"
 #include "kicad/modern/board/Pads.h"
+#include "kicad/modern/board/Prefetch.h"
 
 namespace velmora::kicad::pcb {
 
@@ -50,6 +51,7 @@ void WriteFootprint(SExprWriter& w, WriteContext& context, const board::THPCBMod
   frame.bottom = bottom;
   frame.rotation = module.Rotation;
 
+  for (const auto& object : module.Objects) Prefetch(object);
   w.Open("footprint").String(form.id);
   if (!form.onBoard) {
     w.ListInt("version", 20240108)

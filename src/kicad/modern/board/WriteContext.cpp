@@ -5,6 +5,7 @@
 
 #include "board/THPCBModule.h"
 #include "board/THPCBPolygon.h"
+#include "kicad/modern/board/Prefetch.h"
 
 namespace velmora::kicad::pcb {
 
@@ -65,18 +66,30 @@ void WriteAt(SExprWriter& w, std::int64_t x, std::int64_t y, std::int64_t tenths
   }
 }
 
-NetTable::NetTable(const board::THPCB& board, const TextEncoding& encoding, bool* lossy) {
+NetTable::NetTable(const board::THPCB& board, const TextEncoding& encoding, bool placed,
+                   bool* lossy) {
   for (const auto& net : board.Nets) Add(net->Name, encoding, lossy);
   const auto addOf = [&](const board::THPCBComponent& object) {
     if (!object.NetName.empty()) Add(object.NetName, encoding, lossy);
   };
-  for (const auto& object : board.Objects) {
+  // The patterns whose footprints hold no via: their children need no look.
+  std::set<std::string, std::less<>> withoutVias;
+  const auto& objects = board.Objects;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    PrefetchAhead(objects, i);
+    const auto& object = objects[i];
     addOf(*object);
     if (object->ObjectKind != 'M') continue;
+    const auto& module = static_cast<const board::THPCBModule&>(*object);
+    if (placed && withoutVias.count(module.PatternName)) continue;
     // A pad's net is a netlist name; only a footprint's vias name their own.
-    for (const auto& child : static_cast<const board::THPCBModule&>(*object).Objects) {
-      if (child->ObjectKind == 'V') addOf(*child);
+    bool vias = false;
+    for (const auto& child : module.Objects) {
+      if (child->ObjectKind != 'V') continue;
+      vias = true;
+      addOf(*child);
     }
+    if (placed && !vias) withoutVias.insert(module.PatternName);
   }
   for (const auto& pad : board.FreePads) addOf(*pad);
   for (const board::THPCBLayerDef& layer : board.LayerDefs) {
@@ -88,15 +101,40 @@ void NetTable::Add(const std::string& pcadName, const TextEncoding& encoding, bo
   // Neighbouring objects mostly share their net: the last name is checked first.
   if (pcadName.empty() || pcadName == mLastAdded) return;
   mLastAdded = pcadName;
-  if (mCodes.find(pcadName) != mCodes.end()) return;
-  mCodes.emplace(pcadName, static_cast<int>(mNames.size()));
+  if (2 * mPcadNames.size() >= mSlots.size()) Grow();
+  const std::size_t hash = std::hash<std::string_view>{}(pcadName);
+  Slot& slot = mSlots[SlotOf(pcadName, hash)];
+  if (slot.code != 0) return;
+  slot = {static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(mNames.size())};
+  mPcadNames.push_back(pcadName);
   mNames.push_back(encoding.ToUtf8(pcadName, lossy));
 }
 
+std::size_t NetTable::SlotOf(std::string_view pcadName, std::size_t hash) const {
+  const auto tag = static_cast<std::uint32_t>(hash >> 32);
+  const std::size_t mask = mSlots.size() - 1;
+  std::size_t i = hash & mask;
+  while (mSlots[i].code != 0 && (mSlots[i].tag != tag || mPcadNames[mSlots[i].code] != pcadName)) {
+    i = (i + 1) & mask;
+  }
+  return i;
+}
+
+void NetTable::Grow() {
+  std::vector<Slot> old = std::move(mSlots);
+  mSlots.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
+  const std::size_t mask = mSlots.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.code == 0) continue;
+    std::size_t i = std::hash<std::string_view>{}(mPcadNames[slot.code]) & mask;
+    while (mSlots[i].code != 0) i = (i + 1) & mask;
+    mSlots[i] = slot;
+  }
+}
+
 int NetTable::CodeOf(std::string_view pcadName) const {
-  if (pcadName.empty()) return 0;
-  const auto it = mCodes.find(pcadName);
-  return it == mCodes.end() ? 0 : it->second;
+  if (pcadName.empty() || mSlots.empty()) return 0;
+  return static_cast<int>(mSlots[SlotOf(pcadName, std::hash<std::string_view>{}(pcadName))].code);
 }
 
 void NetTable::Write(SExprWriter& w) const {
@@ -112,7 +150,7 @@ WriteContext::WriteContext(const board::THPCB& board, const TextEncoding& encodi
       mDiagnostics(diagnostics),
       mUuids(uuidSeed),
       mLayers(board, diagnostics),
-      mNets(board, encoding, &mLossy),
+      mNets(board, encoding, withNets, &mLossy),
       mWithNets(withNets),
       mLibrary(std::move(library)) {
   if (!withNets || board.Objects.empty()) return;

@@ -4,7 +4,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "board/THPCB.h"
@@ -45,7 +44,9 @@ double Degrees(std::int64_t tenths);
 // net name that a pad, track, via or zone gives, in board order.
 class NetTable {
  public:
-  NetTable(const board::THPCB& board, const TextEncoding& encoding, bool* lossy);
+  // placed: the footprints are placed patterns, each a copy of its pattern's
+  // definition, so the first one of a pattern tells whether they hold vias.
+  NetTable(const board::THPCB& board, const TextEncoding& encoding, bool placed, bool* lossy);
   // 0 for no net.
   int CodeOf(std::string_view pcadName) const;
   // The UTF-8 name of a code.
@@ -55,11 +56,17 @@ class NetTable {
 
  private:
   void Add(const std::string& pcadName, const TextEncoding& encoding, bool* lossy);
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  // Where pcadName's code is in mSlots, or the empty slot where it goes.
+  std::size_t SlotOf(std::string_view pcadName, std::size_t hash) const;
+  void Grow();
+  // An open-addressing table of the codes by P-CAD name, looked up for every
+  // item: a slot holds a code (0: empty) and the high half of its name's hash.
+  struct Slot {
+    std::uint32_t tag = 0;
+    std::uint32_t code = 0;
   };
-  std::unordered_map<std::string, int, NameHash, std::equal_to<>> mCodes;
+  std::vector<Slot> mSlots;
+  std::vector<std::string> mPcadNames{std::string()};
   std::vector<std::string> mNames{std::string()};
   std::string mLastAdded;
 };
