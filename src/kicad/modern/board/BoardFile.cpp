@@ -114,11 +114,10 @@ void WriteKiCadBoard(const board::THPCB& board, const BoardWriteOptions& options
   ItemFrame frame;
   frame.dx = context.OffsetX();
   frame.dy = context.OffsetY();
-  for (std::size_t i = 0; i < board.Objects.size(); ++i) {
-    PrefetchAhead(board.Objects, i);
-    const auto& object = board.Objects[i];
-    if (object->ObjectKind != 'M') continue;
-    const auto& module = static_cast<const board::THPCBModule&>(*object);
+  const std::vector<const board::THPCBModule*>& footprints = context.Footprints();
+  for (std::size_t i = 0; i < footprints.size(); ++i) {
+    if (i + 16 < footprints.size()) Prefetch(footprints[i + 16]);
+    const board::THPCBModule& module = *footprints[i];
     Guarded(context, module, [&] {
       FootprintForm form;
       form.id = context.Library() + ":" + SafeFootprintName(context.Text(module.PatternName));
@@ -189,7 +188,11 @@ void WriteKiCadBoard(const board::THPCB& board, const BoardWriteOptions& options
     Guarded(context, *keepOut, [&] { WriteKeepOutZone(w, context, *keepOut); });
     sink.Step();
   }
-  const std::vector<board::TPoint> outline = BoardOutlineRing(board, context.Layers());
+  // The outline is wanted for the edge when no line drew it, and for plane layers.
+  std::vector<board::TPoint> outline;
+  if (!edgeDrawn || !context.Layers().Planes().empty()) {
+    outline = BoardOutlineRing(board, context.Layers());
+  }
   if (!edgeDrawn && outline.size() >= 3) {
     try {
       WriteOutlineLines(w, context, outline);

@@ -4,8 +4,6 @@
 #include <cctype>
 #include <set>
 
-#include "board/THPCBModule.h"
-
 namespace velmora::kicad::pcb {
 
 namespace {
@@ -39,51 +37,10 @@ const char* DefaultLayerName(std::int32_t number) {
   return kDefaults[number];
 }
 
-// The layer numbers a board uses; most are small, so those are marked in a table.
-struct UsedLayers {
-  std::vector<bool> small = std::vector<bool>(256, false);
-  std::set<std::int32_t> other;
-  std::set<std::string> patterns;
-  std::set<std::string> viaStyles;
-  void insert(std::int32_t n) {
-    if (n >= 0 && n < 256) {
-      small[static_cast<std::size_t>(n)] = true;
-    } else {
-      other.insert(n);
-    }
-  }
-  std::set<std::int32_t> All() const {
-    std::set<std::int32_t> all = other;
-    for (std::int32_t n = 0; n < 256; ++n) {
-      if (small[static_cast<std::size_t>(n)]) all.insert(n);
-    }
-    return all;
-  }
-};
-
-// Footprints, pads and vias carry no layer of their own (pad shapes do).
-void CollectLayers(const board::THPCBComponent& object, UsedLayers& used) {
-  if (object.ObjectKind != 'M' && object.ObjectKind != 'P' && object.ObjectKind != 'V') {
-    used.insert(object.PCadLayer);
-  }
-  if (object.ObjectKind == 'M') {
-    const auto& module = static_cast<const board::THPCBModule&>(object);
-    // The footprints of one pattern draw on the same layers: the first one tells.
-    if (!used.patterns.insert(module.PatternName).second) return;
-    for (const auto& child : module.Objects) CollectLayers(*child, used);
-  } else if (object.ObjectKind == 'P' || object.ObjectKind == 'V') {
-    const auto& pad = static_cast<const board::THPCBPad&>(object);
-    // A via's shapes are its style's: the first via of a style tells.
-    if (object.ObjectKind == 'V' && !used.viaStyles.insert(pad.StyleName).second) return;
-    for (const auto& shape : pad.Shapes) {
-      used.insert(shape->PCadLayer);
-    }
-  }
-}
-
 }  // namespace
 
-LayerTable::LayerTable(const board::THPCB& board, pcad::Diagnostics& diagnostics) {
+LayerTable::LayerTable(const board::THPCB& board, std::set<std::int32_t> used,
+                       pcad::Diagnostics& diagnostics) {
   struct Def {
     std::int32_t number;
     std::string name;
@@ -97,12 +54,8 @@ LayerTable::LayerTable(const board::THPCB& board, pcad::Diagnostics& diagnostics
     defs.push_back({d.Number, d.Name, d.Type, d.NetName});
   }
   // Layers that objects use without a definition: P-CAD's default numbering.
-  UsedLayers usedLayers;
-  for (const auto& object : board.Objects) CollectLayers(*object, usedLayers);
-  for (const auto& pad : board.FreePads) CollectLayers(*pad, usedLayers);
-  for (const auto& keepOut : board.KeepOuts) usedLayers.insert(keepOut->PCadLayer);
-  for (std::int32_t n = 1; n <= 11; ++n) usedLayers.insert(n);
-  for (std::int32_t n : usedLayers.All()) {
+  for (std::int32_t n = 1; n <= 11; ++n) used.insert(n);
+  for (std::int32_t n : used) {
     if (defined.count(n)) continue;
     const char* name = DefaultLayerName(n);
     defs.push_back({n, name ? name : "Layer " + std::to_string(n), name && n <= 2 ? "Signal" : "",

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,10 @@ namespace velmora::kicad::pcb {
 // name. A layer without a definition takes P-CAD's default numbering.
 class LayerTable {
  public:
-  // Warns about layers that find no KiCad layer of their own.
-  LayerTable(const board::THPCB& board, pcad::Diagnostics& diagnostics);
+  // used: the layer numbers the board's objects use. Warns about layers that
+  // find no KiCad layer of their own.
+  LayerTable(const board::THPCB& board, std::set<std::int32_t> used,
+             pcad::Diagnostics& diagnostics);
 
   // The KiCad name of a P-CAD layer.
   const std::string& NameOf(std::int32_t pcadLayer) const {

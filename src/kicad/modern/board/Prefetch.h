@@ -10,10 +10,14 @@ namespace velmora::kicad::pcb {
 // waits on memory at every one; asking for the next ones early keeps several
 // loads in flight. The first two cache lines hold what the writers read first.
 template <class T>
-inline void Prefetch(const std::unique_ptr<T>& object) {
-  const char* at = reinterpret_cast<const char*>(object.get());
+inline void Prefetch(const T* object) {
+  const char* at = reinterpret_cast<const char*>(object);
   __builtin_prefetch(at);
   __builtin_prefetch(at + 64);
+}
+template <class T>
+inline void Prefetch(const std::unique_ptr<T>& object) {
+  Prefetch(object.get());
 }
 
 // Prefetches objects[i + kAhead] while objects[i] is being read.

@@ -11,6 +11,8 @@
 #include "kicad/modern/TextEncoding.h"
 #include "kicad/modern/Uuid.h"
 #include "kicad/modern/board/Layers.h"
+#include "kicad/modern/board/NetTable.h"
+#include "kicad/modern/board/Survey.h"
 #include "pcad/Diagnostics.h"
 
 namespace velmora::kicad::pcb {
@@ -39,37 +41,6 @@ void WriteXY(SExprWriter& w, std::string_view token, double x, double y);
 void WriteAt(SExprWriter& w, std::int64_t x, std::int64_t y, std::int64_t tenths);
 // Tenths of a degree as degrees, normalised to [0, 360).
 double Degrees(std::int64_t tenths);
-
-// The nets of a board: codes from 1 in the netlist's order, then every other
-// net name that a pad, track, via or zone gives, in board order.
-class NetTable {
- public:
-  // placed: the footprints are placed patterns, each a copy of its pattern's
-  // definition, so the first one of a pattern tells whether they hold vias.
-  NetTable(const board::THPCB& board, const TextEncoding& encoding, bool placed, bool* lossy);
-  // 0 for no net.
-  int CodeOf(std::string_view pcadName) const;
-  // The UTF-8 name of a code.
-  const std::string& NameOf(int code) const { return mNames[static_cast<std::size_t>(code)]; }
-  std::size_t Size() const { return mNames.size(); }
-  void Write(SExprWriter& w) const;
-
- private:
-  void Add(const std::string& pcadName, const TextEncoding& encoding, bool* lossy);
-  // Where pcadName's code is in mSlots, or the empty slot where it goes.
-  std::size_t SlotOf(std::string_view pcadName, std::size_t hash) const;
-  void Grow();
-  // An open-addressing table of the codes by P-CAD name, looked up for every
-  // item: a slot holds a code (0: empty) and the high half of its name's hash.
-  struct Slot {
-    std::uint32_t tag = 0;
-    std::uint32_t code = 0;
-  };
-  std::vector<Slot> mSlots;
-  std::vector<std::string> mPcadNames{std::string()};
-  std::vector<std::string> mNames{std::string()};
-  std::string mLastAdded;
-};
 
 // What every item writer of one file shares: the text encoding, the layers,
 // the nets, the uuids and the warnings given so far.
@@ -107,6 +78,8 @@ class WriteContext {
     return mLastNetCode;
   }
   const NetTable& Nets() const { return mNets; }
+  // The footprints in board order.
+  const std::vector<const board::THPCBModule*>& Footprints() const { return mSurvey.footprints; }
   const std::string& Library() const { return mLibrary; }
   pcad::Diagnostics& Diagnostics() { return mDiagnostics; }
 
@@ -116,8 +89,9 @@ class WriteContext {
   UuidSource mUuids;
   std::uint64_t mNextUuid = 0;
   bool mLossy = false;
-  LayerTable mLayers;
   NetTable mNets;
+  BoardSurvey mSurvey;
+  LayerTable mLayers;
   bool mWithNets;
   std::string mLibrary;
   std::set<std::string> mWarned;

@@ -1,0 +1,56 @@
+#include "kicad/modern/board/NetTable.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace velmora::kicad::pcb {
+
+NetTable::NetTable(const TextEncoding& encoding, bool* lossy)
+    : mEncoding(encoding), mLossy(lossy) {}
+
+void NetTable::Add(const std::string& pcadName) {
+  if (pcadName.empty() || pcadName == mLastAdded) return;
+  mLastAdded = pcadName;
+  if (2 * mPcadNames.size() >= mSlots.size()) Grow();
+  const std::size_t hash = std::hash<std::string_view>{}(pcadName);
+  Slot& slot = mSlots[SlotOf(pcadName, hash)];
+  if (slot.code != 0) return;
+  slot = {static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(mNames.size())};
+  mPcadNames.push_back(pcadName);
+  mNames.push_back(mEncoding.ToUtf8(pcadName, mLossy));
+}
+
+std::size_t NetTable::SlotOf(std::string_view pcadName, std::size_t hash) const {
+  const auto tag = static_cast<std::uint32_t>(hash >> 32);
+  const std::size_t mask = mSlots.size() - 1;
+  std::size_t i = hash & mask;
+  while (mSlots[i].code != 0 && (mSlots[i].tag != tag || mPcadNames[mSlots[i].code] != pcadName)) {
+    i = (i + 1) & mask;
+  }
+  return i;
+}
+
+void NetTable::Grow() {
+  std::vector<Slot> old = std::move(mSlots);
+  mSlots.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
+  const std::size_t mask = mSlots.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.code == 0) continue;
+    std::size_t i = std::hash<std::string_view>{}(mPcadNames[slot.code]) & mask;
+    while (mSlots[i].code != 0) i = (i + 1) & mask;
+    mSlots[i] = slot;
+  }
+}
+
+int NetTable::CodeOf(std::string_view pcadName) const {
+  if (pcadName.empty() || mSlots.empty()) return 0;
+  return static_cast<int>(mSlots[SlotOf(pcadName, std::hash<std::string_view>{}(pcadName))].code);
+}
+
+void NetTable::Write(SExprWriter& w) const {
+  for (std::size_t code = 0; code < mNames.size(); ++code) {
+    w.Open("net").Int(static_cast<std::int64_t>(code)).String(mNames[code]).Close();
+  }
+}
+
+}  // namespace velmora::kicad::pcb
