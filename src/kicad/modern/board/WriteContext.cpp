@@ -103,9 +103,12 @@ std::string WriteContext::Text(std::string_view bytes) { return mEncoding.ToUtf8
 std::string WriteContext::NextUuid() { return mUuids.Of("item", mNextUuid++); }
 
 void WriteContext::WriteUuid(SExprWriter& w) {
-  char text[36];
-  mUuids.Write(text, "item", mNextUuid++);
-  w.ListString("uuid", std::string_view(text, sizeof text));
+  // A uuid is hex digits and dashes: written quoted as it is, with no look for escapes.
+  char text[38];
+  text[0] = '"';
+  mUuids.Write(text + 1, "item", mNextUuid++);
+  text[37] = '"';
+  w.List("uuid", std::string_view(text, sizeof text));
 }
 
 void WriteContext::WarnOnce(const std::string& key, std::string message) {
