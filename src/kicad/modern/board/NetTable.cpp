@@ -1,6 +1,7 @@
 #include "kicad/modern/board/NetTable.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace velmora::kicad::pcb {
@@ -11,22 +12,29 @@ NetTable::NetTable(const TextEncoding& encoding, bool* lossy)
 void NetTable::Add(const std::string& pcadName) {
   if (pcadName.empty() || pcadName == mLastAdded) return;
   mLastAdded = pcadName;
-  if (2 * mPcadNames.size() >= mSlots.size()) Grow();
+  // At most 7 slots in 10 taken.
+  if (10 * mPcadNames.size() >= 7 * mSlots.size()) Grow();
   const std::size_t hash = std::hash<std::string_view>{}(pcadName);
   Slot& slot = mSlots[SlotOf(pcadName, hash)];
   if (slot.code != 0) return;
-  slot = {static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(mNames.size())};
+  slot.code = static_cast<std::uint32_t>(mNames.size());
+  slot.size = static_cast<std::uint8_t>(std::min<std::size_t>(pcadName.size(), 255));
+  std::memcpy(slot.text, pcadName.data(), std::min(pcadName.size(), kInline));
   mPcadNames.push_back(pcadName);
   mNames.push_back(mEncoding.ToUtf8(pcadName, mLossy));
 }
 
+bool NetTable::Holds(const Slot& slot, std::string_view pcadName) const {
+  const std::size_t size = pcadName.size();
+  if (slot.size != std::min<std::size_t>(size, 255)) return false;
+  if (std::memcmp(slot.text, pcadName.data(), std::min(size, kInline)) != 0) return false;
+  return size <= kInline || mPcadNames[slot.code] == pcadName;
+}
+
 std::size_t NetTable::SlotOf(std::string_view pcadName, std::size_t hash) const {
-  const auto tag = static_cast<std::uint32_t>(hash >> 32);
   const std::size_t mask = mSlots.size() - 1;
   std::size_t i = hash & mask;
-  while (mSlots[i].code != 0 && (mSlots[i].tag != tag || mPcadNames[mSlots[i].code] != pcadName)) {
-    i = (i + 1) & mask;
-  }
+  while (mSlots[i].code != 0 && !Holds(mSlots[i], pcadName)) i = (i + 1) & mask;
   return i;
 }
 

@@ -12,7 +12,7 @@ namespace velmora::kicad::pcb {
 
 // The nets of a board file: codes from 1 in the order their P-CAD names are
 // added, net 0 the empty one. Every pad, track and via looks its code up, so
-// the table is an open-addressing one of small slots.
+// the table is an open-addressing one of slots of 16 bytes.
 class NetTable {
  public:
   // A name that cannot be transcoded sets *lossy.
@@ -31,11 +31,15 @@ class NetTable {
   // Where pcadName's code is in mSlots, or the empty slot where it goes.
   std::size_t SlotOf(std::string_view pcadName, std::size_t hash) const;
   void Grow();
-  // A slot holds a code (0: empty) and the high half of its name's hash.
+  // A slot holds a code (0: empty) with its name's length (at most 255) and
+  // first bytes, so that most lookups read no more than the slot.
+  static constexpr std::size_t kInline = 11;
   struct Slot {
-    std::uint32_t tag = 0;
     std::uint32_t code = 0;
+    std::uint8_t size = 0;
+    char text[kInline] = {};
   };
+  bool Holds(const Slot& slot, std::string_view pcadName) const;
   const TextEncoding& mEncoding;
   bool* mLossy;
   std::vector<Slot> mSlots;
