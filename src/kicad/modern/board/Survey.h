@@ -26,9 +26,9 @@ struct BoardSurvey {
 // Adds the board's nets to nets in the order that gives their codes: the
 // netlist's, then every other net name that an object (or a via inside a
 // footprint) gives in board order, the free pads' and the plane layers'.
+// The first footprint of a pattern tells which layers its footprints draw on;
 // placed: the footprints are placed patterns, each a copy of its pattern's
-// definition, so the first one of a pattern tells whether they hold vias (and
-// for every board or library, which layers they draw on).
+// definition, so the first one also tells whether they hold vias.
 BoardSurvey SurveyBoard(const board::THPCB& board, bool placed, NetTable& nets);
 
 }  // namespace velmora::kicad::pcb
