@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "board/THPCBPad.h"
 #include "kicad/modern/board/Prefetch.h"
@@ -57,8 +59,9 @@ BoardSurvey SurveyBoard(const board::THPCB& board, bool placed, NetTable& nets) 
   BoardSurvey survey;
   UsedLayers used;
   for (const auto& net : board.Nets) nets.Add(net->Name);
-  // Whether a pattern's footprints hold vias, known from the first one.
-  std::map<std::string, bool, std::less<>> patternVias;
+  // Whether a pattern's footprints hold vias, known from the first one of
+  // each graphics variant (placements of one variant share their contents).
+  std::map<std::pair<std::string_view, std::string_view>, bool> patternVias;
   const auto& objects = board.Objects;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     PrefetchAhead(objects, i);
@@ -79,7 +82,9 @@ BoardSurvey SurveyBoard(const board::THPCB& board, bool placed, NetTable& nets) 
     }
     const auto& module = static_cast<const board::THPCBModule&>(object);
     survey.footprints.push_back(&module);
-    const auto [known, first] = patternVias.try_emplace(module.PatternName, false);
+    const auto [known, first] = patternVias.try_emplace(
+        std::pair<std::string_view, std::string_view>(module.PatternName, module.GraphicsName),
+        false);
     if (!first && placed && !known->second) continue;
     // A pad's net is a netlist name; only a footprint's vias name their own.
     for (const auto& child : module.Objects) {
