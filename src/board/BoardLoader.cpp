@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/LegacyLayers.h"
 #include "board/PCBComponents.h"
 #include "board/ReadSupport.h"
 #include "pcad/Document.h"
@@ -181,11 +182,14 @@ void BoardLoader::LoadLibrary() {
 
 void BoardLoader::ReadLayerDef(pugi::xml_node layerDef) {
   const std::string name = pcad::AsciiUpper(pcad::NameAttribute(layerDef));
-  std::int32_t kicad = 24;
+  std::int32_t kicad = kLegacyDrawings;
   static constexpr std::pair<const char*, std::int32_t> kLayers[] = {
-      {"TOP", 15},       {"BOTTOM", 0},     {"TOP SILK", 21}, {"BOT SILK", 20},
-      {"TOP PASTE", 19}, {"BOT PASTE", 18}, {"TOP MASK", 23}, {"BOT MASK", 22},
-      {"BOARD", 28},     {"TOP ASSY", 24},  {"BOT ASSY", 24},
+      {"TOP", kLegacyCopperTop},         {"BOTTOM", kLegacyCopperBottom},
+      {"TOP SILK", kLegacySilkTop},      {"BOT SILK", kLegacySilkBottom},
+      {"TOP PASTE", kLegacyPasteTop},    {"BOT PASTE", kLegacyPasteBottom},
+      {"TOP MASK", kLegacyMaskTop},      {"BOT MASK", kLegacyMaskBottom},
+      {"BOARD", kLegacyEdge},            {"TOP ASSY", kLegacyDrawings},
+      {"BOT ASSY", kLegacyDrawings},
   };
   for (const auto& [layerName, number] : kLayers) {
     if (name == layerName) {

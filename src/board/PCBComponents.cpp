@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "board/LegacyLayers.h"
 #include "board/THPCBArc.h"
 #include "board/THPCBLine.h"
 #include "board/THPCBPad.h"
@@ -25,22 +26,22 @@ T& As(THPCBComponent& object) {
 
 std::int32_t FlipLayer(std::int32_t layer) {
   switch (layer) {
-    case 0:
-      return 15;
-    case 15:
-      return 0;
-    case 18:
-      return 19;
-    case 19:
-      return 18;
-    case 20:
-      return 21;
-    case 21:
-      return 20;
-    case 22:
-      return 23;
-    case 23:
-      return 22;
+    case kLegacyCopperBottom:
+      return kLegacyCopperTop;
+    case kLegacyCopperTop:
+      return kLegacyCopperBottom;
+    case kLegacyPasteBottom:
+      return kLegacyPasteTop;
+    case kLegacyPasteTop:
+      return kLegacyPasteBottom;
+    case kLegacySilkBottom:
+      return kLegacySilkTop;
+    case kLegacySilkTop:
+      return kLegacySilkBottom;
+    case kLegacyMaskBottom:
+      return kLegacyMaskTop;
+    case kLegacyMaskTop:
+      return kLegacyMaskBottom;
     default:
       return layer;
   }

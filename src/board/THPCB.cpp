@@ -2,17 +2,18 @@
 
 #include <cstddef>
 
+#include "board/LegacyLayers.h"
 #include "pcad/Numbers.h"
 
 namespace velmora::board {
 
 THPCB::THPCB() {
-  LayerMap.fill(23);
-  LayerMap[1] = 15;
-  LayerMap[2] = 0;
-  LayerMap[3] = 27;
-  LayerMap[6] = 21;
-  LayerMap[7] = 20;
+  LayerMap.fill(kLegacyMaskTop);
+  LayerMap[1] = kLegacyCopperTop;
+  LayerMap[2] = kLegacyCopperBottom;
+  LayerMap[3] = kLegacyEco2;
+  LayerMap[6] = kLegacySilkTop;
+  LayerMap[7] = kLegacySilkBottom;
 }
 
 std::int32_t THPCB::NewTimeStamp() {
@@ -22,7 +23,7 @@ std::int32_t THPCB::NewTimeStamp() {
 }
 
 std::int32_t THPCB::KiCadLayerFor(std::int32_t pcadLayer) const {
-  if (pcadLayer < 0 || pcadLayer >= static_cast<std::int32_t>(LayerMap.size())) return 24;
+  if (pcadLayer < 0 || pcadLayer >= static_cast<std::int32_t>(LayerMap.size())) return kLegacyDrawings;
   return LayerMap[static_cast<std::size_t>(pcadLayer)];
 }
 

@@ -2,12 +2,14 @@
 
 #include <utility>
 
+#include "board/LegacyLayers.h"
+
 namespace velmora::board {
 
 THPCBModule::THPCBModule(std::string name) {
   ObjectKind = 'M';
   Name.Text = std::move(name);
-  KiCadLayer = 21;
+  KiCadLayer = kLegacySilkTop;
 }
 
 }  // namespace velmora::board

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/FootprintTextFrame.h"
+#include "board/LegacyLayers.h"
 #include "board/THPCBArc.h"
 #include "board/THPCBCopperPour.h"
 #include "board/THPCBLine.h"
@@ -26,7 +27,7 @@ constexpr double kFontScale = 0.7;
 void DrawLine(LayerCanvas& canvas, const board::THPCBLine& line, const Placement& placement,
               bool topLevel) {
   const std::int32_t layer = line.KiCadLayer;
-  const char* cls = layer == 28 ? "outline" : topLevel && IsCopperLayer(layer) ? "track" : "line";
+  const char* cls = layer == board::kLegacyEdge ? "outline" : topLevel && IsCopperLayer(layer) ? "track" : "line";
   const Point a = placement.Apply(line.PositionX, line.PositionY);
   const Point b = placement.Apply(line.EndX, line.EndY);
   std::string& out = canvas.Layer(layer);
@@ -49,7 +50,7 @@ void DrawArc(LayerCanvas& canvas, const board::THPCBArc& arc, const Placement& p
   const Point centre = placement.Apply(arc.PositionX, arc.PositionY);
   std::string& out = canvas.Layer(arc.KiCadLayer);
   out += "<path class=\"";
-  out += arc.KiCadLayer == 28 ? "outline" : "arc";
+  out += arc.KiCadLayer == board::kLegacyEdge ? "outline" : "arc";
   out += "\" d=\"";
   if (std::abs(arc.Angle) >= 3600 || arc.Angle == 0) {
     AppendCirclePath(out, placement.Apply(arc.PositionX - r, arc.PositionY),
@@ -233,7 +234,7 @@ void DrawPolygon(LayerCanvas& canvas, const board::THPCBPolygon& polygon,
     // On the board outline layer a polygon is a cut edge, not an area.
     out += "<path class=\"polygon\" d=\"";
     AppendRing(out, polygon.Outline, placement, canvas.box);
-    out += polygon.KiCadLayer == 28 ? "\" fill=\"none\" stroke-width=\"50\"/>\n"
+    out += polygon.KiCadLayer == board::kLegacyEdge ? "\" fill=\"none\" stroke-width=\"50\"/>\n"
                                     : "\" stroke=\"none\"/>\n";
   }
   AppendFillLines(out, polygon, placement, canvas.box);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "board/LegacyLayers.h"
+
 namespace velmora::preview {
 
 namespace {
@@ -48,12 +50,14 @@ void LayerCanvas::HandLayer(Sink sink, void* target, std::int32_t layer, const c
 }
 
 LayerStyle StyleOfLayer(std::int32_t layer) {
-  if (layer >= 0 && layer <= 28) return kLayers[layer];
-  return {"Other", kLayers[24].colour};
+  if (layer >= 0 && layer <= board::kLegacyEdge) return kLayers[layer];
+  return {"Other", kLayers[board::kLegacyDrawings].colour};
 }
 
 bool IsBottomLayer(std::int32_t layer) {
-  return layer == 0 || layer == 16 || layer == 18 || layer == 20 || layer == 22;
+  using namespace board;
+  return layer == kLegacyCopperBottom || layer == kLegacyAdhesiveBottom ||
+         layer == kLegacyPasteBottom || layer == kLegacySilkBottom || layer == kLegacyMaskBottom;
 }
 
 void LayerCanvas::Hand(Sink sink, void* target) {

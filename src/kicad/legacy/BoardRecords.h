@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "board/LegacyLayers.h"
 #include "board/THPCBArc.h"
 #include "board/THPCBLine.h"
 #include "board/THPCBPolygon.h"
@@ -18,7 +19,8 @@ enum class RecordForm { Footprint, Board };
 // Whether an object lies on a copper layer (KiCad 0 or 15): a line there is a
 // track, and an arc there has no record in the board file.
 inline bool OnCopperLayer(const board::THPCBComponent& object) {
-  return object.KiCadLayer == 0 || object.KiCadLayer == 15;
+  return object.KiCadLayer == board::kLegacyCopperBottom ||
+         object.KiCadLayer == board::kLegacyCopperTop;
 }
 
 // Each function appends the object's record lines, each ended by CR LF.

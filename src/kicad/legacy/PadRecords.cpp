@@ -1,5 +1,6 @@
 #include "kicad/legacy/PadRecords.h"
 
+#include "board/LegacyLayers.h"
 #include "kicad/legacy/RecordText.h"
 #include "pcad/Numbers.h"
 
@@ -8,8 +9,10 @@ namespace velmora::kicad::legacy {
 namespace {
 
 std::uint32_t LayerBit(std::int32_t layer) {
-  if (layer == 0) return 1;
-  if (layer >= 15 && layer <= 28) return std::uint32_t{1} << layer;
+  if (layer == board::kLegacyCopperBottom) return 1;
+  if (layer >= board::kLegacyCopperTop && layer <= board::kLegacyEdge) {
+    return std::uint32_t{1} << layer;
+  }
   return 0;
 }
 
@@ -48,8 +51,8 @@ void WriteFootprintPad(const board::THPCBPad& pad, std::int32_t rotation, std::s
   int bottom = 0;
   for (const auto& shape : pad.Shapes) {
     if (shape->Width <= 0 || shape->Height <= 0) continue;
-    if (shape->KiCadLayer == 15) ++top;
-    if (shape->KiCadLayer == 0) ++bottom;
+    if (shape->KiCadLayer == board::kLegacyCopperTop) ++top;
+    if (shape->KiCadLayer == board::kLegacyCopperBottom) ++bottom;
   }
   const char* attribute = "STD";
   std::uint32_t mask = 0x00C08001;

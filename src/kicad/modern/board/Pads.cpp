@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "board/LegacyLayers.h"
+
 namespace velmora::kicad::pcb {
 
 namespace {
 
-// KiCad layers 15 and 0 of the legacy layer numbers, flipped already for a
+// The copper layers of the legacy layer numbers, flipped already for a
 // bottom footprint.
-bool OnTop(const board::THPCBPadShape& s) { return s.KiCadLayer == 15; }
-bool OnBottom(const board::THPCBPadShape& s) { return s.KiCadLayer == 0; }
+bool OnTop(const board::THPCBPadShape& s) { return s.KiCadLayer == board::kLegacyCopperTop; }
+bool OnBottom(const board::THPCBPadShape& s) { return s.KiCadLayer == board::kLegacyCopperBottom; }
 
 std::int32_t WidthOf(const board::THPCBPadShape& s) {
   return s.Width > 0 || s.Height > 0 ? s.Width : s.DeclaredWidth;
