@@ -18,7 +18,8 @@ namespace {
 
 using velmora::board::THPCBLine;
 using velmora::board::TVertex;
-using Lines = std::vector<std::unique_ptr<THPCBLine>>;
+using Lines = std::vector<velmora::board::TFillSegment>;
+using ReferenceLines = std::vector<std::unique_ptr<THPCBLine>>;
 
 std::vector<TVertex> Star(std::mt19937& random, double cx, double cy, double rMin, double rMax,
                           int corners) {
@@ -56,23 +57,23 @@ Lines FastFill() {
   velmora::pcad::CollectingDiagnostics diagnostics;
   Lines lines;
   const Island& i = BenchIsland();
-  velmora::board::FillCopperPour(i.outline, i.cutouts, lines, 100, 10, "SOLIDPOUR", 1, 15,
-                                 0x10000000, diagnostics, "bench");
+  velmora::board::FillCopperPour(i.outline, i.cutouts, lines, 100, 10, "SOLIDPOUR", 15, 0x10000000,
+                                 diagnostics, "bench");
   return lines;
 }
 
-Lines LiteralFill() {
-  Lines lines;
+ReferenceLines LiteralFill() {
+  ReferenceLines lines;
   const Island& i = BenchIsland();
   velmora::board::reference::FillCopperPour(i.outline, i.cutouts, lines, 100, 10, "SOLIDPOUR", 1,
                                             15, 0x10000000);
   return lines;
 }
 
-bool Same(const Lines& a, const Lines& b) {
+bool Same(const Lines& a, const ReferenceLines& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-    return x->PositionX == y->PositionX && x->PositionY == y->PositionY && x->EndX == y->EndX &&
-           x->EndY == y->EndY && x->Width == y->Width && x->TimeStamp == y->TimeStamp;
+    return x.PositionX == y->PositionX && x.PositionY == y->PositionY && x.EndX == y->EndX &&
+           x.EndY == y->EndY && x.Width == y->Width && x.TimeStamp == y->TimeStamp;
   });
 }
 
@@ -96,7 +97,7 @@ void BM_TriangulateIsland(benchmark::State& state) {
 void BM_SolidPourLiteral(benchmark::State& state) {
   std::size_t segments = 0;
   for (auto _ : state) {
-    Lines lines = LiteralFill();
+    ReferenceLines lines = LiteralFill();
     segments = lines.size();
     benchmark::DoNotOptimize(lines.data());
   }

@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
   if (side == "board") {
     std::unique_ptr<velmora::board::THPCB> board;
     ok = ok && Stage("load-model", [&] {
-           board = velmora::board::ProcessXMLToPCB(status, xmlPath, diagnostics);
+           board = velmora::board::ProcessXMLToPCB(status, xmlPath, diagnostics, options.threads);
          });
     ok = ok && Stage("write-output", [&] {
            output::OutputBatch batch;

@@ -158,7 +158,8 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
     const std::string xmlNow = batch.TemporaryPathOf(xmlPath);
     try {
       if (side == Side::Board) {
-        auto board = board::ProcessXMLToPCB(callbacks.status, xmlNow, callbacks.diagnostics);
+        auto board = board::ProcessXMLToPCB(callbacks.status, xmlNow, callbacks.diagnostics,
+                                            options.threads);
         callbacks.status.Set("Generating output file.... ");
         MakePreview(*board, chosenPath, options, callbacks, encoding, batch);
         for (const PlannedOutput& o : outputs) {

@@ -65,13 +65,14 @@ void AssignPadNets(THPCB& board) {
 }
 
 BoardLoader::BoardLoader(THPCB& board, pugi::xml_node root, pcad::StatusLine& status,
-                         pcad::Diagnostics& diagnostics)
+                         pcad::Diagnostics& diagnostics, unsigned threads)
     : mBoard(board),
       mRoot(root),
       mStatus(status),
       mDiagnostics(diagnostics),
       mTextStyles(root),
-      mNumbers(diagnostics) {}
+      mNumbers(diagnostics),
+      mThreads(threads) {}
 
 void BoardLoader::Warn(pugi::xml_node element, std::string_view message) {
   mDiagnostics.Warning(mPaths.Message(element, message));
@@ -148,6 +149,7 @@ void BoardLoader::ReadWorkspace(pugi::xml_node pcbDesign) {
 
 void BoardLoader::LoadBoard(pugi::xml_node pcbDesign) {
   ReadWorkspace(pcbDesign);
+  FillPoursAhead(pcbDesign);
   for (pugi::xml_node e = FirstElement(pcbDesign); e; e = NextElement(e)) {
     if (IsNamed(e, "multiLayer")) {
       ReadMultiLayer(e);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "board/PCBPolygons.h"
+#include "board/TFillSegment.h"
 #include "board/THPCB.h"
 #include "board/THPCBArc.h"
 #include "board/THPCBCopperPour.h"
@@ -51,8 +53,10 @@ class BoardLoader {
   // Boards and footprint libraries are read in tenths of a mil with Y negated.
   static constexpr pcad::ConversionMode kMode = pcad::ConversionMode::Board;
 
+  // threads: how many threads may fill the board's copper pours (0: one per
+  // core); the board is the same for every count.
   BoardLoader(THPCB& board, pugi::xml_node root, pcad::StatusLine& status,
-              pcad::Diagnostics& diagnostics);
+              pcad::Diagnostics& diagnostics, unsigned threads = 1);
 
   // Reads the whole document: units, layers, nets, then the board definition
   // (with nets on pads, flipped footprints and the placement on the sheet) or
@@ -85,7 +89,7 @@ class BoardLoader {
   std::unique_ptr<THPCBCutout> ReadCutout(pugi::xml_node pcbPoly, std::int32_t layer);
   void ReadOutline(pugi::xml_node element, LineList& target, std::int32_t layer,
                    std::int32_t width);
-  void ReadThermal(pugi::xml_node thermal, LineList& target, std::int32_t layer,
+  void ReadThermal(pugi::xml_node thermal, std::vector<TFillSegment>& target, std::int32_t layer,
                    std::int32_t timeStamp, std::int32_t width);
   void ReadVertices(pugi::xml_node element, std::vector<TVertex>& target);
   // The board outline of a boardOutlineObj.
@@ -186,6 +190,30 @@ class BoardLoader {
   const LibraryIndex& IndexOf(pugi::xml_node library);
   const NameMap<std::string_view>& StylesOf(std::string_view kind);
 
+  // The fill of a board-level copper pour island worked out ahead of the
+  // load, on several threads; the load takes it in document order and applies
+  // the fill budget as if it had filled the island itself.
+  struct AdvanceFill {
+    TIslandFill prepared;
+    bool hatched = false;
+    // Hatched with the whole budget's segment limit; layer and stamp are
+    // given when taken.
+    std::vector<TFillSegment> segments;
+    // What the hatching threw, after how many segments.
+    std::exception_ptr error;
+    std::size_t errorAt = 0;
+  };
+  // Fills ahead the islands of the board's own copper pours (pcbDesign's
+  // layerContents): prepares all, then hatches those that fit the budget
+  // taken in document order.
+  void FillPoursAhead(pugi::xml_node pcbDesign);
+  // FillCopperPour for one island, with the fill worked out ahead when there is one.
+  bool FillIsland(pugi::xml_node island, const std::vector<TVertex>& outline,
+                  const std::vector<std::vector<TVertex>>& cutouts,
+                  std::vector<TFillSegment>& fillLines, std::int32_t spacing, std::int32_t width,
+                  const std::string& pourType, std::int32_t kicadLayer, std::int32_t timeStamp,
+                  pcad::Diagnostics& diagnostics);
+
   void LoadBoard(pugi::xml_node pcbDesign);
   void ReadWorkspace(pugi::xml_node pcbDesign);
   void LoadLibrary();
@@ -208,6 +236,9 @@ class BoardLoader {
   pcad::NumberWarnings mNumbers;
   // What the copper pour fills of the whole board may still take.
   TFillBudget mFillBudget;
+  unsigned mThreads = 1;
+  // The islands filled ahead, by island element; each is taken once.
+  std::unordered_map<const void*, AdvanceFill> mAdvanceFills;
 
   std::unordered_map<std::string, NameMap<std::string_view>, NameHash, std::equal_to<>> mStyles;
   bool mCompInstsBuilt = false;

@@ -235,9 +235,9 @@ std::string HatchScanRefusal(const TTriangleArray& outline, THatchDirection dire
 }
 
 void HatchTriangles(const TTriangleArray& outline, const TTriangleArray& cutouts,
-                    std::vector<std::unique_ptr<THPCBLine>>& fillLines, THatchDirection direction,
-                    double spacing, std::int32_t width, std::int32_t pcadLayer,
-                    std::int32_t kicadLayer, std::int32_t timeStamp, std::size_t segmentLimit) {
+                    std::vector<TFillSegment>& fillLines, THatchDirection direction, double spacing,
+                    std::int32_t width, std::int32_t kicadLayer, std::int32_t timeStamp,
+                    std::size_t segmentLimit) {
   if (!HatchScanRefusal(outline, direction, spacing).empty()) return;
 
   std::vector<TLineExtended> edges;
@@ -298,90 +298,105 @@ void HatchTriangles(const TTriangleArray& outline, const TTriangleArray& cutouts
       const double y = horizontal ? u : m;
       if (!inOutline.Contains(x, y) || inCutouts.Contains(x, y)) continue;
       if (fillLines.size() >= segmentLimit) return;
-      auto line = std::make_unique<THPCBLine>();
-      line->PCadLayer = pcadLayer;
-      line->KiCadLayer = kicadLayer;
-      line->Width = width;
-      line->TimeStamp = timeStamp;
+      TFillSegment line;
+      line.KiCadLayer = kicadLayer;
+      line.Width = width;
+      line.TimeStamp = timeStamp;
       if (!alongRounded) {
         along = RoundEnd(u);
         alongRounded = true;
       }
       const std::int32_t from = RoundEnd(crossings[i]);
       const std::int32_t to = RoundEnd(crossings[i + 1]);
-      line->PositionX = horizontal ? from : along;
-      line->PositionY = horizontal ? along : from;
-      line->EndX = horizontal ? to : along;
-      line->EndY = horizontal ? along : to;
-      fillLines.push_back(std::move(line));
+      line.PositionX = horizontal ? from : along;
+      line.PositionY = horizontal ? along : from;
+      line.EndX = horizontal ? to : along;
+      line.EndY = horizontal ? along : to;
+      fillLines.push_back(line);
     }
+  }
+}
+
+TIslandFill PrepareIslandFill(const std::vector<TVertex>& outline,
+                              const std::vector<std::vector<TVertex>>& cutouts, double spacing,
+                              std::string_view pourType) {
+  TIslandFill fill;
+  const bool solid = pourType == "SOLIDPOUR";
+  fill.Horizontal = solid || pourType == "HATCH90POUR" || pourType == "HORIZPOUR";
+  fill.Vertical = solid || pourType == "HATCH90POUR" || pourType == "VERTPOUR";
+  if (!fill.Horizontal && !fill.Vertical) return fill;
+  fill.Spacing = solid ? 25 : spacing;
+  if (!(fill.Spacing > 0)) {
+    fill.Warnings.push_back("the pour's fill spacing is not positive; the island gets no fill");
+    return fill;
+  }
+
+  TTriangulation island = Triangulate(outline);
+  if (!island.Failure.empty()) {
+    fill.Warnings.push_back("the island outline cannot be triangulated (" + island.Failure +
+                            "); it gets no fill");
+    return fill;
+  }
+  for (std::size_t i = 0; i < cutouts.size(); ++i) {
+    TTriangulation cutout = Triangulate(cutouts[i]);
+    if (!cutout.Failure.empty()) {
+      fill.Warnings.push_back("cutout " + std::to_string(i + 1) +
+                              " of the island cannot be triangulated (" + cutout.Failure +
+                              "); the island gets no fill");
+      return fill;
+    }
+    fill.Cutouts.insert(fill.Cutouts.end(), cutout.Triangles.begin(), cutout.Triangles.end());
+  }
+
+  for (THatchDirection direction : {THatchDirection::Horizontal, THatchDirection::Vertical}) {
+    if (direction == THatchDirection::Horizontal ? !fill.Horizontal : !fill.Vertical) continue;
+    const std::string refusal = HatchScanRefusal(island.Triangles, direction, fill.Spacing);
+    if (!refusal.empty()) {
+      fill.Warnings.push_back(refusal + "; the island gets no fill");
+      return fill;
+    }
+    double uMin, uMax;
+    ScanRange(island.Triangles, direction, uMin, uMax);
+    if (uMin < uMax) fill.ScanLines += std::ceil((uMax - uMin) / fill.Spacing);
+  }
+  fill.Outline = std::move(island.Triangles);
+  fill.Hatch = true;
+  return fill;
+}
+
+void HatchIslandFill(const TIslandFill& fill, std::vector<TFillSegment>& fillLines,
+                     std::int32_t width, std::int32_t kicadLayer, std::int32_t timeStamp,
+                     std::size_t segmentLimit) {
+  if (!fill.Hatch) return;
+  if (fill.Horizontal) {
+    HatchTriangles(fill.Outline, fill.Cutouts, fillLines, THatchDirection::Horizontal, fill.Spacing,
+                   width, kicadLayer, timeStamp, segmentLimit);
+  }
+  if (fill.Vertical) {
+    HatchTriangles(fill.Outline, fill.Cutouts, fillLines, THatchDirection::Vertical, fill.Spacing,
+                   width, kicadLayer, timeStamp, segmentLimit);
   }
 }
 
 bool FillCopperPour(const std::vector<TVertex>& outline,
                     const std::vector<std::vector<TVertex>>& cutouts,
-                    std::vector<std::unique_ptr<THPCBLine>>& fillLines, double spacing,
-                    std::int32_t width, std::string_view pourType, std::int32_t pcadLayer,
-                    std::int32_t kicadLayer, std::int32_t timeStamp, pcad::Diagnostics& diagnostics,
-                    std::string_view context, TFillBudget* budget) {
-  const bool solid = pourType == "SOLIDPOUR";
-  const bool horizontal = solid || pourType == "HATCH90POUR" || pourType == "HORIZPOUR";
-  const bool vertical = solid || pourType == "HATCH90POUR" || pourType == "VERTPOUR";
-  if (!horizontal && !vertical) return true;
-  if (solid) spacing = 25;
-
-  auto warn = [&](const std::string& what) {
+                    std::vector<TFillSegment>& fillLines, double spacing, std::int32_t width,
+                    std::string_view pourType, std::int32_t kicadLayer, std::int32_t timeStamp,
+                    pcad::Diagnostics& diagnostics, std::string_view context, TFillBudget* budget) {
+  const TIslandFill fill = PrepareIslandFill(outline, cutouts, spacing, pourType);
+  for (const std::string& what : fill.Warnings) {
     diagnostics.Warning(context.empty() ? what : std::string(context) + ": " + what);
-  };
-  if (!(spacing > 0)) {
-    warn("the pour's fill spacing is not positive; the island gets no fill");
-    return true;
   }
-
-  TTriangulation island = Triangulate(outline);
-  if (!island.Failure.empty()) {
-    warn("the island outline cannot be triangulated (" + island.Failure + "); it gets no fill");
-    return true;
-  }
-  TTriangleArray cutoutTriangles;
-  for (std::size_t i = 0; i < cutouts.size(); ++i) {
-    TTriangulation cutout = Triangulate(cutouts[i]);
-    if (!cutout.Failure.empty()) {
-      warn("cutout " + std::to_string(i + 1) + " of the island cannot be triangulated (" +
-           cutout.Failure + "); the island gets no fill");
-      return true;
-    }
-    cutoutTriangles.insert(cutoutTriangles.end(), cutout.Triangles.begin(), cutout.Triangles.end());
-  }
-
-  double scanLines = 0;
-  for (THatchDirection direction : {THatchDirection::Horizontal, THatchDirection::Vertical}) {
-    if (direction == THatchDirection::Horizontal ? !horizontal : !vertical) continue;
-    const std::string refusal = HatchScanRefusal(island.Triangles, direction, spacing);
-    if (!refusal.empty()) {
-      warn(refusal + "; the island gets no fill");
-      return true;
-    }
-    double uMin, uMax;
-    ScanRange(island.Triangles, direction, uMin, uMax);
-    if (uMin < uMax) scanLines += std::ceil((uMax - uMin) / spacing);
-  }
+  if (!fill.Hatch) return true;
   const std::size_t first = fillLines.size();
   std::size_t segmentLimit = SIZE_MAX;
   if (budget) {
-    if (scanLines > budget->scanLines) return false;
-    budget->scanLines -= scanLines;
+    if (fill.ScanLines > budget->scanLines) return false;
+    budget->scanLines -= fill.ScanLines;
     // One more than the budget, to tell a fill that fits exactly from one that does not.
     segmentLimit = first + budget->segments + 1;
   }
-  if (horizontal) {
-    HatchTriangles(island.Triangles, cutoutTriangles, fillLines, THatchDirection::Horizontal,
-                   spacing, width, pcadLayer, kicadLayer, timeStamp, segmentLimit);
-  }
-  if (vertical) {
-    HatchTriangles(island.Triangles, cutoutTriangles, fillLines, THatchDirection::Vertical, spacing,
-                   width, pcadLayer, kicadLayer, timeStamp, segmentLimit);
-  }
+  HatchIslandFill(fill, fillLines, width, kicadLayer, timeStamp, segmentLimit);
   if (!budget) return true;
   const std::size_t added = fillLines.size() - first;
   if (added > budget->segments) {

@@ -2,11 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "board/THPCBLine.h"
+#include "board/TFillSegment.h"
 #include "board/TVertex.h"
 #include "board/Triangulate.h"
 #include "pcad/Diagnostics.h"
@@ -28,6 +28,35 @@ struct TFillBudget {
   std::size_t segments = 4'000'000;
 };
 
+// An island's fill made ready for hatching: its triangles and scan directions,
+// the scan lines it takes from a budget, and the warnings found on the way
+// (without context, in order). Hatch is false when there is nothing to hatch:
+// a type without directions, or an island refused with a warning.
+struct TIslandFill {
+  bool Hatch = false;
+  bool Horizontal = false;
+  bool Vertical = false;
+  double Spacing = 0;
+  TTriangleArray Outline;
+  TTriangleArray Cutouts;
+  double ScanLines = 0;
+  std::vector<std::string> Warnings;
+};
+
+// The first step of FillCopperPour: triangulation and the checks, with no
+// budget taken. Reads nothing but its arguments, so islands can be prepared on
+// several threads at once.
+TIslandFill PrepareIslandFill(const std::vector<TVertex>& outline,
+                              const std::vector<std::vector<TVertex>>& cutouts, double spacing,
+                              std::string_view pourType);
+
+// The second step: appends the prepared island's segments (horizontal scan
+// first) to fillLines until it holds segmentLimit segments. Throws pcad::Error
+// for a segment end beyond 32-bit coordinates.
+void HatchIslandFill(const TIslandFill& fill, std::vector<TFillSegment>& fillLines,
+                     std::int32_t width, std::int32_t kicadLayer, std::int32_t timeStamp,
+                     std::size_t segmentLimit = SIZE_MAX);
+
 // Appends the fill segments of one copper pour island to fillLines: the pieces
 // of evenly spaced scan lines inside outline and outside every cutout.
 // pourType is upper case: "SOLIDPOUR" (spacing 25, both directions, horizontal
@@ -40,10 +69,10 @@ struct TFillBudget {
 // returned (the caller warns once for its pour).
 bool FillCopperPour(const std::vector<TVertex>& outline,
                     const std::vector<std::vector<TVertex>>& cutouts,
-                    std::vector<std::unique_ptr<THPCBLine>>& fillLines, double spacing,
-                    std::int32_t width, std::string_view pourType, std::int32_t pcadLayer,
-                    std::int32_t kicadLayer, std::int32_t timeStamp, pcad::Diagnostics& diagnostics,
-                    std::string_view context, TFillBudget* budget = nullptr);
+                    std::vector<TFillSegment>& fillLines, double spacing, std::int32_t width,
+                    std::string_view pourType, std::int32_t kicadLayer, std::int32_t timeStamp,
+                    pcad::Diagnostics& diagnostics, std::string_view context,
+                    TFillBudget* budget = nullptr);
 
 // One direction of hatching over the outline triangles minus the cutout
 // triangles, scan lines from the outline's lowest u, each piece between
@@ -51,9 +80,8 @@ bool FillCopperPour(const std::vector<TVertex>& outline,
 // in no cutout triangle. Adds nothing when the scan is refused (see
 // HatchScanRefusal). Stops once fillLines holds segmentLimit lines.
 void HatchTriangles(const TTriangleArray& outline, const TTriangleArray& cutouts,
-                    std::vector<std::unique_ptr<THPCBLine>>& fillLines, THatchDirection direction,
-                    double spacing, std::int32_t width, std::int32_t pcadLayer,
-                    std::int32_t kicadLayer, std::int32_t timeStamp,
+                    std::vector<TFillSegment>& fillLines, THatchDirection direction, double spacing,
+                    std::int32_t width, std::int32_t kicadLayer, std::int32_t timeStamp,
                     std::size_t segmentLimit = SIZE_MAX);
 
 // Why HatchTriangles would refuse this scan (a spacing that is not positive,

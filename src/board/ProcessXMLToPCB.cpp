@@ -6,10 +6,10 @@
 namespace velmora::board {
 
 std::unique_ptr<THPCB> ProcessXMLToPCB(pcad::StatusLine& status, const std::string& xmlPath,
-                                       pcad::Diagnostics& diagnostics) {
+                                       pcad::Diagnostics& diagnostics, unsigned threads) {
   auto board = std::make_unique<THPCB>();
   const std::unique_ptr<pugi::xml_document> document = pcad::LoadDocument(xmlPath);
-  BoardLoader loader(*board, document->document_element(), status, diagnostics);
+  BoardLoader loader(*board, document->document_element(), status, diagnostics, threads);
   try {
     loader.Load();
   } catch (...) {

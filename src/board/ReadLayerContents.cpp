@@ -257,21 +257,21 @@ std::unique_ptr<THPCBCutout> BoardLoader::ReadCutout(pugi::xml_node pcbPoly, std
   return result;
 }
 
-void BoardLoader::ReadThermal(pugi::xml_node thermal, LineList& target, std::int32_t layer,
-                              std::int32_t timeStamp, std::int32_t width) {
-  auto line = OnLayer<THPCBLine>(mBoard, layer);
-  line->Width = width;
-  line->TimeStamp = timeStamp;
+void BoardLoader::ReadThermal(pugi::xml_node thermal, std::vector<TFillSegment>& target,
+                              std::int32_t layer, std::int32_t timeStamp, std::int32_t width) {
+  TFillSegment& line = target.emplace_back();
+  line.KiCadLayer = mBoard.KiCadLayerFor(layer);
+  line.Width = width;
+  line.TimeStamp = timeStamp;
   bool first = true;
   for (pugi::xml_node pt : thermal.children("pt")) {
     if (first) {
-      Position(pt, line->PositionX, line->PositionY);
+      Position(pt, line.PositionX, line.PositionY);
       first = false;
     } else {
-      Position(pt, line->EndX, line->EndY);
+      Position(pt, line.EndX, line.EndY);
     }
   }
-  target.push_back(std::move(line));
 }
 
 void BoardLoader::ReadVertices(pugi::xml_node element, std::vector<TVertex>& target) {
@@ -342,9 +342,8 @@ std::unique_ptr<THPCBCopperPour> BoardLoader::ReadCopperPour(pugi::xml_node copp
         IslandDiagnostics diagnostics(*this, island);
         const std::size_t first = result->FillLines.size();
         InElement(island, [&] {
-          overBudget = !FillCopperPour(
-              outline, cutouts, result->FillLines, static_cast<double>(spacing), width, pourType,
-              layer, result->KiCadLayer, result->TimeStamp, diagnostics, {}, &mFillBudget);
+          overBudget = !FillIsland(island, outline, cutouts, result->FillLines, spacing, width,
+                                   pourType, result->KiCadLayer, result->TimeStamp, diagnostics);
         });
         filled.emplace_back(first, result->FillLines.size());
       }

@@ -104,7 +104,7 @@ std::unique_ptr<THPCBComponent> CopyObject(const THPCBComponent& object) {
     auto to = std::make_unique<THPCBPolygon>();
     CopyBase(from, *to);
     CopyLines(from.Outline, to->Outline);
-    CopyLines(from.FillLines, to->FillLines);
+    to->FillLines = from.FillLines;
     return to;
   }
   if (type == typeid(THPCBCutout)) {

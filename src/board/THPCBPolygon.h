@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/TFillSegment.h"
 #include "board/THPCBComponent.h"
 #include "board/THPCBLine.h"
 
@@ -19,7 +20,7 @@ class THPCBPolygon : public THPCBComponent {
   void Move(std::int32_t dx, std::int32_t dy) override;
 
   std::vector<std::unique_ptr<THPCBLine>> Outline;
-  std::vector<std::unique_ptr<THPCBLine>> FillLines;
+  std::vector<TFillSegment> FillLines;
 };
 
 }  // namespace velmora::board

@@ -184,11 +184,11 @@ void AppendFillLines(std::string& out, const board::THPCBPolygon& polygon,
                      const Placement& placement, Box& box) {
   const auto& lines = polygon.FillLines;
   for (std::size_t i = 0; i < lines.size();) {
-    const std::int32_t width = lines[i]->Width;
+    const std::int32_t width = lines[i].Width;
     out += "<path d=\"";
-    for (; i < lines.size() && lines[i]->Width == width; ++i) {
-      const Point a = placement.Apply(lines[i]->PositionX, lines[i]->PositionY);
-      const Point b = placement.Apply(lines[i]->EndX, lines[i]->EndY);
+    for (; i < lines.size() && lines[i].Width == width; ++i) {
+      const Point a = placement.Apply(lines[i].PositionX, lines[i].PositionY);
+      const Point b = placement.Apply(lines[i].EndX, lines[i].EndY);
       out += 'M';
       AppendPoint(out, a);
       // Hatch lines mostly run level or upright: the shorter forms.

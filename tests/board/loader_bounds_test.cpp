@@ -32,7 +32,7 @@ TEST(LoaderBounds, APourBeyondTheBoardsFillBudgetGetsNoFillAndOneWarning) {
   ASSERT_EQ(f.board.Objects.size(), 2u);
   const auto& refused = static_cast<THPCBCopperPour&>(*f.board.Objects[0]);
   ASSERT_EQ(refused.FillLines.size(), 6u);  // the thermals stay
-  for (const auto& line : refused.FillLines) EXPECT_EQ(line->EndX - line->PositionX, 50);
+  for (const auto& line : refused.FillLines) EXPECT_EQ(line.EndX - line.PositionX, 50);
   // The later, smaller pour still fits what is left.
   const auto& filled = static_cast<THPCBCopperPour&>(*f.board.Objects[1]);
   EXPECT_GE(filled.FillLines.size(), 4u);  // four scan lines, split at inner edges
@@ -45,15 +45,15 @@ TEST(LoaderBounds, APourBeyondTheBoardsFillBudgetGetsNoFillAndOneWarning) {
 
 TEST(LoaderBounds, TheFillBudgetCountsSegmentsToo) {
   const std::vector<TVertex> square = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
-  std::vector<std::unique_ptr<THPCBLine>> lines;
+  std::vector<TFillSegment> lines;
   pcad::CollectingDiagnostics diagnostics;
   TFillBudget budget{1e9, 5};
   EXPECT_FALSE(
-      FillCopperPour(square, {}, lines, 100, 1, "HORIZPOUR", 1, 15, 1, diagnostics, {}, &budget));
+      FillCopperPour(square, {}, lines, 100, 1, "HORIZPOUR", 15, 1, diagnostics, {}, &budget));
   EXPECT_TRUE(lines.empty());
   budget = {1e9, 100};
   EXPECT_TRUE(
-      FillCopperPour(square, {}, lines, 100, 1, "HORIZPOUR", 1, 15, 1, diagnostics, {}, &budget));
+      FillCopperPour(square, {}, lines, 100, 1, "HORIZPOUR", 15, 1, diagnostics, {}, &budget));
   EXPECT_EQ(budget.segments, 100 - lines.size());
   EXPECT_EQ(budget.scanLines, 1e9 - 10);
   EXPECT_TRUE(diagnostics.Messages().empty());

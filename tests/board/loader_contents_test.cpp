@@ -202,7 +202,7 @@ TEST(LoaderContents, CopperPoursFillEachIslandAndAddThermals) {
   EXPECT_EQ(pour.Outline[0]->Width, 20);
   ASSERT_GT(pour.FillLines.size(), 10u);
   for (std::size_t i = 0; i + 1 < pour.FillLines.size(); ++i) {
-    const THPCBLine& line = *pour.FillLines[i];
+    const TFillSegment& line = pour.FillLines[i];
     EXPECT_EQ(line.PositionY, line.EndY);
     EXPECT_EQ(line.Width, 20);
     EXPECT_EQ(line.TimeStamp, 268435457);
@@ -216,7 +216,7 @@ TEST(LoaderContents, CopperPoursFillEachIslandAndAddThermals) {
       }
     }
   }
-  const THPCBLine& thermal = *pour.FillLines.back();
+  const TFillSegment& thermal = pour.FillLines.back();
   EXPECT_EQ(thermal.PositionX, 0);
   EXPECT_EQ(thermal.EndX, 50);
   EXPECT_EQ(thermal.EndY, 0);
@@ -228,8 +228,8 @@ TEST(LoaderContents, CopperPoursFillEachIslandAndAddThermals) {
   EXPECT_EQ(untyped.TimeStamp, 268435458);
   EXPECT_EQ(untyped.Outline[0]->Width, 0);
   ASSERT_EQ(untyped.FillLines.size(), 1u);
-  EXPECT_EQ(untyped.FillLines[0]->PositionX, 10);
-  EXPECT_EQ(untyped.FillLines[0]->EndX, 0);
+  EXPECT_EQ(untyped.FillLines[0].PositionX, 10);
+  EXPECT_EQ(untyped.FillLines[0].EndX, 0);
 
   // A hatched pour without spacing ends with no fill and a warning naming the island.
   auto& unspaced = f.Object<THPCBCopperPour>(2);

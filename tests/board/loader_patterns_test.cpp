@@ -382,7 +382,7 @@ TEST(LoaderPatterns, RepeatedPlacementsEqualAFreshRead) {
       if (object->ObjectKind != 'Z') continue;
       auto& pour = static_cast<THPCBPolygon&>(*object);
       ASSERT_FALSE(pour.FillLines.empty());
-      EXPECT_EQ(pour.FillLines.front()->TimeStamp, pour.TimeStamp);
+      EXPECT_EQ(pour.FillLines.front().TimeStamp, pour.TimeStamp);
       stamps.push_back(pour.TimeStamp);
     }
   }

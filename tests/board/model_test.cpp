@@ -272,7 +272,7 @@ TEST(BoardModel, MoveShiftsEveryPointOfItsOwnClass) {
          p->PositionY = 2;
          p->Outline.push_back(Line(1, 2, 5, 6));
          p->Outline.push_back(Line(5, 6, 1, 2));
-         p->FillLines.push_back(Line(7, 8, 9, 10));
+         p->FillLines.push_back({.PositionX = 7, .PositionY = 8, .EndX = 9, .EndY = 10});
          return p;
        },
        [](const THPCBComponent& o) {
@@ -283,8 +283,8 @@ TEST(BoardModel, MoveShiftsEveryPointOfItsOwnClass) {
          EXPECT_EQ(p.Outline[0]->EndY, -14);
          EXPECT_EQ(p.Outline[1]->PositionY, -14);
          EXPECT_EQ(p.Outline[1]->EndX, 11);
-         EXPECT_EQ(p.FillLines[0]->PositionX, 17);
-         EXPECT_EQ(p.FillLines[0]->EndY, -10);
+         EXPECT_EQ(p.FillLines[0].PositionX, 17);
+         EXPECT_EQ(p.FillLines[0].EndY, -10);
        }},
       {"footprint",
        [] {

@@ -14,7 +14,8 @@
 namespace velmora::board {
 namespace {
 
-using Lines = std::vector<std::unique_ptr<THPCBLine>>;
+using Lines = std::vector<TFillSegment>;
+using ReferenceLines = std::vector<std::unique_ptr<THPCBLine>>;
 using Ring = std::vector<TVertex>;
 
 // A simple polygon: corners at increasing angles around a centre, each at a
@@ -41,16 +42,16 @@ Ring RandomStar(std::mt19937& random, double cx, double cy, double rMin, double 
   return ring;
 }
 
-bool SameLines(const Lines& a, const Lines& b, std::string& why) {
+bool SameLines(const Lines& a, const ReferenceLines& b, std::string& why) {
   if (a.size() != b.size()) {
     why = std::to_string(a.size()) + " segments, reference " + std::to_string(b.size());
   }
   for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-    const THPCBLine& x = *a[i];
+    const TFillSegment& x = a[i];
     const THPCBLine& y = *b[i];
     if (x.PositionX != y.PositionX || x.PositionY != y.PositionY || x.EndX != y.EndX ||
-        x.EndY != y.EndY || x.Width != y.Width || x.PCadLayer != y.PCadLayer ||
-        x.KiCadLayer != y.KiCadLayer || x.TimeStamp != y.TimeStamp) {
+        x.EndY != y.EndY || x.Width != y.Width || x.KiCadLayer != y.KiCadLayer ||
+        x.TimeStamp != y.TimeStamp) {
       why += "; first difference at segment " + std::to_string(i);
       return false;
     }
@@ -72,15 +73,16 @@ TEST(PourFillCorners, ScanLineThroughACornerCrossesAtTheCorner) {
   const TTriangleArray* islands[] = {&fan, &reversed};
   for (const TTriangleArray* island : islands) {
     SCOPED_TRACE(island == &fan ? "fan" : "reversed");
-    Lines fast, slow;
-    HatchTriangles(*island, {}, fast, THatchDirection::Horizontal, 100, 10, 3, 0, 7);
+    Lines fast;
+    ReferenceLines slow;
+    HatchTriangles(*island, {}, fast, THatchDirection::Horizontal, 100, 10, 0, 7);
     reference::HatchTriangles(*island, {}, slow, true, 100, 10, 3, 0, 7);
     std::string why;
     EXPECT_TRUE(SameLines(fast, slow, why)) << why;
     // The first row: copper on both sides of the notch, none across it.
     std::vector<std::pair<std::int32_t, std::int32_t>> bottom;
     for (const auto& l : fast) {
-      if (l->PositionY == 4921) bottom.emplace_back(l->PositionX, l->EndX);
+      if (l.PositionY == 4921) bottom.emplace_back(l.PositionX, l.EndX);
     }
     EXPECT_EQ(bottom,
               (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 1000}, {3951, 10000}}));
@@ -113,8 +115,9 @@ TEST(PourFillRandom, FastFillGivesTheReferenceSegmentsInOrder) {
                                 : 5 + rMax * unit(random) / 10;
 
     pcad::CollectingDiagnostics diagnostics;
-    Lines fast, slow;
-    FillCopperPour(outline, cutouts, fast, spacing, 10, type, 3, 0, 0x10000000 + n, diagnostics,
+    Lines fast;
+    ReferenceLines slow;
+    FillCopperPour(outline, cutouts, fast, spacing, 10, type, 0, 0x10000000 + n, diagnostics,
                    "pour");
     if (!diagnostics.Messages().empty()) {
       // Snapping may fold a ring onto itself; such an island is left unfilled.

@@ -16,7 +16,7 @@
 namespace velmora::board {
 namespace {
 
-using Lines = std::vector<std::unique_ptr<THPCBLine>>;
+using Lines = std::vector<TFillSegment>;
 using Ring = std::vector<TVertex>;
 
 Ring Square(double x0, double y0, double x1, double y1) {
@@ -32,18 +32,18 @@ Fill RunFill(const Ring& outline, const std::vector<Ring>& cutouts, double spaci
              std::string_view type) {
   pcad::CollectingDiagnostics diagnostics;
   Fill fill;
-  FillCopperPour(outline, cutouts, fill.lines, spacing, 7, type, 1, 15, 0x10000003, diagnostics,
+  FillCopperPour(outline, cutouts, fill.lines, spacing, 7, type, 15, 0x10000003, diagnostics,
                  "pcbDesign/layerContents 2/copperPour95 1");
   fill.warnings = diagnostics.Messages();
   return fill;
 }
 
-bool IsHorizontal(const THPCBLine& l) { return l.PositionY == l.EndY && l.PositionX != l.EndX; }
+bool IsHorizontal(const TFillSegment& l) { return l.PositionY == l.EndY && l.PositionX != l.EndX; }
 
 // Horizontal segments grouped by their Y, in output order.
-std::map<std::int32_t, std::vector<const THPCBLine*>> ByRow(const Lines& lines) {
-  std::map<std::int32_t, std::vector<const THPCBLine*>> rows;
-  for (const auto& l : lines) rows[l->PositionY].push_back(l.get());
+std::map<std::int32_t, std::vector<const TFillSegment*>> ByRow(const Lines& lines) {
+  std::map<std::int32_t, std::vector<const TFillSegment*>> rows;
+  for (const auto& l : lines) rows[l.PositionY].push_back(&l);
   return rows;
 }
 
@@ -160,7 +160,7 @@ TEST(FillCopperPour, SquareIslandScanLinesCoverEachRowFromEdgeToEdge) {
   for (const auto& [y, row] : rows) {
     SCOPED_TRACE(y);
     std::int32_t reach = 0;
-    for (const THPCBLine* l : row) {
+    for (const TFillSegment* l : row) {
       EXPECT_TRUE(IsHorizontal(*l));
       EXPECT_EQ(l->PositionX, reach);  // abutting pieces, left to right
       EXPECT_GT(l->EndX, l->PositionX);
@@ -179,7 +179,7 @@ TEST(FillCopperPour, SquareCutoutLeavesItsInsideAndBorderUnfilled) {
     SCOPED_TRACE(y);
     ASSERT_TRUE(rows.contains(y));
     std::int32_t left = 0, right = 0;
-    for (const THPCBLine* l : rows.at(y)) {
+    for (const TFillSegment* l : rows.at(y)) {
       EXPECT_TRUE(l->EndX <= 400 || l->PositionX >= 600) << l->PositionX << " " << l->EndX;
       (l->EndX <= 400 ? left : right) += l->EndX - l->PositionX;
     }
@@ -187,7 +187,7 @@ TEST(FillCopperPour, SquareCutoutLeavesItsInsideAndBorderUnfilled) {
     EXPECT_EQ(right, 400);
   }
   std::int32_t covered = 0;
-  for (const THPCBLine* l : rows.at(300)) covered += l->EndX - l->PositionX;
+  for (const TFillSegment* l : rows.at(300)) covered += l->EndX - l->PositionX;
   EXPECT_EQ(covered, 1000);
 }
 
@@ -215,18 +215,16 @@ TEST(FillCopperPour, PourTypeChoosesDirectionsAndSpacing) {
     std::set<std::int32_t> rows, columns;
     bool verticalSeen = false;
     for (const auto& l : fill.lines) {
-      EXPECT_EQ(l->Width, 7);
-      EXPECT_EQ(l->PCadLayer, 1);
-      EXPECT_EQ(l->KiCadLayer, 15);
-      EXPECT_EQ(l->TimeStamp, 0x10000003);
-      EXPECT_EQ(l->ObjectKind, 'L');
-      if (IsHorizontal(*l)) {
+      EXPECT_EQ(l.Width, 7);
+      EXPECT_EQ(l.KiCadLayer, 15);
+      EXPECT_EQ(l.TimeStamp, 0x10000003);
+      if (IsHorizontal(l)) {
         EXPECT_FALSE(verticalSeen) << "horizontal segments come first";
-        rows.insert(l->PositionY);
+        rows.insert(l.PositionY);
       } else {
-        ASSERT_EQ(l->PositionX, l->EndX);
+        ASSERT_EQ(l.PositionX, l.EndX);
         verticalSeen = true;
-        columns.insert(l->PositionX);
+        columns.insert(l.PositionX);
       }
     }
     EXPECT_EQ(rows.size(), static_cast<std::size_t>(c.horizontal));
@@ -261,14 +259,14 @@ TEST(FillCopperPour, RefusesScansThatWouldNotEndInReasonableTime) {
   // The hatching itself refuses too, so that no caller can make it run away.
   const TTriangleArray square = Triangulate(Square(0, 0, 1e6, 1e6)).Triangles;
   Lines lines;
-  HatchTriangles(square, {}, lines, THatchDirection::Vertical, 1e-3, 0, 0, 0, 0);
-  HatchTriangles(square, {}, lines, THatchDirection::Vertical, 0, 0, 0, 0, 0);
+  HatchTriangles(square, {}, lines, THatchDirection::Vertical, 1e-3, 0, 0, 0);
+  HatchTriangles(square, {}, lines, THatchDirection::Vertical, 0, 0, 0, 0);
   EXPECT_TRUE(lines.empty());
 }
 
 std::vector<std::array<std::int32_t, 4>> Ends(const Lines& lines) {
   std::vector<std::array<std::int32_t, 4>> ends;
-  for (const auto& l : lines) ends.push_back({l->PositionX, l->PositionY, l->EndX, l->EndY});
+  for (const auto& l : lines) ends.push_back({l.PositionX, l.PositionY, l.EndX, l.EndY});
   return ends;
 }
 
@@ -278,7 +276,7 @@ TEST(HatchTriangles, ExactDuplicateCrossingIsUsedOnce) {
   const TTriangleArray square = {{{0, 0}, {1000, 0}, {1000, 1000}},
                                  {{0, 0}, {1000, 1000}, {0, 1000}}};
   Lines lines;
-  HatchTriangles(square, {}, lines, THatchDirection::Horizontal, 500, 0, 0, 0, 0);
+  HatchTriangles(square, {}, lines, THatchDirection::Horizontal, 500, 0, 0, 0);
   EXPECT_EQ(Ends(lines), (std::vector<std::array<std::int32_t, 4>>{
                              {0, 0, 1000, 0}, {0, 500, 500, 500}, {500, 500, 1000, 500}}));
 }
@@ -286,11 +284,11 @@ TEST(HatchTriangles, ExactDuplicateCrossingIsUsedOnce) {
 TEST(HatchTriangles, KeptEndsRoundHalfToEven) {
   const TTriangleArray triangle = {{{12.5, 2.5}, {13.5, 2.5}, {13, 12.5}}};
   Lines horizontal, vertical;
-  HatchTriangles(triangle, {}, horizontal, THatchDirection::Horizontal, 100, 0, 0, 0, 0);
+  HatchTriangles(triangle, {}, horizontal, THatchDirection::Horizontal, 100, 0, 0, 0);
   EXPECT_EQ(Ends(horizontal), (std::vector<std::array<std::int32_t, 4>>{{12, 2, 14, 2}}));
   // Vertical scan from X = 12.5: the line runs through the corner alone.
   const TTriangleArray wide = {{{12.5, 2.5}, {113.5, 3.5}, {12.5, 13.5}}};
-  HatchTriangles(wide, {}, vertical, THatchDirection::Vertical, 1000, 0, 0, 0, 0);
+  HatchTriangles(wide, {}, vertical, THatchDirection::Vertical, 1000, 0, 0, 0);
   EXPECT_EQ(Ends(vertical), (std::vector<std::array<std::int32_t, 4>>{{12, 2, 12, 14}}));
 }
 

@@ -99,7 +99,12 @@ std::unique_ptr<THPCB> SmallBoard() {
     pour->Outline.push_back(Line(a[0], a[1], b[0], b[1], 15, 0));
   }
   for (std::int32_t y : {33000, 35000, 37000})
-    pour->FillLines.push_back(Line(20000, y, 28000, y, 15, 150));
+    pour->FillLines.push_back({.PositionX = 20000,
+                               .PositionY = y,
+                               .EndX = 28000,
+                               .EndY = y,
+                               .Width = 150,
+                               .KiCadLayer = 15});
   board->Objects.push_back(std::move(pour));
 
   auto polygon = std::make_unique<board::THPCBPolygon>();

@@ -6,7 +6,11 @@
 
 namespace velmora::kicad::legacy {
 
-void WriteLine(const board::THPCBLine& line, RecordForm form, std::string& out) {
+namespace {
+
+// The records of a line, or of a fill segment, which has the same fields.
+template <class Line>
+void WriteLineRecords(const Line& line, RecordForm form, std::string& out) {
   if (form == RecordForm::Footprint) {
     out += "DS";
     AppendField(out, line.PositionX);
@@ -35,6 +39,12 @@ void WriteLine(const board::THPCBLine& line, RecordForm form, std::string& out) 
   }
   out += " 0";
   EndLine(out);
+}
+
+}  // namespace
+
+void WriteLine(const board::THPCBLine& line, RecordForm form, std::string& out) {
+  WriteLineRecords(line, form, out);
 }
 
 void WriteArc(const board::THPCBArc& arc, RecordForm form, std::string& out) {
@@ -105,7 +115,7 @@ void WriteBoardText(const board::THPCBText& text, std::string& out) {
 }
 
 void WriteFillLines(const board::THPCBPolygon& polygon, RecordForm form, std::string& out) {
-  for (const auto& line : polygon.FillLines) WriteLine(*line, form, out);
+  for (const board::TFillSegment& line : polygon.FillLines) WriteLineRecords(line, form, out);
 }
 
 void WriteZoneOutline(const board::THPCBPolygon& polygon, std::string& out) {

@@ -158,9 +158,13 @@ TEST(BoardFiles, BoardRoutesObjectsBySection) {
   pour->Outline.push_back(Line(2000, -2000, 0, -2000, 0));
   pour->Outline.push_back(Line(0, -2000, 0, 0, 0));
   for (const std::int32_t y : {-500, -1500}) {
-    auto fill = Line(0, y, 2000, y, 0);
-    fill->TimeStamp = pour->TimeStamp;
-    pour->FillLines.push_back(std::move(fill));
+    pour->FillLines.push_back({.PositionX = 0,
+                               .PositionY = y,
+                               .EndX = 2000,
+                               .EndY = y,
+                               .Width = 10,
+                               .KiCadLayer = 0,
+                               .TimeStamp = pour->TimeStamp});
   }
   board.Objects.push_back(std::move(pour));
   auto cutout = std::make_unique<THPCBCutout>();
@@ -179,7 +183,8 @@ TEST(BoardFiles, FootprintBlockOrderAndNumbering) {
   module->Objects.push_back(Text("second"));
   auto polygon = std::make_unique<THPCBPolygon>();
   polygon->Outline.push_back(Line(0, 0, 1, 0, 21));
-  polygon->FillLines.push_back(Line(7, 7, 8, 8, 21));
+  polygon->FillLines.push_back(
+      {.PositionX = 7, .PositionY = 7, .EndX = 8, .EndY = 8, .Width = 10, .KiCadLayer = 21});
   module->Objects.push_back(std::move(polygon));
   std::string out;
   kicad::legacy::WriteModule(*module, out);

@@ -326,8 +326,9 @@ TEST(BoardRecords, PolygonWritesItsFillLinesOnly) {
   THPCBCopperPour pour;
   pour.Outline.push_back(OutlineLine(0, 0));
   EXPECT_EQ(Write(pour, kBoard), "");
-  pour.FillLines.push_back((MakeLine(268435457)));
-  pour.FillLines.push_back((MakeLine(0)));
+  for (const std::int32_t stamp : {268435457, 0}) {
+    pour.FillLines.push_back({.EndX = 100, .Width = 10, .KiCadLayer = 21, .TimeStamp = stamp});
+  }
   EXPECT_EQ(Write(pour, kBoard),
             "Po 0 0 0 100 0 10\r\nDe 21 0 0 10000001 0\r\nPo 0 0 0 100 0 10\r\nDe 21 0 0 0 0\r\n");
   EXPECT_EQ(Write(pour, kFootprint), "DS 0 0 100 0 10 21\r\nDS 0 0 100 0 10 21\r\n");
