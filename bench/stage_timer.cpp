@@ -187,8 +187,11 @@ int main(int argc, char** argv) {
   // The flow chooses the texts' code page from the whole input before building the .XML.
   const velmora::kicad::TextEncoding encoding =
       velmora::kicad::TextEncoding::Choose(options.encoding, tokens.FileText());
-  ok = ok &&
-       Stage("build-xml", [&] { output::TextToXML(status, xmlPath, tokens, options.threads); });
+  ok = ok && Stage("build-xml", [&] {
+         output::TextToXML(status, xmlPath, tokens, options.threads);
+         // As in the conversion flow, the tokens are gone before the load.
+         tokens = pcad::TokenList();
+       });
   app::FlowCallbacks callbacks{status, diagnostics, {}, {}};
 
   if (side == "board") {

@@ -155,6 +155,8 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
     const kicad::TextEncoding encoding =
         kicad::TextEncoding::Choose(options.encoding, tokens.FileText());
     output::TextToXML(callbacks.status, xmlPath, tokens, batch, options.threads);
+    // The tokens hold the whole input; the load reads the .XML, so they go before it.
+    tokens = pcad::TokenList();
     const std::string xmlNow = batch.TemporaryPathOf(xmlPath);
     try {
       if (side == Side::Board) {

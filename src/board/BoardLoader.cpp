@@ -161,8 +161,9 @@ void BoardLoader::LoadBoard(pugi::xml_node pcbDesign) {
   SetStatus("Processing NETLIST ");
   AssignPadNets(mBoard);
 
+  FlippedShapes flipped;
   for (auto& object : mBoard.Objects) {
-    if (object->ObjectKind == 'M') FlipModule(static_cast<THPCBModule&>(*object));
+    if (object->ObjectKind == 'M') FlipModule(static_cast<THPCBModule&>(*object), flipped);
   }
 
   PlaceBoardOnSheet();

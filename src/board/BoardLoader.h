@@ -72,7 +72,7 @@ class BoardLoader {
   void ReadNet(pugi::xml_node net);
   void PlaceBoardOnSheet();
 
-  // Pads and vias, each with its own copies of its style's shapes.
+  // Pads and vias, sharing their style's shapes.
   std::unique_ptr<THPCBPad> ReadPad(pugi::xml_node pad);
   std::unique_ptr<THPCBVia> ReadVia(pugi::xml_node via);
   std::unique_ptr<THPCBPadShape> ReadPadShape(pugi::xml_node padShape);
@@ -160,24 +160,14 @@ class BoardLoader {
 
   // The converted hole and shapes of one pad or via style. They depend only on
   // the style element (units and mode are fixed during a load), so each style
-  // is read once and every pad or via of it gets copies.
-  struct ShapeValues {
-    std::string ShapeType;
-    std::int32_t PCadLayer = 0;
-    std::int32_t KiCadLayer = 0;
-    std::int32_t Width = 0;
-    std::int32_t Height = 0;
-    std::int32_t DeclaredWidth = 0;
-    std::int32_t DeclaredHeight = 0;
-    std::vector<TPoint> Outline;
-  };
+  // is read once and every pad or via of it shares its shapes.
   struct StyleShapes {
     bool hasHole = false;
     std::int32_t holeDiameter = 0;
     bool plated = true;
     std::int32_t startRange = 0;
     std::int32_t endRange = 0;
-    std::vector<ShapeValues> shapes;
+    std::vector<std::shared_ptr<const THPCBPadShape>> shapes;
   };
 
   // The footprint of a definition as CreateModule left it, with the status

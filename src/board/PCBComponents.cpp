@@ -12,8 +12,16 @@ namespace velmora::board {
 
 namespace {
 
-void FlipShapes(THPCBPad& pad) {
-  for (auto& shape : pad.Shapes) shape->KiCadLayer = FlipLayer(shape->KiCadLayer);
+void FlipShapes(THPCBPad& pad, FlippedShapes& flipped) {
+  for (auto& shape : pad.Shapes) {
+    auto [it, inserted] = flipped.try_emplace(shape.get());
+    if (inserted) {
+      std::shared_ptr<THPCBPadShape> copy = shape->Copy();
+      copy->KiCadLayer = FlipLayer(copy->KiCadLayer);
+      it->second = {shape, std::move(copy)};
+    }
+    shape = it->second.flipped;
+  }
 }
 
 template <class T>
@@ -48,6 +56,11 @@ std::int32_t FlipLayer(std::int32_t layer) {
 }
 
 void FlipModule(THPCBModule& module) {
+  FlippedShapes flipped;
+  FlipModule(module, flipped);
+}
+
+void FlipModule(THPCBModule& module, FlippedShapes& flipped) {
   if (module.Flipped != 1) return;
   module.KiCadLayer = FlipLayer(module.KiCadLayer);
   module.Rotation = pcad::Neg32(module.Rotation);
@@ -83,13 +96,13 @@ void FlipModule(THPCBModule& module) {
         auto& pad = As<THPCBPad>(*object);
         pad.PositionX = pcad::Neg32(pad.PositionX);
         pad.Rotation = pcad::Neg32(pad.Rotation);
-        FlipShapes(pad);
+        FlipShapes(pad, flipped);
         break;
       }
       case 'V': {
         auto& via = As<THPCBPad>(*object);
         via.PositionX = pcad::Neg32(via.PositionX);
-        FlipShapes(via);
+        FlipShapes(via, flipped);
         break;
       }
       default:

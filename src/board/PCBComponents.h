@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 
 #include "board/THPCBModule.h"
+#include "board/THPCBPadShape.h"
 
 namespace velmora::board {
 
@@ -10,8 +13,18 @@ namespace velmora::board {
 // 22/23 swap; every other number is returned unchanged.
 std::int32_t FlipLayer(std::int32_t layer);
 
+// The flipped copy of every pad shape flipped so far, by the shape, which the
+// entry holds so that its address names no other shape meanwhile.
+struct FlippedShape {
+  std::shared_ptr<const THPCBPadShape> original;
+  std::shared_ptr<const THPCBPadShape> flipped;
+};
+using FlippedShapes = std::unordered_map<const THPCBPadShape*, FlippedShape>;
+
 // Mirrors a footprint placed on the bottom side (Flipped exactly 1) about its
-// vertical axis; any other footprint is left as it is.
+// vertical axis; any other footprint is left as it is. Its pads get flipped
+// copies of their shapes, one per shape across the calls that share flipped.
+void FlipModule(THPCBModule& module, FlippedShapes& flipped);
 void FlipModule(THPCBModule& module);
 
 }  // namespace velmora::board

@@ -1,5 +1,5 @@
 // Pads and vias: each names a style of the library, which gives the hole and
-// one shape per layer; every pad or via gets its own copies of the shapes.
+// one shape per layer; every pad or via of a style shares its shapes.
 #include <algorithm>
 
 #include "board/BoardLoader.h"
@@ -33,10 +33,7 @@ void BoardLoader::ReadPadStyle(pugi::xml_node style, THPCBPad& pad, const char* 
     for (pugi::xml_node e = style.child(shapeName); e; e = NextElement(e)) {
       // Shapes that name their layer by type instead of number are left out.
       if (!IsNamed(e, shapeName) || !e.child("layerNumRef")) continue;
-      const std::unique_ptr<THPCBPadShape> shape = isVia ? ReadViaShape(e) : ReadPadShape(e);
-      read.shapes.push_back({std::move(shape->ShapeType), shape->PCadLayer, shape->KiCadLayer,
-                             shape->Width, shape->Height, shape->DeclaredWidth,
-                             shape->DeclaredHeight, std::move(shape->Outline)});
+      read.shapes.push_back(isVia ? ReadViaShape(e) : ReadPadShape(e));
     }
     it = cache.emplace(style.internal_object(), std::move(read)).first;
   }
@@ -45,19 +42,7 @@ void BoardLoader::ReadPadStyle(pugi::xml_node style, THPCBPad& pad, const char* 
   pad.HolePlated = cached.plated;
   pad.StartRange = cached.startRange;
   pad.EndRange = cached.endRange;
-  pad.Shapes.reserve(pad.Shapes.size() + cached.shapes.size());
-  for (const ShapeValues& values : cached.shapes) {
-    auto shape = std::make_unique<THPCBPadShape>();
-    shape->ShapeType = values.ShapeType;
-    shape->PCadLayer = values.PCadLayer;
-    shape->KiCadLayer = values.KiCadLayer;
-    shape->Width = values.Width;
-    shape->Height = values.Height;
-    shape->DeclaredWidth = values.DeclaredWidth;
-    shape->DeclaredHeight = values.DeclaredHeight;
-    shape->Outline = values.Outline;
-    pad.Shapes.push_back(std::move(shape));
-  }
+  pad.Shapes.insert(pad.Shapes.end(), cached.shapes.begin(), cached.shapes.end());
 }
 
 std::unique_ptr<THPCBPad> BoardLoader::ReadPad(pugi::xml_node pad) {

@@ -55,18 +55,8 @@ std::unique_ptr<Pad> CopyPad(const THPCBPad& from, std::unique_ptr<Pad> to) {
   to->HolePlated = from.HolePlated;
   to->StartRange = from.StartRange;
   to->EndRange = from.EndRange;
-  to->Shapes.reserve(from.Shapes.size());
-  for (const auto& shape : from.Shapes) {
-    auto copy = std::make_unique<THPCBPadShape>();
-    CopyBase(*shape, *copy);
-    copy->ShapeType = shape->ShapeType;
-    copy->Width = shape->Width;
-    copy->Height = shape->Height;
-    copy->DeclaredWidth = shape->DeclaredWidth;
-    copy->DeclaredHeight = shape->DeclaredHeight;
-    copy->Outline = shape->Outline;
-    to->Shapes.push_back(std::move(copy));
-  }
+  // The shapes are shared, not copied: nothing changes a shape in place.
+  to->Shapes = from.Shapes;
   return to;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace velmora::board {
 class THPCBPadShape : public THPCBComponent {
  public:
   THPCBPadShape() = default;
+
+  // A separate copy of every field.
+  std::shared_ptr<THPCBPadShape> Copy() const;
 
   // P-CAD shape type: "Ellipse", "Oval", "Rect", "RndRect", "Polygon", ...
   std::string ShapeType;

@@ -251,7 +251,7 @@ TEST(LoaderPatterns, BottomSideFootprintsAreFlippedAfterNets) {
   EXPECT_EQ(u2.Objects[5]->KiCadLayer, 20);  // the silk line of layer 6
   // Every pad of style "P" has its own shapes: flipping U2 leaves U1 on top.
   auto& u1 = static_cast<THPCBModule&>(*f.board.Objects.at(0));
-  const auto firstShape = [](THPCBModule& m) -> THPCBPadShape& {
+  const auto firstShape = [](THPCBModule& m) -> const THPCBPadShape& {
     return *static_cast<THPCBPad&>(*m.Objects.at(0)).Shapes.at(0);
   };
   EXPECT_EQ(firstShape(u2).KiCadLayer, 0);
