@@ -78,6 +78,15 @@ void BoardLoader::Warn(pugi::xml_node element, std::string_view message) {
   mDiagnostics.Warning(mPaths.Message(element, message));
 }
 
+void BoardLoader::Release(pugi::xml_node element, const char* name) {
+  if (!mReleaseReadParts) return;
+  for (pugi::xml_node e = element.last_child(); e;) {
+    const pugi::xml_node previous = e.previous_sibling();
+    if (!name || IsNamed(e, name)) element.remove_child(e);
+    e = previous;
+  }
+}
+
 void BoardLoader::SetStatus(std::string_view text) {
   mStatusText.assign(text);
   mStatus.Set(mStatusText);
@@ -120,6 +129,8 @@ void BoardLoader::Load() {
   for (pugi::xml_node e = mRoot.child("netlist").child("net"); e; e = NextElement(e)) {
     ReadNet(e);
   }
+  // Paths count same-named siblings only: the netlist's compInsts keep theirs.
+  Release(mRoot.child("netlist"), "net");
 
   SetStatus("Loading BOARD DEFINITION ");
   if (pcbDesign) {
@@ -149,12 +160,17 @@ void BoardLoader::ReadWorkspace(pugi::xml_node pcbDesign) {
 
 void BoardLoader::LoadBoard(pugi::xml_node pcbDesign) {
   ReadWorkspace(pcbDesign);
-  FillPoursAhead(pcbDesign);
   for (pugi::xml_node e = FirstElement(pcbDesign); e; e = NextElement(e)) {
     if (IsNamed(e, "multiLayer")) {
       ReadMultiLayer(e);
+      Release(e);
     } else if (IsNamed(e, "layerContents")) {
+      // On one thread the load fills each island as it meets it.
+      if (mThreads != 1) FillPoursAhead(e);
       ReadLayerContents(e, mBoard.Objects);
+      // Fills the load passed over (a pour over budget) go with their layer.
+      mAdvanceFills.clear();
+      Release(e);
     }
   }
 

@@ -137,6 +137,11 @@ class BoardLoader {
   void Warn(pugi::xml_node element, std::string_view message);
   // Replaces the default fill budget of the board (tests).
   void SetFillBudget(const TFillBudget& budget) { mFillBudget = budget; }
+  // Lets the load take apart the parts of the document it has read and will
+  // not look at again (the nets, and the contents of the board's multiLayer
+  // and layerContents once each is read), so that their memory serves the
+  // board. Every element still standing keeps its path.
+  void ReleaseReadParts() { mReleaseReadParts = true; }
 
   // The footprint created last; not owned.
   THPCBModule* CurrentModule = nullptr;
@@ -193,10 +198,11 @@ class BoardLoader {
     std::exception_ptr error;
     std::size_t errorAt = 0;
   };
-  // Fills ahead the islands of the board's own copper pours (pcbDesign's
-  // layerContents): prepares all, then hatches those that fit the budget
-  // taken in document order.
-  void FillPoursAhead(pugi::xml_node pcbDesign);
+  // Fills ahead, on several threads, the islands of the copper pours of one
+  // of the board's own layerContents, just before it is read: prepares all,
+  // then hatches those that fit what is left of the budget taken in document
+  // order. One layer at a time keeps only that layer's fills in hand.
+  void FillPoursAhead(pugi::xml_node layerContents);
   // FillCopperPour for one island, with the fill worked out ahead when there is one.
   bool FillIsland(pugi::xml_node island, const std::vector<TVertex>& outline,
                   const std::vector<std::vector<TVertex>>& cutouts,
@@ -210,6 +216,9 @@ class BoardLoader {
   void ReadDeclaredSize(pugi::xml_node shape, THPCBPadShape& result);
   void ReadPadStyle(pugi::xml_node style, THPCBPad& pad, const char* shapeName, bool isVia);
   void SetStatus(std::string_view text);
+  // With ReleaseReadParts, removes element's children named name (all when
+  // name is null).
+  void Release(pugi::xml_node element, const char* name = nullptr);
   void ShowProgress();
 
   // Number readers whose errors and warnings name the element.
@@ -227,6 +236,7 @@ class BoardLoader {
   // What the copper pour fills of the whole board may still take.
   TFillBudget mFillBudget;
   unsigned mThreads = 1;
+  bool mReleaseReadParts = false;
   // The islands filled ahead, by island element; each is taken once.
   std::unordered_map<const void*, AdvanceFill> mAdvanceFills;
 

@@ -51,14 +51,12 @@ bool ReadIslandRings(pugi::xml_node island, std::string_view units, std::vector<
 
 }  // namespace
 
-void BoardLoader::FillPoursAhead(pugi::xml_node pcbDesign) {
+void BoardLoader::FillPoursAhead(pugi::xml_node contents) {
   // The islands in the order the load meets them, with their pour's upper-case type.
   std::vector<std::string> pourTypes;
   std::vector<std::pair<pugi::xml_node, std::size_t>> islands;
   std::vector<pugi::xml_node> spacings;
-  for (pugi::xml_node contents = pcbDesign.child("layerContents"); contents;
-       contents = contents.next_sibling("layerContents")) {
-    if (!contents.child("layerNumRef")) continue;
+  if (contents.child("layerNumRef")) {
     for (pugi::xml_node pour = contents.child("copperPour95"); pour;
          pour = pour.next_sibling("copperPour95")) {
       const pugi::xml_node pourType = pour.child("pourType");

@@ -10,6 +10,7 @@ std::unique_ptr<THPCB> ProcessXMLToPCB(pcad::StatusLine& status, const std::stri
   auto board = std::make_unique<THPCB>();
   const std::unique_ptr<pugi::xml_document> document = pcad::LoadDocument(xmlPath);
   BoardLoader loader(*board, document->document_element(), status, diagnostics, threads);
+  loader.ReleaseReadParts();
   try {
     loader.Load();
   } catch (...) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardOutputSupport.h"
 #include "LoaderReference.h"
 #include "board/ProcessXMLToPCB.h"
 #include "board/THPCBLine.h"
@@ -280,6 +281,57 @@ TEST(LoaderEntryPoint, LoadsAFileAndNamesTheFailingElement) {
         << e.what();
   }
   EXPECT_THROW(ProcessXMLToPCB(status, folder.File("missing.XML"), diagnostics), pcad::Error);
+}
+
+// A load that takes apart what it has read gives the board, the warnings and
+// the errors of one that leaves the document whole: later elements keep the
+// numbers in their paths, and the netlist's components are still found.
+TEST(LoaderRelease, SameBoardWarningsAndErrorsAsAWholeDocument) {
+  const std::string head = R"(
+(library "l"
+  (padStyleDef "P" (padShape (layerNumRef 1) (padShapeType Rect) (shapeWidth 5) (shapeHeight 6)))
+  (patternDef "D" (originalName "D") (multiLayer (pad (padNum 1) (padStyleRef "P")))))
+(netlist "n"
+  (net "N1" (node "U1 1")) (compInst "U1" (compValue "10k"))
+  (net "N2" (node "U2 1")) (compInst "U2" (compValue "4k7")))
+(pcbDesign "b"
+  (multiLayer (pattern (patternRef "D") (refDesRef "U1") (pt 10 10)))
+  (layerContents (layerNumRef 1) (line (pt 0 0) (pt 10 10) (width 1)))
+  (multiLayer (via (pt 5 5)) (pattern (patternRef "X"))
+    (pattern (patternRef "D") (refDesRef "U2") (pt 20 10) (isFlipped True)))
+  (layerContents (layerNumRef 1) (line (pt 1 1) (pt 2 2) (width 1)) )";
+  struct Case {
+    const char* last;   // the second layerContents' last line
+    const char* error;  // the start of the error, or none
+  };
+  const Case cases[] = {
+      {"(line (pt 3 3) (pt 4 4) (width 1))", nullptr},
+      {"(line (pt 3 3) (pt 4 x) (width 1))", nullptr},
+      {"(line (pt 3 3) (pt 4 99999999999) (width 1))", "pcbDesign/layerContents 2/line 2/pt 2"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = head + c.last + "))";
+    std::string results[2];
+    for (const bool release : {false, true}) {
+      LoaderFixture f(text);
+      if (release) f.loader->ReleaseReadParts();
+      std::string& result = results[release];
+      try {
+        f.loader->Load();
+        EXPECT_EQ(c.error, nullptr) << "no error";
+        result = test::BoardFileText(f.board);
+      } catch (const pcad::Error& e) {
+        result = e.what();
+        EXPECT_TRUE(c.error && result.starts_with(c.error)) << result;
+      }
+      for (const std::string& message : f.diagnostics.Messages()) result += "\n" + message;
+    }
+    EXPECT_EQ(results[0], results[1]) << c.last;
+    EXPECT_NE(results[1].find("pcbDesign/multiLayer 2/pattern 1"), std::string::npos) << results[1];
+    if (!c.error) {
+      EXPECT_NE(results[1].find("4k7"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace
