@@ -118,6 +118,7 @@ void BoardLoader::FillPoursAhead(pugi::xml_node contents) {
       fill.errorAt = fill.segments.size();
     }
     fill.hatched = true;
+    fill.segments.shrink_to_fit();
     fill.prepared.Outline = {};
     fill.prepared.Cutouts = {};
   });
@@ -161,11 +162,25 @@ bool BoardLoader::FillIsland(pugi::xml_node island, const std::vector<TVertex>& 
   if (fill.error && fill.errorAt <= mFillBudget.segments) std::rethrow_exception(fill.error);
   if (fill.error || fill.segments.size() > mFillBudget.segments) return false;
   mFillBudget.segments -= fill.segments.size();
-  fillLines.reserve(fillLines.size() + fill.segments.size());
-  for (TFillSegment segment : fill.segments) {
+  const auto take = [&](TFillSegment& segment) {
     segment.Width = width;
     segment.KiCadLayer = kicadLayer;
     segment.TimeStamp = timeStamp;
+  };
+  // A pour's first island hands over its storage; later ones are appended.
+  if (fillLines.empty()) {
+    fillLines = std::move(fill.segments);
+    for (TFillSegment& segment : fillLines) take(segment);
+    return true;
+  }
+  // Grown as the one-thread hatching grows it: a pour of many islands must
+  // not move its whole fill for each one.
+  const std::size_t needed = fillLines.size() + fill.segments.size();
+  if (needed > fillLines.capacity()) {
+    fillLines.reserve(std::max(needed, 2 * fillLines.capacity()));
+  }
+  for (TFillSegment segment : fill.segments) {
+    take(segment);
     fillLines.push_back(segment);
   }
   return true;
