@@ -14,52 +14,61 @@ namespace velmora::board {
 
 namespace {
 
-struct PadKeyHash {
-  std::size_t operator()(const std::pair<std::string_view, std::string_view>& key) const {
-    const std::size_t a = std::hash<std::string_view>{}(key.first);
-    const std::size_t b = std::hash<std::string_view>{}(key.second);
-    return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
-  }
-};
+// The key of a pad under its footprint's name: both names' hashes combined.
+std::uint64_t PadKey(std::size_t footprintHash, std::string_view padName) {
+  const std::size_t b = std::hash<std::string_view>{}(padName);
+  return footprintHash ^ (b + 0x9E3779B97F4A7C15ull + (footprintHash << 6) + (footprintHash >> 2));
+}
 
 }  // namespace
 
 void AssignPadNets(THPCB& board) {
-  // Every pad by (footprint name, pad name), so each node costs one look-up
-  // instead of a scan of every footprint. Pads of one key are chained through
-  // next (an index into pads) rather than kept in a vector per key.
-  constexpr std::uint32_t kNone = ~std::uint32_t{0};
+  // Every pad of every footprint in one flat table sorted by the key of its
+  // (footprint name, pad name), so each node costs one binary search instead
+  // of a scan of every footprint; equal keys are checked against both names.
+  struct Entry {
+    std::uint64_t key;
+    std::uint32_t pad;
+  };
+  struct Pad {
+    const std::string* footprint;
+    THPCBComponent* pad;
+  };
   std::size_t footprintObjects = 0;
   for (const auto& object : board.Objects) {
     if (object->ObjectKind == 'M') {
       footprintObjects += static_cast<THPCBModule&>(*object).Objects.size();
     }
   }
-  std::vector<THPCBComponent*> pads;
-  std::vector<std::uint32_t> next;
+  std::vector<Pad> pads;
+  std::vector<Entry> entries;
   pads.reserve(footprintObjects);
-  next.reserve(footprintObjects);
-  std::unordered_map<std::pair<std::string_view, std::string_view>, std::uint32_t, PadKeyHash>
-      first;
-  first.reserve(footprintObjects);
+  entries.reserve(footprintObjects);
   for (auto& object : board.Objects) {
     if (object->ObjectKind != 'M') continue;
     auto& module = static_cast<THPCBModule&>(*object);
+    const std::size_t footprintHash = std::hash<std::string_view>{}(module.Name.Text);
     for (auto& child : module.Objects) {
       if (child->ObjectKind != 'P') continue;
-      const auto index = static_cast<std::uint32_t>(pads.size());
-      pads.push_back(child.get());
-      auto [it, inserted] = first.try_emplace({module.Name.Text, child->Name.Text}, index);
-      next.push_back(inserted ? kNone : it->second);
-      it->second = index;
+      entries.push_back(
+          {PadKey(footprintHash, child->Name.Text), static_cast<std::uint32_t>(pads.size())});
+      pads.push_back({&module.Name.Text, child.get()});
     }
   }
   if (pads.empty()) return;
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.key < b.key; });
   for (const auto& net : board.Nets) {
     for (const auto& node : net->Nodes) {
-      const auto it = first.find({pcad::Trim(node->RefDes), pcad::Trim(node->PinName)});
-      if (it == first.end()) continue;
-      for (std::uint32_t i = it->second; i != kNone; i = next[i]) pads[i]->NetName = net->Name;
+      const std::string_view ref = pcad::Trim(node->RefDes);
+      const std::string_view pin = pcad::Trim(node->PinName);
+      const std::uint64_t key = PadKey(std::hash<std::string_view>{}(ref), pin);
+      auto it = std::lower_bound(entries.begin(), entries.end(), key,
+                                 [](const Entry& e, std::uint64_t k) { return e.key < k; });
+      for (; it != entries.end() && it->key == key; ++it) {
+        const Pad& pad = pads[it->pad];
+        if (*pad.footprint == ref && pad.pad->Name.Text == pin) pad.pad->NetName = net->Name;
+      }
     }
   }
 }
