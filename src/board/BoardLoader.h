@@ -81,6 +81,21 @@ class BoardLoader {
   // Layer contents; layer is the P-CAD layer number.
   void ReadLayerContents(pugi::xml_node layerContents, ObjectList& target);
   std::unique_ptr<THPCBLine> ReadLine(pugi::xml_node line, std::int32_t layer);
+  // The numbers and net of a line read ahead; clean is false for a line
+  // whose numbers call for a warning or an error (the load reads it itself).
+  struct LineAhead {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t endX = 0;
+    std::int32_t endY = 0;
+    std::int32_t width = 0;
+    std::string_view net;
+    bool clean = false;
+  };
+  // The lines of a layerContents read on several threads, in document order;
+  // none at all on one thread or for few lines. The load makes the objects
+  // itself, so that they take the memory the document gives back.
+  std::vector<LineAhead> ReadLinesAhead(pugi::xml_node layerContents);
   std::unique_ptr<THPCBText> ReadText(pugi::xml_node text, std::int32_t layer);
   std::unique_ptr<THPCBArc> ReadArc(pugi::xml_node arc, std::int32_t layer);
   std::unique_ptr<THPCBPolygon> ReadPolygon(pugi::xml_node pcbPoly, std::int32_t layer);

@@ -60,13 +60,30 @@ void BoardLoader::ReadLayerContents(pugi::xml_node layerContents, ObjectList& ta
   // prefix gives the same text as writing it anew.
   static constexpr std::string_view kProgress = "Processing LAYER CONTENT OBJECTS :";
   mStatusText.assign(kProgress);
+  // The board's own lines may be read ahead on several threads.
+  std::vector<LineAhead> ahead;
+  if (&target == &mBoard.Objects) ahead = ReadLinesAhead(layerContents);
+  std::size_t lines = 0;
   for (pugi::xml_node e = FirstElement(layerContents); e; e = NextElement(e)) {
     ++count;
     mStatusText.resize(kProgress.size());
     pcad::AppendInt(mStatusText, count);
     ShowProgress();
     if (IsNamed(e, "line")) {
-      target.push_back(ReadLine(e, layer));
+      const std::size_t index = lines++;
+      if (index < ahead.size() && ahead[index].clean) {
+        const LineAhead& read = ahead[index];
+        auto line = OnLayer<THPCBLine>(mBoard, layer);
+        line->PositionX = read.x;
+        line->PositionY = read.y;
+        line->EndX = read.endX;
+        line->EndY = read.endY;
+        line->Width = read.width;
+        if (!read.net.empty()) line->NetName = std::string(read.net);
+        target.push_back(std::move(line));
+      } else {
+        target.push_back(ReadLine(e, layer));
+      }
     } else if (IsNamed(e, "text")) {
       target.push_back(ReadText(e, layer));
     } else if (IsNamed(e, "attr")) {
@@ -104,19 +121,9 @@ void BoardLoader::ReadLayerContents(pugi::xml_node layerContents, ObjectList& ta
 
 std::unique_ptr<THPCBLine> BoardLoader::ReadLine(pugi::xml_node line, std::int32_t layer) {
   auto result = OnLayer<THPCBLine>(mBoard, layer);
-  // One walk finds the first pt, width and netNameRef; they are read in that
-  // order, so an error names the same element as separate look-ups would.
-  pugi::xml_node pt, width, net;
-  for (pugi::xml_node e = line.first_child(); e; e = e.next_sibling()) {
-    if (e.type() != pugi::node_element) continue;
-    if (!pt && IsNamed(e, "pt")) {
-      pt = e;
-    } else if (!width && IsNamed(e, "width")) {
-      width = e;
-    } else if (!net && IsNamed(e, "netNameRef")) {
-      net = e;
-    }
-  }
+  // The first pt, width and netNameRef are read in that order, so an error
+  // names the same element as separate look-ups would.
+  const auto [pt, width, net] = FindLineParts(line);
   if (pt) {
     Position(pt, result->PositionX, result->PositionY);
     // The end is whatever element follows the first point.

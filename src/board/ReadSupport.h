@@ -13,6 +13,29 @@ using pcad::FirstElement;
 using pcad::IsNamed;
 using pcad::NextElement;
 
+// The parts of a line the readers take: its first pt, width and netNameRef,
+// found in one walk.
+struct LineParts {
+  pugi::xml_node pt;
+  pugi::xml_node width;
+  pugi::xml_node net;
+};
+
+inline LineParts FindLineParts(pugi::xml_node line) {
+  LineParts parts;
+  for (pugi::xml_node e = line.first_child(); e; e = e.next_sibling()) {
+    if (e.type() != pugi::node_element) continue;
+    if (!parts.pt && IsNamed(e, "pt")) {
+      parts.pt = e;
+    } else if (!parts.width && IsNamed(e, "width")) {
+      parts.width = e;
+    } else if (!parts.net && IsNamed(e, "netNameRef")) {
+      parts.net = e;
+    }
+  }
+  return parts;
+}
+
 // error with the element's path put before it, unless it names the element (or
 // one inside it) already.
 inline pcad::Error InElementError(const pcad::Error& error, pugi::xml_node element) {

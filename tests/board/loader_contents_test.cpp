@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardOutputSupport.h"
 #include "LoaderReference.h"
 #include "board/THPCBArc.h"
 #include "board/THPCBCopperPour.h"
@@ -314,6 +315,58 @@ TEST(LoaderContents, BadNumbersNameTheirElementAndLeaveTheirProgressText) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
     }
     EXPECT_EQ(f.loader->StatusText(), c.status) << c.contents;
+  }
+}
+
+// On several threads the board's pours and lines are worked out ahead of the
+// load; the board, the warnings and the first error must be those of one
+// thread. Enough lines to be read ahead, with a doubtful number early (only
+// the first of its kind is reported) and later, and a wrong one at the end.
+TEST(LoaderContents, SeveralThreadsGiveTheBoardWarningsAndErrorOfOne) {
+  std::string lines;
+  for (int i = 0; i < 9000; ++i) {
+    const std::string x = i == 10 ? "4q" : i == 8500 ? "x" : std::to_string(i);
+    lines += "(line (pt " + x + " 0) (pt 5 " + std::to_string(i % 7) + ") (width 1)" +
+             (i % 3 ? " (netNameRef \"N" + std::to_string(i % 5) + "\")" : "") + ")\n";
+  }
+  const std::string pour = R"(
+  (copperPour95 (pourType HorizPour) (netNameRef "GND") (width 2) (pourSpacing 10)
+    (pcbPoly (pt 0 0) (pt 100 0) (pt 100 100) (pt 0 100))
+    (island (islandOutline (pt 0 0) (pt 100 0) (pt 100 100) (pt 0 100))
+      (cutout (cutoutOutline (pt 20 20) (pt 40 20) (pt 40 40) (pt 20 40))))
+    (island (islandOutline (pt 200 0) (pt 300 0) (pt 300 100)))))";
+  struct Case {
+    const char* last;   // the last line of the second layer
+    const char* error;  // the start of the error, or none
+  };
+  const Case cases[] = {
+      {"(line (pt 1 1) (pt 2 2) (width 1))", nullptr},
+      {"(line (pt 1 1) (pt 2 99999999999) (width 1))", "pcbDesign/layerContents 2/line 9001/pt 2"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = "(pcbDesign \"b\" (layerContents (layerNumRef 1)" + pour + lines +
+                             ") (layerContents (layerNumRef 2)" + lines + pour + c.last + "))";
+    const auto document = testsupport::DocumentOf(text);
+    std::string results[2];
+    for (const unsigned threads : {1u, 4u}) {
+      THPCB board;
+      pcad::RecordingStatusLine status;
+      pcad::CollectingDiagnostics diagnostics;
+      BoardLoader loader(board, document->document_element(), status, diagnostics, threads);
+      std::string& result = results[threads == 4];
+      try {
+        loader.Load();
+        EXPECT_EQ(c.error, nullptr) << "no error";
+        result = test::BoardFileText(board);
+      } catch (const pcad::Error& e) {
+        result = e.what();
+        EXPECT_TRUE(c.error && result.starts_with(c.error)) << result;
+      }
+      for (const std::string& message : diagnostics.Messages()) result += "\n" + message;
+    }
+    EXPECT_EQ(results[0], results[1]) << c.last;
+    EXPECT_NE(results[1].find("layerContents 1/line 11/pt"), std::string::npos);
+    EXPECT_NE(results[1].find("layerContents 1/line 8501/pt"), std::string::npos);
   }
 }
 
