@@ -38,7 +38,8 @@ std::string Junctions(const THSCH& sheet, std::size_t from) {
   std::string text;
   for (std::size_t i = from; i < sheet.Objects.size(); ++i) {
     const auto& j = static_cast<const velmora::schematic::THSCHJunction&>(*sheet.Objects[i]);
-    text += std::to_string(j.PositionX) + ' ' + std::to_string(j.PositionY) + ' ' + j.NetName + '\n';
+    text +=
+        std::to_string(j.PositionX) + ' ' + std::to_string(j.PositionY) + ' ' + j.NetName + '\n';
   }
   return text;
 }

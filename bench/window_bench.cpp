@@ -16,15 +16,6 @@
 // window (status texts, the input path, the end); then "best SECONDS" and
 // "median SECONDS". Exit code 1 when a run failed (its error is printed), 2 on
 // bad arguments.
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
@@ -33,6 +24,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/AllocatorSetup.h"
 #include "app/window/TVelmoraPCBForm.h"
@@ -66,7 +65,8 @@ struct Options {
 };
 
 int Usage() {
-  std::fprintf(stderr, "usage: velmora-window-bench board|schematic [-n N] [--junctions=yes|no] FILE\n");
+  std::fprintf(stderr,
+               "usage: velmora-window-bench board|schematic [-n N] [--junctions=yes|no] FILE\n");
   return 2;
 }
 
@@ -115,7 +115,8 @@ double TimedConversion(TVelmoraPCBForm& form, Side side, const QString& path, QS
   const auto start = std::chrono::steady_clock::now();
   (side == Side::Board ? form.Button1 : form.Button2)->click();
   if (form.IsBusy()) loop.exec();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   if (error.isEmpty() && form.StatusText() != QStringLiteral("Done.")) {
     error = QStringLiteral("the conversion ended with the status \"%1\"").arg(form.StatusText());
@@ -141,12 +142,14 @@ int main(int argc, char** argv) {
   form.SetQuestionBox([&options](const QString&, const QString&) { return options.junctions; });
   // The window's own runner, with a clock around it on the worker thread.
   std::atomic<double> workerSeconds{0};
-  form.SetConversionRunner([&workerSeconds](Side side, const std::string& path, velmora::app::FlowCallbacks& callbacks) {
+  form.SetConversionRunner([&workerSeconds](Side side, const std::string& path,
+                                            velmora::app::FlowCallbacks& callbacks) {
     const auto start = std::chrono::steady_clock::now();
     try {
       velmora::app::RunConversion(side, path, callbacks);
     } catch (...) {
-      workerSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      workerSeconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       throw;
     }
     workerSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -168,14 +171,17 @@ int main(int argc, char** argv) {
         std::filesystem::path(folder.path().toStdString()) / input.filename();
     std::filesystem::copy_file(input, copy, status);
     if (status) {
-      std::fprintf(stderr, "velmora-window-bench: %s: %s\n", copy.c_str(), status.message().c_str());
+      std::fprintf(stderr, "velmora-window-bench: %s: %s\n", copy.c_str(),
+                   status.message().c_str());
       return 1;
     }
     QString error;
     posted.count = 0;
-    const double seconds = TimedConversion(form, options.side, QString::fromStdString(copy.string()), error);
+    const double seconds =
+        TimedConversion(form, options.side, QString::fromStdString(copy.string()), error);
     if (seconds < 0) {
-      std::fprintf(stderr, "velmora-window-bench: run %d: %s\n", run, error.toLocal8Bit().constData());
+      std::fprintf(stderr, "velmora-window-bench: run %d: %s\n", run,
+                   error.toLocal8Bit().constData());
       return 1;
     }
     std::printf("run %d %.6f %.6f %d\n", run, seconds, workerSeconds.load(), posted.count);

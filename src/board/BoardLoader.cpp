@@ -212,11 +212,11 @@ void BoardLoader::ReadLayerDef(pugi::xml_node layerDef) {
   const std::string name = pcad::AsciiUpper(pcad::NameAttribute(layerDef));
   std::int32_t kicad = kLegacyDrawings;
   static constexpr std::pair<const char*, std::int32_t> kLayers[] = {
-      {"TOP", kLegacyCopperTop},         {"BOTTOM", kLegacyCopperBottom},
-      {"TOP SILK", kLegacySilkTop},      {"BOT SILK", kLegacySilkBottom},
-      {"TOP PASTE", kLegacyPasteTop},    {"BOT PASTE", kLegacyPasteBottom},
-      {"TOP MASK", kLegacyMaskTop},      {"BOT MASK", kLegacyMaskBottom},
-      {"BOARD", kLegacyEdge},            {"TOP ASSY", kLegacyDrawings},
+      {"TOP", kLegacyCopperTop},      {"BOTTOM", kLegacyCopperBottom},
+      {"TOP SILK", kLegacySilkTop},   {"BOT SILK", kLegacySilkBottom},
+      {"TOP PASTE", kLegacyPasteTop}, {"BOT PASTE", kLegacyPasteBottom},
+      {"TOP MASK", kLegacyMaskTop},   {"BOT MASK", kLegacyMaskBottom},
+      {"BOARD", kLegacyEdge},         {"TOP ASSY", kLegacyDrawings},
       {"BOT ASSY", kLegacyDrawings},
   };
   for (const auto& [layerName, number] : kLayers) {

@@ -44,8 +44,7 @@ PlacedFootprintText Placed(const pcad::HTextValue& text, const std::string& just
 }  // namespace
 
 PlacedFootprintText PlacedReference(const THPCBModule& module) {
-  return Placed(module.Name, module.NameJustify, module.NamePlacement,
-                module.NamePlacementJustify);
+  return Placed(module.Name, module.NameJustify, module.NamePlacement, module.NamePlacementJustify);
 }
 
 PlacedFootprintText PlacedValue(const THPCBModule& module) {

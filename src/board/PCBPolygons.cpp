@@ -158,7 +158,8 @@ class TriangleIndex {
       if (xLow > xHigh) continue;
       // The band is widened by the margin; a triangle edge of any slope may
       // still move by up to the margin in X within it, so widen X the same.
-      const int columnFirst = ColumnOf(xLow - 2 * margin), columnLast = ColumnOf(xHigh + 2 * margin);
+      const int columnFirst = ColumnOf(xLow - 2 * margin),
+                columnLast = ColumnOf(xHigh + 2 * margin);
       for (int column = columnFirst; column <= columnLast; ++column) {
         visit(static_cast<std::size_t>(row) * mColumns + column);
       }

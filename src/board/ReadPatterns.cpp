@@ -251,9 +251,8 @@ void BoardLoader::ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& targ
     }
   }
   const auto read = [&](pugi::xml_node e, pcad::HTextValue& text, std::string* justifyOut) {
-    InElement(e, [&] {
-      pcad::SetTextParameters(e, text, mBoard.Units, kMode, mTextStyles, &mNumbers);
-    });
+    InElement(
+        e, [&] { pcad::SetTextParameters(e, text, mBoard.Units, kMode, mTextStyles, &mNumbers); });
     if (justifyOut) {
       justifyOut->clear();
       if (pugi::xml_node j = e.child("justify"))
@@ -275,8 +274,7 @@ void BoardLoader::ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& targ
       read(e, **placement, placementJustify);
       // Such an attribute is shown only when the design says so.
       pugi::xml_node visible = e.child("isVisible");
-      (*placement)->IsVisible =
-          visible && pcad::Trim(pcad::ElementText(visible)) == "True" ? 1 : 0;
+      (*placement)->IsVisible = visible && pcad::Trim(pcad::ElementText(visible)) == "True" ? 1 : 0;
       return;
     }
   }

@@ -23,7 +23,8 @@ std::int32_t THPCB::NewTimeStamp() {
 }
 
 std::int32_t THPCB::KiCadLayerFor(std::int32_t pcadLayer) const {
-  if (pcadLayer < 0 || pcadLayer >= static_cast<std::int32_t>(LayerMap.size())) return kLegacyDrawings;
+  if (pcadLayer < 0 || pcadLayer >= static_cast<std::int32_t>(LayerMap.size()))
+    return kLegacyDrawings;
   return LayerMap[static_cast<std::size_t>(pcadLayer)];
 }
 

@@ -115,8 +115,8 @@ TTriangulation Triangulate(const TPolyline& points) {
   }
   buffer.push_back(ring[0].X);
   buffer.push_back(ring[0].Y);
-  GEOSCoordSequence* sequence = GEOSCoordSeq_copyFromBuffer_r(
-      h, buffer.data(), static_cast<unsigned>(ring.size() + 1), 0, 0);
+  GEOSCoordSequence* sequence =
+      GEOSCoordSeq_copyFromBuffer_r(h, buffer.data(), static_cast<unsigned>(ring.size() + 1), 0, 0);
   if (sequence == nullptr) return Failed(GeosMessage(context, "GEOS refused the corners"));
   // The ring takes the sequence and the polygon the ring, also on failure.
   GEOSGeometry* shell = GEOSGeom_createLinearRing_r(h, sequence);

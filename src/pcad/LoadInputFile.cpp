@@ -22,12 +22,18 @@ namespace {
 
 std::vector<std::string> MakeSkippedLineMarkers() {
   std::vector<std::string> markers = {
-      "(textStyleDisplayTType ",       "(textStyleAllowTType ",
-      "(attr \"PadToPadClearance\"",   "(attr \"PadToLineClearance\"",
-      "(attr \"LineToLineClearance\"", "(attr \"ViaToPadClearance\"",
-      "(attr \"ViaToLineClearance\"",  "(attr \"ViaToViaClearance\"",
-      "(fieldSetRef ",                 "(attr \"SimType\"",
-      "(attr \"SimPins\"",             "(attr \"SimNetlist\"",
+      "(textStyleDisplayTType ",
+      "(textStyleAllowTType ",
+      "(attr \"PadToPadClearance\"",
+      "(attr \"PadToLineClearance\"",
+      "(attr \"LineToLineClearance\"",
+      "(attr \"ViaToPadClearance\"",
+      "(attr \"ViaToLineClearance\"",
+      "(attr \"ViaToViaClearance\"",
+      "(fieldSetRef ",
+      "(attr \"SimType\"",
+      "(attr \"SimPins\"",
+      "(attr \"SimNetlist\"",
   };
   for (int i = 1; i <= 16; ++i) markers.push_back("(attr \"SimField" + std::to_string(i) + "\"");
   for (int i = 1; i <= 16; ++i) markers.push_back("(attr \"Part Field " + std::to_string(i) + "\"");

@@ -27,7 +27,9 @@ constexpr double kFontScale = 0.7;
 void DrawLine(LayerCanvas& canvas, const board::THPCBLine& line, const Placement& placement,
               bool topLevel) {
   const std::int32_t layer = line.KiCadLayer;
-  const char* cls = layer == board::kLegacyEdge ? "outline" : topLevel && IsCopperLayer(layer) ? "track" : "line";
+  const char* cls = layer == board::kLegacyEdge        ? "outline"
+                    : topLevel && IsCopperLayer(layer) ? "track"
+                                                       : "line";
   const Point a = placement.Apply(line.PositionX, line.PositionY);
   const Point b = placement.Apply(line.EndX, line.EndY);
   std::string& out = canvas.Layer(layer);
@@ -74,7 +76,7 @@ void DrawArc(LayerCanvas& canvas, const board::THPCBArc& arc, const Placement& p
 // P-CAD's justify ("UpperLeft", "Center", ...; empty is LowerLeft) as the
 // anchor and the vertical position of the text's point.
 void Justify(TextPlacement& where, std::string_view justify) {
-  where.anchor = justify.ends_with("Right") ? "end"
+  where.anchor = justify.ends_with("Right")                     ? "end"
                  : justify.empty() || justify.ends_with("Left") ? "start"
                                                                 : "middle";
   using V = TextPlacement::Vertical;
@@ -235,7 +237,7 @@ void DrawPolygon(LayerCanvas& canvas, const board::THPCBPolygon& polygon,
     out += "<path class=\"polygon\" d=\"";
     AppendRing(out, polygon.Outline, placement, canvas.box);
     out += polygon.KiCadLayer == board::kLegacyEdge ? "\" fill=\"none\" stroke-width=\"50\"/>\n"
-                                    : "\" stroke=\"none\"/>\n";
+                                                    : "\" stroke=\"none\"/>\n";
   }
   AppendFillLines(out, polygon, placement, canvas.box);
 }
@@ -283,8 +285,8 @@ void DrawBoardObject(LayerCanvas& canvas, const THPCBComponent& object, const Pl
       pcad::HTextValue text = object.Name;
       text.Rotation = object.Rotation;
       DrawTextAt(canvas, text, text.PositionX, text.PositionY,
-                 static_cast<const board::THPCBText&>(object).Justify, object.KiCadLayer,
-                 placement, toUtf8);
+                 static_cast<const board::THPCBText&>(object).Justify, object.KiCadLayer, placement,
+                 toUtf8);
       break;
     }
     case 'Z':

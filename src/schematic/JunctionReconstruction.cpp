@@ -58,9 +58,7 @@ Segment MakeSegment(const THSCHLine& line, std::uint32_t net) {
 }
 
 // A 32-bit signed value mapped to unsigned keeping its order.
-std::uint64_t Biased(std::int32_t value) {
-  return static_cast<std::uint32_t>(value) ^ 0x80000000u;
-}
+std::uint64_t Biased(std::int32_t value) { return static_cast<std::uint32_t>(value) ^ 0x80000000u; }
 
 struct Keyed {
   std::uint64_t key;
@@ -119,8 +117,7 @@ class RangeMaximum {
 // value.
 class StabIndex {
  public:
-  void Add(std::uint32_t id, const Segment& s, std::int32_t key, std::int32_t lo,
-           std::int32_t hi) {
+  void Add(std::uint32_t id, const Segment& s, std::int32_t key, std::int32_t lo, std::int32_t hi) {
     mAdded.push_back({key, lo, hi, s.net, id});
   }
 
@@ -236,7 +233,8 @@ class DiagonalGrid {
     }
     // The mean extent as cell size keeps the registrations near three per line.
     mCell = std::max<std::int64_t>(
-        1, static_cast<std::int64_t>(std::ceil(extent / static_cast<long double>(diagonals.size()))));
+        1,
+        static_cast<std::int64_t>(std::ceil(extent / static_cast<long double>(diagonals.size()))));
     for (std::uint32_t id : diagonals) Register(segments[id], id);
     std::sort(mCells.begin(), mCells.end());
     mOccupied.assign(kOccupiedWords, 0);

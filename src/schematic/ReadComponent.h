@@ -1,11 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <pugixml.hpp>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "schematic/SchematicLoader.h"
 #include "schematic/THSCHModule.h"

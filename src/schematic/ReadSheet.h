@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-
 #include <pugixml.hpp>
 
 #include "schematic/SchematicLoader.h"

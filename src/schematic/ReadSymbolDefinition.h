@@ -2,9 +2,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <string_view>
-
 #include <pugixml.hpp>
+#include <string_view>
 
 #include "schematic/SchematicLoader.h"
 #include "schematic/THSCHArc.h"

@@ -17,15 +17,15 @@ TEST_P(ReplaceExtensionTest, ReplacesTheLastDotNotFollowedBySeparators) {
   EXPECT_EQ(ReplaceExtension(GetParam().path, GetParam().extension), GetParam().replaced);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReplaceExtensionTest,
-    testing::Values(NamingCase{"C:\\WORK\\BOARD.PCB", ".XML", "C:\\WORK\\BOARD.XML"},
-                    NamingCase{"C:\\A.B\\FILE", ".XML", "C:\\A.B\\FILE.XML"},
-                    NamingCase{"/a.b/file", ".XML", "/a.b/file.XML"},
-                    NamingCase{"x.y:z", ".XML", "x.y:z.XML"},
-                    NamingCase{"SHEET.KiCad.LIB", ".DCM", "SHEET.KiCad.DCM"},
-                    NamingCase{"SHEET.SCH", ".KiCad.SCH", "SHEET.KiCad.SCH"},
-                    NamingCase{"NAME.", ".XML", "NAME.XML"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceExtensionTest,
+                         testing::Values(NamingCase{"C:\\WORK\\BOARD.PCB", ".XML",
+                                                    "C:\\WORK\\BOARD.XML"},
+                                         NamingCase{"C:\\A.B\\FILE", ".XML", "C:\\A.B\\FILE.XML"},
+                                         NamingCase{"/a.b/file", ".XML", "/a.b/file.XML"},
+                                         NamingCase{"x.y:z", ".XML", "x.y:z.XML"},
+                                         NamingCase{"SHEET.KiCad.LIB", ".DCM", "SHEET.KiCad.DCM"},
+                                         NamingCase{"SHEET.SCH", ".KiCad.SCH", "SHEET.KiCad.SCH"},
+                                         NamingCase{"NAME.", ".XML", "NAME.XML"}));
 
 TEST(OutputPathTest, ChosenFolderWithUpperCasedBaseName) {
   EXPECT_EQ(OutputPath("/data/Boards/amp.pcb", ".XML", ""), "/data/Boards/AMP.XML");

@@ -64,7 +64,8 @@ inline void SortDoubles(std::vector<double>& values) {
   }
 }
 
-inline void AppendEdges(const TTriangleArray& triangles, bool horizontal, std::vector<Edge>& edges) {
+inline void AppendEdges(const TTriangleArray& triangles, bool horizontal,
+                        std::vector<Edge>& edges) {
   for (const TTriangle& t : triangles) {
     const TVertex p[4] = {t.P1, t.P2, t.P3, t.P1};
     for (int i = 0; i < 3; ++i) {
@@ -108,7 +109,8 @@ inline void HatchTriangles(const TTriangleArray& o, const TTriangleArray& c,
           reference::AddUniqueDouble(s, e.w2);
         } else {
           const double w = e.k * u + e.q;
-          if (std::fmin(e.w1, e.w2) <= w && w <= std::fmax(e.w1, e.w2)) reference::AddUniqueDouble(s, w);
+          if (std::fmin(e.w1, e.w2) <= w && w <= std::fmax(e.w1, e.w2))
+            reference::AddUniqueDouble(s, w);
         }
       }
     }
@@ -159,10 +161,12 @@ inline void FillCopperPour(const std::vector<TVertex>& outline,
     pourType = "HATCH90POUR";
   }
   if (pourType == "HATCH90POUR" || pourType == "HORIZPOUR") {
-    reference::HatchTriangles(o, c, fillLines, true, spacing, width, pcadLayer, kicadLayer, timeStamp);
+    reference::HatchTriangles(o, c, fillLines, true, spacing, width, pcadLayer, kicadLayer,
+                              timeStamp);
   }
   if (pourType == "HATCH90POUR" || pourType == "VERTPOUR") {
-    reference::HatchTriangles(o, c, fillLines, false, spacing, width, pcadLayer, kicadLayer, timeStamp);
+    reference::HatchTriangles(o, c, fillLines, false, spacing, width, pcadLayer, kicadLayer,
+                              timeStamp);
   }
 }
 

@@ -16,15 +16,15 @@ TEST(FootprintTextFrame, TurnedByTheFootprintGivesTheOffsetAsSeen) {
   struct Case {
     std::int32_t rotation;  // the footprint's, as written
     bool flipped;
-    std::int32_t x, y;        // the model's text point
+    std::int32_t x, y;          // the model's text point
     std::int64_t seenX, seenY;  // its offset as seen, Y down
   };
   const Case cases[] = {
-      {0, false, 300, -800, 300, -800},     {900, false, 300, -800, 300, -800},
-      {1800, false, 300, -800, 300, -800},  {2700, false, 300, -800, 300, -800},
-      {-900, false, 300, -800, 300, -800},  {4500, false, 300, -800, 300, -800},
-      {300, false, 1000, 0, 1000, 0},       {0, true, 300, -800, -300, -800},
-      {-300, true, 0, -1000, 0, -1000},     {-2700, true, 500, 200, -500, 200},
+      {0, false, 300, -800, 300, -800},    {900, false, 300, -800, 300, -800},
+      {1800, false, 300, -800, 300, -800}, {2700, false, 300, -800, 300, -800},
+      {-900, false, 300, -800, 300, -800}, {4500, false, 300, -800, 300, -800},
+      {300, false, 1000, 0, 1000, 0},      {0, true, 300, -800, -300, -800},
+      {-300, true, 0, -1000, 0, -1000},    {-2700, true, 500, 200, -500, 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "rotation " << c.rotation << (c.flipped ? " flipped" : ""));

@@ -188,31 +188,29 @@ TEST_P(LoaderPlacement, MovesOntoTheSheetAndSizesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoaderPlacement,
-    ::testing::Values(PlacementCase{"Empty", {}, {}, 11700, 10000},
-                      PlacementCase{"Example",
-                                    {{5000, -2000}, {45000, 18000}},
-                                    {{10000, 10000}, {50000, 30000}},
-                                    60000,
-                                    40000},
-                      // X <= 0 does not take part in the left edge.
-                      PlacementCase{"NonPositiveX",
-                                    {{0, -100}, {-300, 0}, {2000, 0}},
-                                    {{8000, 10000}, {7700, 10100}, {10000, 10100}},
-                                    20000,
-                                    20100},
-                      // No X is positive: the left edge is the smallest X; Y > 0 moves
-                      // down by 10000.
-                      PlacementCase{"NoPositiveX",
-                                    {{0, 100}, {-500, 200}},
-                                    {{10500, 10100}, {10000, 10200}},
-                                    20500,
-                                    20200},
-                      PlacementCase{"NegativeBoard",
-                                    {{-80000, -30000}, {-20000, -5000}, {-50000, -60000}},
-                                    {{10000, 40000}, {70000, 65000}, {40000, 10000}},
-                                    80000,
-                                    75000},
-                      PlacementCase{"SmallBoard", {{100, -100}}, {{10000, 10000}}, 20000, 20000}),
+    ::testing::Values(
+        PlacementCase{"Empty", {}, {}, 11700, 10000},
+        PlacementCase{"Example",
+                      {{5000, -2000}, {45000, 18000}},
+                      {{10000, 10000}, {50000, 30000}},
+                      60000,
+                      40000},
+        // X <= 0 does not take part in the left edge.
+        PlacementCase{"NonPositiveX",
+                      {{0, -100}, {-300, 0}, {2000, 0}},
+                      {{8000, 10000}, {7700, 10100}, {10000, 10100}},
+                      20000,
+                      20100},
+        // No X is positive: the left edge is the smallest X; Y > 0 moves
+        // down by 10000.
+        PlacementCase{
+            "NoPositiveX", {{0, 100}, {-500, 200}}, {{10500, 10100}, {10000, 10200}}, 20500, 20200},
+        PlacementCase{"NegativeBoard",
+                      {{-80000, -30000}, {-20000, -5000}, {-50000, -60000}},
+                      {{10000, 40000}, {70000, 65000}, {40000, 10000}},
+                      80000,
+                      75000},
+        PlacementCase{"SmallBoard", {{100, -100}}, {{10000, 10000}}, 20000, 20000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 constexpr const char* kLibraryText = R"(

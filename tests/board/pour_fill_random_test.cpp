@@ -21,8 +21,8 @@ using Ring = std::vector<TVertex>;
 // A simple polygon: corners at increasing angles around a centre, each at a
 // random radius in [rMin, rMax]. With snap > 0, corners fall on a grid of that step, which
 // gives collinear corners, axis-parallel edges and scan lines through corners.
-Ring RandomStar(std::mt19937& random, double cx, double cy, double rMin, double rMax,
-                int corners, double snap) {
+Ring RandomStar(std::mt19937& random, double cx, double cy, double rMin, double rMax, int corners,
+                double snap) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   std::vector<double> angles;
   for (int i = 0; i < corners; ++i) angles.push_back(2 * std::numbers::pi * unit(random));
@@ -108,11 +108,12 @@ TEST(PourFillRandom, FastFillGivesTheReferenceSegmentsInOrder) {
       const double a = 2 * std::numbers::pi * unit(random);
       const double d = rMin * 0.5 * unit(random);
       cutouts.push_back(RandomStar(random, cx + d * std::cos(a), cy + d * std::sin(a), rMin * 0.05,
-                                   rMin * 0.4, 3 + static_cast<int>(unit(random) * 12), snap ? 5 : 0));
+                                   rMin * 0.4, 3 + static_cast<int>(unit(random) * 12),
+                                   snap ? 5 : 0));
     }
     const char* type = types[n % 4];
-    const double spacing = snap ? 20 * (1 + static_cast<int>(unit(random) * 10))
-                                : 5 + rMax * unit(random) / 10;
+    const double spacing =
+        snap ? 20 * (1 + static_cast<int>(unit(random) * 10)) : 5 + rMax * unit(random) / 10;
 
     pcad::CollectingDiagnostics diagnostics;
     Lines fast;

@@ -69,11 +69,14 @@ TEST(Triangulate, MeetsTheContractForUntidyButSimpleRings) {
   };
   const Case cases[] = {
       {"square", Square(0, 0, 1000, 1000), Square(0, 0, 1000, 1000)},
-      {"closing duplicate", {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}},
+      {"closing duplicate",
+       {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}},
        Square(0, 0, 1000, 1000)},
-      {"repeats", {{0, 0}, {0, 0}, {1000, 0}, {1000, 1000}, {1000, 1000}, {0, 1000}, {0, 0}},
+      {"repeats",
+       {{0, 0}, {0, 0}, {1000, 0}, {1000, 1000}, {1000, 1000}, {0, 1000}, {0, 0}},
        Square(0, 0, 1000, 1000)},
-      {"collinear corners", {{0, 0}, {500, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 500}},
+      {"collinear corners",
+       {{0, 0}, {500, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 500}},
        Square(0, 0, 1000, 1000)},
       {"clockwise concave", {lShape.rbegin(), lShape.rend()}, lShape},
       {"concave", lShape, lShape},
@@ -171,8 +174,8 @@ TEST(FillCopperPour, SquareIslandScanLinesCoverEachRowFromEdgeToEdge) {
 }
 
 TEST(FillCopperPour, SquareCutoutLeavesItsInsideAndBorderUnfilled) {
-  const Fill fill = RunFill(Square(0, 0, 1000, 1000), {Square(400, 400, 600, 600)}, 100,
-                            "HORIZPOUR");
+  const Fill fill =
+      RunFill(Square(0, 0, 1000, 1000), {Square(400, 400, 600, 600)}, 100, "HORIZPOUR");
   EXPECT_TRUE(fill.warnings.empty());
   const auto rows = ByRow(fill.lines);
   for (std::int32_t y : {400, 500}) {
@@ -199,7 +202,7 @@ TEST(FillCopperPour, PourTypeChoosesDirectionsAndSpacing) {
     int vertical;
   };
   const Case cases[] = {
-      {"SOLIDPOUR", 400, 40, 40},   // spacing 25 whatever is given
+      {"SOLIDPOUR", 400, 40, 40},  // spacing 25 whatever is given
       {"SOLIDPOUR", -3, 40, 40},
       {"HATCH90POUR", 200, 5, 5},
       {"HORIZPOUR", 200, 5, 0},
@@ -244,8 +247,8 @@ TEST(FillCopperPour, RefusesScansThatWouldNotEndInReasonableTime) {
       {"negative spacing", Square(0, 0, 1000, 1000), -100, "fill spacing is not positive"},
       {"spacing not a number", Square(0, 0, 1000, 1000), kNaN, "fill spacing is not positive"},
       {"far too many scan lines", Square(0, 0, 1e6, 1e6), 1e-3, "more than 1000000 scan lines"},
-      {"spacing below the coordinates' resolution", Square(2e9, 2e9, 2e9 + 0.05, 2e9 + 0.05),
-       1e-7, "too small for the island's coordinates"},
+      {"spacing below the coordinates' resolution", Square(2e9, 2e9, 2e9 + 0.05, 2e9 + 0.05), 1e-7,
+       "too small for the island's coordinates"},
       {"beyond 32-bit coordinates", Square(0, 0, 1e12, 1e12), 1e7, "beyond 32-bit"},
   };
   for (const Case& c : cases) {
@@ -300,9 +303,9 @@ TEST(PointInTriangle, BoundaryCountsAsInsideInEitherOrientation) {
     bool inside;
   };
   const Case cases[] = {
-      {10, 10, true},   {50, 50, true},    // inside, on the slanted edge
-      {0, 40, true},    {100, 0, true},    // on an edge, on a corner
-      {60, 60, false},  {-1, 10, false},   // just beyond the slanted edge, left of it
+      {10, 10, true},    {50, 50, true},   // inside, on the slanted edge
+      {0, 40, true},     {100, 0, true},   // on an edge, on a corner
+      {60, 60, false},   {-1, 10, false},  // just beyond the slanted edge, left of it
       {150, -50, false},                   // on the slanted edge's line, outside its box
       {200, 0, false},                     // on the bottom edge's line, outside its box
   };

@@ -1,7 +1,6 @@
 // Bad inputs through velmora-cli: each ends as the conversion rules say or with a
 // clear error naming the file and what is wrong; nothing crashes and nothing is lost.
 #include <gtest/gtest.h>
-
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -22,9 +21,13 @@ namespace fs = std::filesystem;
 
 const std::string kHeader = "ACCEL_ASCII \"x\"\n(asciiHeader (fileUnits Mil))\n";
 
-std::string Board(const std::string& body) { return kHeader + "(pcbDesign \"b\"\n" + body + "\n)\n"; }
+std::string Board(const std::string& body) {
+  return kHeader + "(pcbDesign \"b\"\n" + body + "\n)\n";
+}
 
-std::string Library(const std::string& body) { return kHeader + "(library \"L\"\n" + body + "\n)\n"; }
+std::string Library(const std::string& body) {
+  return kHeader + "(library \"L\"\n" + body + "\n)\n";
+}
 
 std::string Nested(int depth) {
   std::string text = kHeader;
@@ -45,53 +48,71 @@ struct BadInput {
   const char* side;
   const char* fileName;
   std::function<std::string()> content;
-  int exitCode;            // 0: converts; 1: fails with the message below; -1: either
-  const char* message;     // part of the error, or of nothing when converting
-  const char* output;      // the KiCad file a successful conversion writes
+  int exitCode;         // 0: converts; 1: fails with the message below; -1: either
+  const char* message;  // part of the error, or of nothing when converting
+  const char* output;   // the KiCad file a successful conversion writes
 };
 
 std::vector<BadInput> Cases() {
   const std::string sample = VELMORA_SAMPLES;
   return {
-      {"empty file", "board", "e.pcb", [] { return std::string(); }, 1, "not a P-CAD ASCII file", ""},
+      {"empty file", "board", "e.pcb", [] { return std::string(); }, 1, "not a P-CAD ASCII file",
+       ""},
       {"words, no header", "board", "w.pcb", [] { return std::string("hello world\n"); }, 1,
        "not a P-CAD ASCII file", ""},
       {"binary file", "board", "bin.pcb", Binary, 1, "not a P-CAD ASCII file", ""},
       {"header list without the header word", "board", "h.pcb",
-       [] { return std::string("(asciiHeader (fileUnits Mil))\n(pcbDesign \"b\")\n"); }, 0, "", "H.BRD"},
-      {"cut inside a list", "board", "cut.pcb", [] { return kHeader + "(pcbDesign \"b\" (layerDef \"Top\" (layerNum 1"; },
-       0, "", "CUT.BRD"},
-      {"cut inside a quoted string", "board", "q.pcb", [] { return kHeader + "(pcbDesign \"b"; }, 0, "", "Q.BRD"},
-      {"too many closing parentheses", "board", "c.pcb", [] { return Board("))) (x)"); }, 0, "", "C.BRD"},
-      {"too many opening parentheses", "board", "o.pcb", [] { return Board("(((("); }, 0, "", "O.BRD"},
+       [] { return std::string("(asciiHeader (fileUnits Mil))\n(pcbDesign \"b\")\n"); }, 0, "",
+       "H.BRD"},
+      {"cut inside a list", "board", "cut.pcb",
+       [] { return kHeader + "(pcbDesign \"b\" (layerDef \"Top\" (layerNum 1"; }, 0, "", "CUT.BRD"},
+      {"cut inside a quoted string", "board", "q.pcb", [] { return kHeader + "(pcbDesign \"b"; }, 0,
+       "", "Q.BRD"},
+      {"too many closing parentheses", "board", "c.pcb", [] { return Board("))) (x)"); }, 0, "",
+       "C.BRD"},
+      {"too many opening parentheses", "board", "o.pcb", [] { return Board("(((("); }, 0, "",
+       "O.BRD"},
       {"keyword not an XML name", "board", "k.pcb", [] { return Board("(3dModel 1)"); }, 1,
        "\"3dModel\" cannot be a list keyword", ""},
-      {"non-integer layerNum", "board", "l.pcb", [] { return Board("(layerDef \"Top\" (layerNum 1.5))"); }, 1,
+      {"non-integer layerNum", "board", "l.pcb",
+       [] { return Board("(layerDef \"Top\" (layerNum 1.5))"); }, 1,
        "pcbDesign/layerDef/layerNum: \" 1.5\" is not an integer", ""},
       {"non-integer padNum", "board", "p.lia",
        [] {
-         return Library("(padStyleDef \"S\" (holeDiam 10))"
-                        "(patternDef \"P\" (originalName \"P\") (multiLayer (pad (padNum 1.5) (padStyleRef \"S\") (pt 0 0))))"
-                        "(compDef \"C\" (originalName \"C\") (compHeader (numPins 1) (numParts 1))"
-                        " (attachedPattern (patternNum 1) (patternName \"P\")))");
+         return Library(
+             "(padStyleDef \"S\" (holeDiam 10))"
+             "(patternDef \"P\" (originalName \"P\") (multiLayer (pad (padNum 1.5) (padStyleRef "
+             "\"S\") (pt 0 0))))"
+             "(compDef \"C\" (originalName \"C\") (compHeader (numPins 1) (numParts 1))"
+             " (attachedPattern (patternNum 1) (patternName \"P\")))");
        },
        1, "library/patternDef/multiLayer/pad/padNum: \" 1.5\" is not an integer", ""},
       {"non-integer numParts", "schematic", "n.lia",
-       [] { return Library("(compDef \"C\" (originalName \"C\") (compHeader (numPins 1) (numParts x)))"); }, 1,
-       "library/compDef/compHeader/numParts: \" x\" is not an integer", ""},
+       [] {
+         return Library(
+             "(compDef \"C\" (originalName \"C\") (compHeader (numPins 1) (numParts x)))");
+       },
+       1, "library/compDef/compHeader/numParts: \" x\" is not an integer", ""},
       {"non-integer partNum", "schematic", "pn.lia",
        [] {
-         return Library("(compDef \"C\" (originalName \"C\") (compHeader (numPins 1) (numParts 1))"
-                        " (attachedSymbol (partNum 1.0) (altType Normal) (symbolName \"S\")))");
+         return Library(
+             "(compDef \"C\" (originalName \"C\") (compHeader (numPins 1) (numParts 1))"
+             " (attachedSymbol (partNum 1.0) (altType Normal) (symbolName \"S\")))");
        },
        1, "library/compDef/attachedSymbol/partNum: \" 1.0\" is not an integer", ""},
       {"rotation with a sign", "board", "r.pcb",
-       [] { return Board("(layerContents (layerNumRef 6) (text (pt 0 0) \"T\" (rotation -90.0)))"); }, 1,
-       "pcbDesign/layerContents/text/rotation: \"-90.0\" is not a number", ""},
+       [] {
+         return Board("(layerContents (layerNumRef 6) (text (pt 0 0) \"T\" (rotation -90.0)))");
+       },
+       1, "pcbDesign/layerContents/text/rotation: \"-90.0\" is not a number", ""},
       {"coordinate beyond 32 bits", "board", "big.pcb",
-       [] { return Board("(layerContents (layerNumRef 1) (line (pt 300000000.0 0) (pt 0 0) (width 10)))"); }, 1,
-       "\"300000000.0", ""},
-      {"nested 200,000 levels", "board", "deep.pcb", [] { return Nested(200000); }, 0, "", "DEEP.BRD"},
+       [] {
+         return Board(
+             "(layerContents (layerNumRef 1) (line (pt 300000000.0 0) (pt 0 0) (width 10)))");
+       },
+       1, "\"300000000.0", ""},
+      {"nested 200,000 levels", "board", "deep.pcb", [] { return Nested(200000); }, 0, "",
+       "DEEP.BRD"},
       {"nested 200,000 levels in a schematic", "schematic", "deep.sch",
        [] {
          std::string text = kHeader + "(schematicDesign \"s\" (sheet \"1\" ";
@@ -100,7 +121,8 @@ std::vector<BadInput> Cases() {
        },
        0, "", "DEEP.KiCad.SCH"},
       {"line of 100 MB", "board", "long.pcb",
-       [] { return kHeader + "(pcbDesign \"" + std::string(100 * 1024 * 1024, 'x') + "\")\n"; }, 0, "", "LONG.BRD"},
+       [] { return kHeader + "(pcbDesign \"" + std::string(100 * 1024 * 1024, 'x') + "\")\n"; }, 0,
+       "", "LONG.BRD"},
       {"schematic on the board side", "board", "s.sch",
        [sample] { return ReadFile(sample + "/rbsc_carnivore2.sch"); }, 0, "", "S.XML"},
       {"board on the schematic side", "schematic", "b.pcb",
@@ -142,12 +164,14 @@ TEST(BadInputs, FileProblems) {
 
   const CliResult missing = RunCli({"board", (dir / "none.pcb").string()}, dir.Path());
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_NE(missing.err.find("none.pcb: cannot open the file: No such file or directory"), std::string::npos);
+  EXPECT_NE(missing.err.find("none.pcb: cannot open the file: No such file or directory"),
+            std::string::npos);
 
   fs::create_directories(dir / "folder.pcb");
   const CliResult unreadable = RunCli({"board", (dir / "folder.pcb").string()}, dir.Path());
   EXPECT_EQ(unreadable.exitCode, 1);
-  EXPECT_NE(unreadable.err.find("folder.pcb: this is a folder"), std::string::npos) << unreadable.err;
+  EXPECT_NE(unreadable.err.find("folder.pcb: this is a folder"), std::string::npos)
+      << unreadable.err;
 
   // The output name exists as a folder: the .BRD is refused, so the .XML is not
   // replaced either.
@@ -171,7 +195,8 @@ TEST(BadInputs, FileProblems) {
     const CliResult locked = RunCli({"board", (dir / "locked" / "l.pcb").string()}, dir.Path());
     fs::permissions(dir / "locked", fs::perms::owner_all);
     EXPECT_EQ(locked.exitCode, 1);
-    EXPECT_NE(locked.err.find("L.XML: cannot create the file: Permission denied"), std::string::npos)
+    EXPECT_NE(locked.err.find("L.XML: cannot create the file: Permission denied"),
+              std::string::npos)
         << locked.err;
   }
 
@@ -196,7 +221,8 @@ TEST(BadInputs, DiskThatFillsUpLeavesNoHalfFile) {
   WriteFile(small / "full.pcb", board.substr(0, 150 * 1024));
   const CliResult r = RunCli({"board", (small / "full.pcb").string()}, dir.Path());
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("FULL.XML: cannot write the file: No space left on device"), std::string::npos)
+  EXPECT_NE(r.err.find("FULL.XML: cannot write the file: No space left on device"),
+            std::string::npos)
       << r.err;
   EXPECT_FALSE(fs::exists(small / "FULL.XML"));
   for (const auto& entry : fs::directory_iterator(small)) {

@@ -70,16 +70,16 @@ TEST(CliBoard, FailingFileDoesNotStopTheOthers) {
   WriteFile(dir / "good.pcb", kSmallBoard);
   WriteFile(dir / "bad.pcb", "ACCEL_ASCII \"bad\"\n(pcbDesign (1layer))");
   const std::string missing = (dir / "missing.pcb").string();
-  const CliResult r = RunCli({"board", "-j", "3", (dir / "bad.pcb").string(), missing,
-                              (dir / "good.pcb").string()},
-                             dir.Path());
+  const CliResult r =
+      RunCli({"board", "-j", "3", (dir / "bad.pcb").string(), missing, (dir / "good.pcb").string()},
+             dir.Path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(fs::exists(dir / "GOOD.XML"));
-  EXPECT_NE(r.err.find("velmora-cli: " + missing + ": cannot open the file: No such file or directory"),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find("velmora-cli: " + missing + ": cannot open the file: No such file or directory"),
+      std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("\"1layer\" cannot be a list keyword"), std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("\"1layer\" cannot be a list keyword"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir / "BAD.XML"));
 }
 

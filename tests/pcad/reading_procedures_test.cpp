@@ -164,7 +164,8 @@ TEST_F(TextParametersTest, ReadsPlacementVisibilityAndStyle) {
 }
 
 TEST_F(TextParametersTest, StyleNamesCompareExactly) {
-  const pugi::xml_node root = Build(std::string(kStyles) + "(text (textStyleRef \"H50S3\")) (text (textStyleRef \"H50 s3\"))");
+  const pugi::xml_node root = Build(
+      std::string(kStyles) + "(text (textStyleRef \"H50S3\")) (text (textStyleRef \"H50 s3\"))");
   const TextStyleIndex index(root);
   for (pugi::xml_node text : root.children("text")) {
     HTextValue t;
@@ -176,7 +177,8 @@ TEST_F(TextParametersTest, StyleNamesCompareExactly) {
 }
 
 TEST_F(TextParametersTest, BadRotationNamesTheElement) {
-  const pugi::xml_node root = Build("(pcbDesign (multiLayer (pattern) (pattern) (pattern (text (rotation -90.0)))))");
+  const pugi::xml_node root =
+      Build("(pcbDesign (multiLayer (pattern) (pattern) (pattern (text (rotation -90.0)))))");
   HTextValue t;
   try {
     SetTextParameters(root.child("pcbDesign").child("multiLayer").last_child().child("text"), t,
@@ -233,12 +235,15 @@ TEST(NumberDoubts, TellWhatAValueDoesNotShow) {
     Kind kind;
   };
   const Case cases[] = {
-      {"NaN", 0, Kind::NotANumber},   {"1e999", 0, Kind::NotANumber}, {"inf", 0, Kind::NotANumber},
-      {"0x10", 0, Kind::NotANumber},  {"--5", 0, Kind::NotANumber},   {"1.5.5", 0, Kind::NotANumber},
-      {"mm", 0, Kind::NotANumber},    {"", 0, Kind::NotANumber},      {"1,000.5", 0, Kind::NotANumber},
-      {"12.5", 12.5, Kind::None},     {"12.5mil", 12.5, Kind::None},  {"12.5 MIL", 12.5, Kind::None},
-      {"_-2Mil", -2, Kind::None},     {"2.54mm", 100, Kind::None},    {"5in", 5, Kind::OtherUnit},
-      {"5 MM", 5, Kind::OtherUnit},   {"2.54cm", 100, Kind::OtherUnit}, {"300mils", 300, Kind::None},
+      {"NaN", 0, Kind::NotANumber},     {"1e999", 0, Kind::NotANumber},
+      {"inf", 0, Kind::NotANumber},     {"0x10", 0, Kind::NotANumber},
+      {"--5", 0, Kind::NotANumber},     {"1.5.5", 0, Kind::NotANumber},
+      {"mm", 0, Kind::NotANumber},      {"", 0, Kind::NotANumber},
+      {"1,000.5", 0, Kind::NotANumber}, {"12.5", 12.5, Kind::None},
+      {"12.5mil", 12.5, Kind::None},    {"12.5 MIL", 12.5, Kind::None},
+      {"_-2Mil", -2, Kind::None},       {"2.54mm", 100, Kind::None},
+      {"5in", 5, Kind::OtherUnit},      {"5 MM", 5, Kind::OtherUnit},
+      {"2.54cm", 100, Kind::OtherUnit}, {"300mils", 300, Kind::None},
   };
   for (const Case& c : cases) {
     NumberDoubt doubt;
@@ -253,7 +258,8 @@ TEST(NumberDoubts, TellWhatAValueDoesNotShow) {
 }
 
 TEST_F(TextParametersTest, FindPinMapNeedsBothElements) {
-  const pugi::xml_node root = Build("(compDef (attachedPattern (padPinMap (padNum 1)))) (compDef (padPinMap))");
+  const pugi::xml_node root =
+      Build("(compDef (attachedPattern (padPinMap (padNum 1)))) (compDef (padPinMap))");
   EXPECT_TRUE(FindPinMap(root.child("compDef")));
   EXPECT_FALSE(FindPinMap(root.last_child()));
 }
@@ -321,7 +327,8 @@ TEST(ParseDecimalTest, Grammar) {
   EXPECT_EQ(ParseDecimal(".5", '.'), 0.5L);
   EXPECT_EQ(ParseDecimal("-0.15", '.'), -0.15L);
   EXPECT_EQ(ParseDecimal("1,5", ','), 1.5L);
-  for (const char* bad : {".", "", "-", "1e", "1e+", "1.5.", "1,5", "0x1", "1 ", " 1", "1d", "1.5f"}) {
+  for (const char* bad :
+       {".", "", "-", "1e", "1e+", "1.5.", "1,5", "0x1", "1 ", " 1", "1d", "1.5f"}) {
     EXPECT_FALSE(ParseDecimal(bad, '.')) << bad;
   }
   EXPECT_FALSE(ParseDecimal("1e99999", '.'));
@@ -337,7 +344,8 @@ namespace {
 TEST(RoundHalfEvenTest, AgreesWithNearbyintAcrossTheRange) {
   std::mt19937_64 random(5);
   for (int i = 0; i < 100000; ++i) {
-    const long double halves = static_cast<long double>(static_cast<std::int64_t>(random() >> 20)) / 2;
+    const long double halves =
+        static_cast<long double>(static_cast<std::int64_t>(random() >> 20)) / 2;
     const long double scaled = std::ldexp(static_cast<long double>(random() % 1000003) - 500001.5L,
                                           static_cast<int>(random() % 130) - 60);
     for (long double v : {halves, -halves, scaled}) {

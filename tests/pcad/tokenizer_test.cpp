@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "pcad/Diagnostics.h"
 #include "pcad/Error.h"
@@ -35,24 +34,28 @@ TEST_P(TokenizerTest, CutsTokens) { EXPECT_EQ(Tokens(GetParam().input), GetParam
 INSTANTIATE_TEST_SUITE_P(
     Cases, TokenizerTest,
     testing::Values(
-        TokenCase{"nested", "(pcbDesign \"my board\" (layerNum 1))",
-                  {"GoDOWN", "pcbDesign", "\"my board\"", "GoDOWN", "layerNum", "1", "GoUP",
-                   "GoUP"}},
+        TokenCase{
+            "nested",
+            "(pcbDesign \"my board\" (layerNum 1))",
+            {"GoDOWN", "pcbDesign", "\"my board\"", "GoDOWN", "layerNum", "1", "GoUP", "GoUP"}},
         TokenCase{"signs", "(pt -100.0 +50.0)", {"GoDOWN", "pt", "_-100.0", "_+50.0", "GoUP"}},
-        TokenCase{"quoted keeps blanks and parentheses", "(a \"x (y) z\")",
+        TokenCase{"quoted keeps blanks and parentheses",
+                  "(a \"x (y) z\")",
                   {"GoDOWN", "a", "\"x (y) z\"", "GoUP"}},
         TokenCase{"word touching parenthesis", "abc(def)", {"abc", "GoDOWN", "def", "GoUP"}},
         TokenCase{"quoted string never gains underscore", "\"-5\"", {"\"-5\""}},
         TokenCase{"leading tab trimmed, inner tab kept", "\t\tab\tcd ef", {"ab\tcd", "ef"}},
-        TokenCase{"unclosed quote takes the rest of the line", "(a \"open (b) c\n(d)",
+        TokenCase{"unclosed quote takes the rest of the line",
+                  "(a \"open (b) c\n(d)",
                   {"GoDOWN", "a", "\"open (b) c", "GoDOWN", "d", "GoUP"}},
-        TokenCase{"quote ends at the next quote, no escapes", "\"a\\\"b\"",
-                  {"\"a\\\"", "b\""}},
+        TokenCase{"quote ends at the next quote, no escapes", "\"a\\\"b\"", {"\"a\\\"", "b\""}},
         TokenCase{"empty list", "()", {"GoDOWN", "GoUP"}},
         TokenCase{"bare GoUP is a marker", "GoUP GoDOWN", {"GoUP", "GoDOWN"}},
-        TokenCase{"LF, CR LF and a lone CR each end a line", "a\r\nb\rc\nd\r\re",
+        TokenCase{"LF, CR LF and a lone CR each end a line",
+                  "a\r\nb\rc\nd\r\re",
                   {"a", "b", "c", "d", "e"}},
-        TokenCase{"Ctrl-Z ends the file, text before it still a line", "(a)\nb c\x1A(d)\ne",
+        TokenCase{"Ctrl-Z ends the file, text before it still a line",
+                  "(a)\nb c\x1A(d)\ne",
                   {"GoDOWN", "a", "GoUP", "b", "c"}},
         TokenCase{"end sentinel line ends reading", "a\nEND OF INPUT FILE\nb", {"a"}},
         TokenCase{"last line without line feed", "a\nb", {"a", "b"}}),
@@ -113,7 +116,8 @@ TEST(TokenizerStatus, CountsAcceptedLinesOnly) {
   AllTexts status;
   const TokenList list = TokenizeText(status, "(a)\n\n(attr \"SimType\" \"\")\n  (b c)\n");
   ASSERT_GE(status.texts.size(), 3u);
-  EXPECT_EQ(status.texts[status.texts.size() - 3], "Processing input file - actual line : 3/3  (b c)");
+  EXPECT_EQ(status.texts[status.texts.size() - 3],
+            "Processing input file - actual line : 3/3  (b c)");
   EXPECT_EQ(status.texts[status.texts.size() - 2], "Input file processed  : 3 lines.");
   EXPECT_EQ(status.texts.back(), "Optimizing  : 1");
   EXPECT_EQ(list.Size(), 7u);
@@ -203,8 +207,9 @@ TEST(LoadInputFileTest, RefusesWhatIsNotARegularFileWithoutBlocking) {
     LoadInputFile(status, fifo);
     FAIL();
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), fifo + ": not a regular file (a FIFO, socket or device); "
-                                            "only files can be converted");
+    EXPECT_EQ(std::string(e.what()), fifo +
+                                         ": not a regular file (a FIFO, socket or device); "
+                                         "only files can be converted");
   }
   try {
     LoadInputFile(status, dir.Path().string());

@@ -22,12 +22,12 @@ namespace velmora::schematic::reference {
 using Wide = __int128;
 
 inline Wide Rounded(Wide numerator, Wide denominator) {
-  return static_cast<Wide>(std::nearbyintl(static_cast<long double>(numerator) /
-                                           static_cast<long double>(denominator)));
+  return static_cast<Wide>(
+      std::nearbyintl(static_cast<long double>(numerator) / static_cast<long double>(denominator)));
 }
 
-inline bool LineIntersection(Wide x1, Wide y1, Wide x2, Wide y2, Wide x3, Wide y3, Wide x4,
-                             Wide y4, Wide& x, Wide& y) {
+inline bool LineIntersection(Wide x1, Wide y1, Wide x2, Wide y2, Wide x3, Wide y3, Wide x4, Wide y4,
+                             Wide& x, Wide& y) {
   const Wide a1 = y2 - y1;
   const Wide b1 = x1 - x2;
   const Wide c1 = x2 * y1 - x1 * y2;
@@ -59,8 +59,8 @@ inline std::unique_ptr<THSCHJunction> FindJunction(const THSCH& sheet, const THS
     if (o.NetName != l.NetName) continue;
     Wide x = 0;
     Wide y = 0;
-    if (!reference::LineIntersection(l.PositionX, l.PositionY, l.EndX, l.EndY, o.PositionX, o.PositionY,
-                          o.EndX, o.EndY, x, y)) {
+    if (!reference::LineIntersection(l.PositionX, l.PositionY, l.EndX, l.EndY, o.PositionX,
+                                     o.PositionY, o.EndX, o.EndY, x, y)) {
       continue;
     }
     if (!reference::PointOnLine(x, y, l)) continue;

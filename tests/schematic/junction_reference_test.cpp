@@ -107,8 +107,9 @@ THSCH RandomSheet(std::mt19937& random, Layout layout) {
       case Layout::Slanted:
         return pick(-20, 20);
       case Layout::Extreme:
-        return pick(0, 2) == 0 ? extremes[pick(0, 8)]
-                                : static_cast<std::int32_t>(kMin + std::int64_t{pick(0, 4)} * 1073741823);
+        return pick(0, 2) == 0
+                   ? extremes[pick(0, 8)]
+                   : static_cast<std::int32_t>(kMin + std::int64_t{pick(0, 4)} * 1073741823);
     }
     return 0;
   };

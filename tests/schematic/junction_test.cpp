@@ -49,7 +49,9 @@ struct Dot {
   bool operator==(const Dot&) const = default;
 };
 
-void PrintTo(const Dot& d, std::ostream* os) { *os << "(" << d.x << ", " << d.y << ", \"" << d.net << "\")"; }
+void PrintTo(const Dot& d, std::ostream* os) {
+  *os << "(" << d.x << ", " << d.y << ", \"" << d.net << "\")";
+}
 
 // The junctions appended after the first `before` objects.
 std::vector<Dot> Appended(const THSCH& sheet, std::size_t before) {
@@ -88,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"CornerOfOneNet",
                   {{0, 0, 100, 0, "N"}, {100, 100, 100, 0, "N"}},
                   {{100, 0, "N"}, {100, 0, "N"}}},
-        SheetCase{"CollinearTouchingWiresAreParallel",
-                  {{0, 0, 100, 0, "N"}, {100, 0, 200, 0, "N"}}, {}},
+        SheetCase{
+            "CollinearTouchingWiresAreParallel", {{0, 0, 100, 0, "N"}, {100, 0, 200, 0, "N"}}, {}},
         SheetCase{"ThirdNetThroughThePointRejectsIt",
                   {{0, 0, 200, 0, "N"}, {100, 0, 100, 100, "N"}, {100, -50, 100, 50, "M"}},
                   {}},
@@ -102,10 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"BusThroughThePointRejectsANamedNet",
                   {{0, 0, 200, 0, "N"}, {100, 0, 100, 100, "N"}, {50, -50, 150, 50, ""}},
                   {}},
-        SheetCase{"DifferentNetsCrossingGiveNone",
-                  {{0, 0, 200, 0, "N"}, {100, -100, 100, 100, "M"}}, {}},
-        SheetCase{"NetNamesCompareExactly",
-                  {{0, 0, 200, 0, "N"}, {100, -100, 100, 100, "n"}}, {}},
+        SheetCase{
+            "DifferentNetsCrossingGiveNone", {{0, 0, 200, 0, "N"}, {100, -100, 100, 100, "M"}}, {}},
+        SheetCase{"NetNamesCompareExactly", {{0, 0, 200, 0, "N"}, {100, -100, 100, 100, "n"}}, {}},
         // The crossing (100, 0) lies on the first wire only: the second wire's
         // extension reaches it, so only the first yields a junction.
         SheetCase{"CandidateOutsideItsOwnLineGivesNone",
@@ -133,13 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"PointLineOfAnotherNetRejects",
                   {{0, 0, 200, 0, "N"}, {100, 0, 100, 100, "N"}, {100, 0, 100, 0, "M"}},
                   {}},
-        SheetCase{"PointLineOfTheSameNetGivesNone",
-                  {{0, 0, 200, 0, "N"}, {100, 0, 100, 0, "N"}}, {}},
+        SheetCase{
+            "PointLineOfTheSameNetGivesNone", {{0, 0, 200, 0, "N"}, {100, 0, 100, 0, "N"}}, {}},
         // The lines cross at (2/3, 0), rounded to (1, 0): on the flat line but
         // off the slanted one, so only the flat line yields a junction.
-        SheetCase{"RoundedPointMustLieOnTheLine",
-                  {{0, 0, 3, 0, "N"}, {0, -2, 1, 1, "N"}},
-                  {{1, 0, "N"}}},
+        SheetCase{
+            "RoundedPointMustLieOnTheLine", {{0, 0, 3, 0, "N"}, {0, -2, 1, 1, "N"}}, {{1, 0, "N"}}},
         SheetCase{"LargeCoordinatesCrossExactly",
                   {{kMin, kMin, kMax, kMax, "N"}, {kMin, 1000, kMax, 1000, "N"}},
                   {{1000, 1000, "N"}, {1000, 1000, "N"}}},
@@ -205,12 +205,24 @@ INSTANTIATE_TEST_SUITE_P(
         CrossingCase{"HalfToEvenNegative", {0, 0, 1, 0, ""}, {-1, -1, 0, 1, ""}, true, 0, 0},
         CrossingCase{"NotHalfRoundsToNearest", {0, 0, 1, 0, ""}, {0, -2, 3, 3, ""}, true, 1, 0},
         // Products beyond 64 bits.
-        CrossingCase{"ExtremeDiagonalAndHorizontal", {kMin, kMin, kMax, kMax, ""},
-                     {kMin, 1000, kMax, 1000, ""}, true, 1000, 1000},
-        CrossingCase{"ExtremeDiagonalAndVertical", {kMin, kMin, kMax, kMax, ""},
-                     {-123456789, kMin, -123456789, kMax, ""}, true, -123456789, -123456789},
-        CrossingCase{"ExtremeCrossOfDiagonals", {kMin, kMax, kMax, kMin, ""},
-                     {kMin, kMin + 1, kMax - 1, kMax, ""}, true, -1, 0}),
+        CrossingCase{"ExtremeDiagonalAndHorizontal",
+                     {kMin, kMin, kMax, kMax, ""},
+                     {kMin, 1000, kMax, 1000, ""},
+                     true,
+                     1000,
+                     1000},
+        CrossingCase{"ExtremeDiagonalAndVertical",
+                     {kMin, kMin, kMax, kMax, ""},
+                     {-123456789, kMin, -123456789, kMax, ""},
+                     true,
+                     -123456789,
+                     -123456789},
+        CrossingCase{"ExtremeCrossOfDiagonals",
+                     {kMin, kMax, kMax, kMin, ""},
+                     {kMin, kMin + 1, kMax - 1, kMax, ""},
+                     true,
+                     -1,
+                     0}),
     [](const testing::TestParamInfo<CrossingCase>& info) { return std::string(info.param.name); });
 
 TEST(LineIntersection, NearlyParallelLinesCrossFarBeyond64Bits) {

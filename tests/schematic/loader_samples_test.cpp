@@ -45,11 +45,11 @@ Loaded ConvertSample(const std::string& name, bool schematic) {
   pcad::CollectingDiagnostics diagnostics;
   pcad::TokenList tokens = pcad::LoadInputFile(status, input.string());
   output::TextToXML(status, xml, tokens);
-  result.model = ProcessXMLToSCH(status, xml, diagnostics,
-                                 [&](const std::string&, const std::string&) {
-                                   ++result.questions;
-                                   return true;
-                                 });
+  result.model =
+      ProcessXMLToSCH(status, xml, diagnostics, [&](const std::string&, const std::string&) {
+        ++result.questions;
+        return true;
+      });
   const THSCH& model = *result.model;
   SaveTo(result.folder / "OUT.LIB",
          [&](output::TextSink& sink) { kicad::legacy::WriteSymbolLibrary(model, sink); });

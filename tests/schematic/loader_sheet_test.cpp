@@ -24,8 +24,8 @@ constexpr pcad::ConversionMode kSheet = pcad::ConversionMode::Schematic;
 std::string LineSummary(const THSCHLine& l) {
   return std::to_string(l.PositionX) + "," + std::to_string(l.PositionY) + " " +
          std::to_string(l.EndX) + "," + std::to_string(l.EndY) + " w" + std::to_string(l.Width) +
-         " p" + std::to_string(l.PartNum) + " " + l.LineType + " net=" + l.NetName + " label=" +
-         l.Label.Text + "@" + std::to_string(l.Label.PositionX) + "," +
+         " p" + std::to_string(l.PartNum) + " " + l.LineType + " net=" + l.NetName +
+         " label=" + l.Label.Text + "@" + std::to_string(l.Label.PositionX) + "," +
          std::to_string(l.Label.PositionY) + " r" + std::to_string(l.Label.Rotation) + " v" +
          std::to_string(l.Label.IsVisible);
 }

@@ -32,7 +32,8 @@ inline std::string ShellQuote(const std::string& s) {
 }
 
 // Runs velmora-cli with the arguments; stdin is empty, so it never waits on a question.
-inline CliResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
+inline CliResult RunCli(const std::vector<std::string>& args,
+                        const std::filesystem::path& scratch) {
   std::string command = ShellQuote(VELMORA_CLI);
   for (const std::string& a : args) command += " " + ShellQuote(a);
   const auto outPath = scratch / "cli.out";

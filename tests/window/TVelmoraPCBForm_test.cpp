@@ -2,11 +2,7 @@
 // started by clicks and drops, the junction question, errors, warnings, and a
 // window closed while it converts. The file chooser is answered by the test;
 // modal boxes are answered by ModalBoxAnswerer.
-#include <atomic>
-#include <clocale>
-#include <condition_variable>
-#include <locale>
-#include <mutex>
+#include "app/window/TVelmoraPCBForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,10 +24,14 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <atomic>
+#include <clocale>
+#include <condition_variable>
+#include <locale>
+#include <mutex>
 
 #include "Version.h"
 #include "app/window/DisplayText.h"
-#include "app/window/TVelmoraPCBForm.h"
 #include "app/window/TWarningsList.h"
 #include "pcad/Error.h"
 
@@ -98,9 +98,12 @@ const char kSheet[] = R"PCAD(ACCEL_ASCII "sheet.sch"
 )PCAD";
 
 const QString kJunctionQuestion = QStringLiteral(
-    "There are not JUNCTIONS in your schematics file . It can be, that your design is without Junctions. But it "
-    "can be that your input file is in obsolete format. Would you like to run postprocess and create junctions "
-    "from Netlist/Wires information ?    YOU HAVE TO CHECK/CORRECT Juntions in converted design, placement is "
+    "There are not JUNCTIONS in your schematics file . It can be, that your design is without "
+    "Junctions. But it "
+    "can be that your input file is in obsolete format. Would you like to run postprocess and "
+    "create junctions "
+    "from Netlist/Wires information ?    YOU HAVE TO CHECK/CORRECT Juntions in converted design, "
+    "placement is "
     "only approximation !");
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
@@ -230,8 +233,10 @@ class TVelmoraPCBFormTest : public QObject {
   void windowAtStart() {
     TVelmoraPCBForm form;
     form.show();
-    QCOMPARE(form.windowTitle(), QStringLiteral("Velmora - PCad ASCII to KiCad conversion utility"));
-    QCOMPARE(form.Button1->text(), QStringLiteral("Load and process PCad ASCII PCB BOARD OR PCB LIBRARY File "));
+    QCOMPARE(form.windowTitle(),
+             QStringLiteral("Velmora - PCad ASCII to KiCad conversion utility"));
+    QCOMPARE(form.Button1->text(),
+             QStringLiteral("Load and process PCad ASCII PCB BOARD OR PCB LIBRARY File "));
     QCOMPARE(form.Button2->text(),
              QStringLiteral("Load and process PCad ASCII SCH SCHEMATICS OR SCH LIBRARY File "));
     QCOMPARE(form.Label1->text(), QStringLiteral("Actual input file :"));
@@ -270,7 +275,8 @@ class TVelmoraPCBFormTest : public QObject {
     QTest::addColumn<int>("side");
     QTest::addColumn<QStringList>("filters");
     QTest::newRow("board") << int(Side::Board)
-                           << QStringList{"PCad PCB Board ASCII (*.pcb *.PCB)", "PCad PCB Library ASCII (*.lia *.LIA)"};
+                           << QStringList{"PCad PCB Board ASCII (*.pcb *.PCB)",
+                                          "PCad PCB Library ASCII (*.lia *.LIA)"};
     QTest::newRow("schematic") << int(Side::Schematic)
                                << QStringList{"PCad SCH Schematics ASCII (*.sch *.SCH)",
                                               "PCad SCH Library ASCII (*.lia *.LIA)"};
@@ -309,7 +315,8 @@ class TVelmoraPCBFormTest : public QObject {
     form.SetConversionRunner([&runs](Side, const std::string&, FlowCallbacks&) { ++runs; });
     form.SetFileChooser([](Side) { return QString(); });
     QSignalSpy finished(&form, &TVelmoraPCBForm::ConversionFinished);
-    for (QPushButton* button : {form.Button1, form.Button2}) QTest::mouseClick(button, Qt::LeftButton);
+    for (QPushButton* button : {form.Button1, form.Button2})
+      QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(!form.IsBusy());
     QTest::qWait(50);
     QCOMPARE(runs, 0);
@@ -327,8 +334,10 @@ class TVelmoraPCBFormTest : public QObject {
                            << QStringList{"BOARD.BRD", "BOARD.XML", "BOARD.kicad_pcb",
                                           "BOARD.kicad_pro"};
     QTest::newRow("schematic") << int(Side::Schematic) << "sheet.sch" << QByteArray(kSheet)
-                               << QStringList{"SHEET.KiCad.DCM", "SHEET.KiCad.LIB", "SHEET.KiCad.SCH", "SHEET.XML",
-                                              "SHEET.kicad_pro", "SHEET.kicad_sch", "SHEET.kicad_sym"};
+                               << QStringList{"SHEET.KiCad.DCM", "SHEET.KiCad.LIB",
+                                              "SHEET.KiCad.SCH", "SHEET.XML",
+                                              "SHEET.kicad_pro", "SHEET.kicad_sch",
+                                              "SHEET.kicad_sym"};
   }
 
   void conversions() {
@@ -403,15 +412,22 @@ class TVelmoraPCBFormTest : public QObject {
   void failures_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("blocker");  // a folder made where an output goes
-    QTest::addColumn<QString>("named");  // the file the message names
+    QTest::addColumn<QString>("named");    // the file the message names
     QTest::addColumn<QString>("failedStage");
     QTest::addColumn<QStringList>("left");
-    QTest::newRow("missing input") << "missing.pcb" << "" << "missing.pcb" << "Opening file : " << QStringList{};
-    QTest::newRow("XML file cannot be written") << "board.pcb" << "BOARD.XML" << "BOARD.XML" << "Saving XML file : "
-                                                << QStringList{"board.pcb"};
-    QTest::newRow("board file cannot be written") << "board.pcb" << "BOARD.BRD" << "BOARD.BRD"
-                                                  << "Generating output file.... "
-                                                  << QStringList{"board.pcb"};
+    QTest::newRow("missing input") << "missing.pcb"
+                                   << ""
+                                   << "missing.pcb"
+                                   << "Opening file : " << QStringList{};
+    QTest::newRow("XML file cannot be written") << "board.pcb"
+                                                << "BOARD.XML"
+                                                << "BOARD.XML"
+                                                << "Saving XML file : " << QStringList{"board.pcb"};
+    QTest::newRow("board file cannot be written")
+        << "board.pcb"
+        << "BOARD.BRD"
+        << "BOARD.BRD"
+        << "Generating output file.... " << QStringList{"board.pcb"};
   }
 
   // The error box names the file, the status line keeps the stage that failed,
@@ -432,7 +448,8 @@ class TVelmoraPCBFormTest : public QObject {
     QVERIFY(ClickAndConvert(form, Side::Board, input));
     QCOMPARE(answerer.boxes.size(), 1);
     QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
-    QVERIFY2(answerer.boxes[0].text.contains(mDir.filePath(named)), qPrintable(answerer.boxes[0].text));
+    QVERIFY2(answerer.boxes[0].text.contains(mDir.filePath(named)),
+             qPrintable(answerer.boxes[0].text));
     QVERIFY2(form.StatusText().startsWith(failedStage), qPrintable(form.StatusText()));
     QCOMPARE(FilesIn(mDir.path()), left);
     QVERIFY(form.Button1->isEnabled() && form.Button2->isEnabled());
@@ -466,7 +483,8 @@ class TVelmoraPCBFormTest : public QObject {
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QTRY_VERIFY(reached.load());
     // A byte that is not UTF-8 is shown by its code.
-    QTRY_COMPARE(form.StatusText(), QStringLiteral("Processing input file - actual line : 3/12 (copyright \\xA9)"));
+    QTRY_COMPARE(form.StatusText(),
+                 QStringLiteral("Processing input file - actual line : 3/12 (copyright \\xA9)"));
     QCOMPARE(form.InputFile->text(), QString::fromUtf8("/TMP/\xc3\x89T\xc3\x89.PCB"));
     QVERIFY(form.IsBusy());
     QVERIFY(!form.Button1->isEnabled());
@@ -683,7 +701,8 @@ class TVelmoraPCBFormTest : public QObject {
     QVERIFY(QFile::remove(mDir.filePath("BOARD.BRD")));
 
     const QLocale oldDefault;
-    const std::locale oldGlobal = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+    const std::locale oldGlobal =
+        std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const bool cGerman = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
     {
@@ -702,8 +721,10 @@ class TVelmoraPCBFormTest : public QObject {
   void displayText_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("UTF-8 path") << QByteArray("/TMP/\xc3\x89T\xc3\x89.PCB") << QString::fromUtf8("/TMP/\xc3\x89T\xc3\x89.PCB");
-    QTest::newRow("code page byte") << QByteArray("Copyright \xa9 1991") << QString::fromUtf8("Copyright \xc2\xa9 1991");
+    QTest::newRow("UTF-8 path") << QByteArray("/TMP/\xc3\x89T\xc3\x89.PCB")
+                                << QString::fromUtf8("/TMP/\xc3\x89T\xc3\x89.PCB");
+    QTest::newRow("code page byte")
+        << QByteArray("Copyright \xa9 1991") << QString::fromUtf8("Copyright \xc2\xa9 1991");
     QTest::newRow("cut UTF-8 sequence") << QByteArray("A\xc3") << QString::fromUtf8("A\xc3\x83");
   }
 
@@ -726,7 +747,8 @@ class TVelmoraPCBFormTest : public QObject {
   }
 
   void cleanup() {
-    for (const QString& name : QDir(mDir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& name :
+         QDir(mDir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
       const QString path = mDir.filePath(name);
       if (QFileInfo(path).isDir()) {
         QDir(path).removeRecursively();

@@ -1,11 +1,5 @@
 #include "app/window/TVelmoraPCBForm.h"
 
-#include <algorithm>
-#include <chrono>
-#include <clocale>
-#include <exception>
-#include <utility>
-
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -21,6 +15,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <exception>
+#include <utility>
 
 #include "Version.h"
 #include "app/AllocatorSetup.h"
@@ -35,7 +34,8 @@
 
 namespace velmora::app {
 
-const QString TVelmoraPCBForm::kTitle = QStringLiteral("Velmora - PCad ASCII to KiCad conversion utility");
+const QString TVelmoraPCBForm::kTitle =
+    QStringLiteral("Velmora - PCad ASCII to KiCad conversion utility");
 const QString TVelmoraPCBForm::kVersionText =
     QStringLiteral("Software version ") + QString::fromLatin1(kVersion) +
     QStringLiteral(" :-) . Please be tollerant in case of any bug... or not perfect conversion...");
@@ -105,7 +105,8 @@ TVelmoraPCBForm::TVelmoraPCBForm(QWidget* parent)
 
   Button1->setText(QStringLiteral("Load and process PCad ASCII PCB BOARD OR PCB LIBRARY File "));
   Button1->setGeometry(Scaled(10), Scaled(10), Scaled(901), Scaled(33));
-  Button2->setText(QStringLiteral("Load and process PCad ASCII SCH SCHEMATICS OR SCH LIBRARY File "));
+  Button2->setText(
+      QStringLiteral("Load and process PCad ASCII SCH SCHEMATICS OR SCH LIBRARY File "));
   Button2->setGeometry(Scaled(10), Scaled(73), Scaled(901), Scaled(33));
   setTabOrder(Button1, Button2);
   for (QPushButton* button : {Button1, Button2}) {
@@ -131,8 +132,8 @@ TVelmoraPCBForm::TVelmoraPCBForm(QWidget* parent)
   // Drawn as a link so that it fits the status bar's design height.
   mWarningsButton->setAutoRaise(true);
   mWarningsButton->setCursor(Qt::PointingHandCursor);
-  mWarningsButton->setStyleSheet(
-      QStringLiteral("QToolButton { border: none; padding: 0px 4px; margin: 0px; text-decoration: underline; }"));
+  mWarningsButton->setStyleSheet(QStringLiteral(
+      "QToolButton { border: none; padding: 0px 4px; margin: 0px; text-decoration: underline; }"));
   mWarningsButton->setToolTip(tr("Show the warnings of the last conversion"));
   mWarningsButton->hide();
   mProgressBar->setMaximumHeight(Scaled(15));
@@ -162,7 +163,9 @@ TVelmoraPCBForm::TVelmoraPCBForm(QWidget* parent)
   mPreviewPane->hide();
 
   mChooseFile = [this](Side side) { return ShowOpenPCadFile(side); };
-  mAskQuestion = [this](const QString& caption, const QString& text) { return ShowQuestionBox(caption, text); };
+  mAskQuestion = [this](const QString& caption, const QString& text) {
+    return ShowQuestionBox(caption, text);
+  };
   mRunConversion = [](Side side, const std::string& chosenPath, FlowCallbacks& callbacks) {
     RunConversion(side, chosenPath, callbacks);
   };
@@ -227,8 +230,8 @@ QString TVelmoraPCBForm::ShowOpenPCadFile(Side side) {
 }
 
 bool TVelmoraPCBForm::ShowQuestionBox(const QString& caption, const QString& text) {
-  return QMessageBox::question(this, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
-         QMessageBox::Yes;
+  return QMessageBox::question(this, caption, text, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 bool TVelmoraPCBForm::StartConversion(Side side, const QString& path) {
@@ -236,7 +239,8 @@ bool TVelmoraPCBForm::StartConversion(Side side, const QString& path) {
   ShowWarnings({});
   mPreviewPane->Clear();
   SetBusy(true);
-  mStatus = std::make_unique<WindowStatusLine>([this](std::string_view text) { PostStatusText(text); });
+  mStatus =
+      std::make_unique<WindowStatusLine>([this](std::string_view text) { PostStatusText(text); });
   {
     std::lock_guard lock(mQuestionMutex);
     mStopAsking = false;
@@ -249,7 +253,9 @@ void TVelmoraPCBForm::RunWorker(Side side, std::string path) {
   pcad::CollectingDiagnostics diagnostics;
   FlowCallbacks callbacks{
       *mStatus, diagnostics,
-      [this](const std::string& caption, const std::string& text) { return AskFromWorker(caption, text); },
+      [this](const std::string& caption, const std::string& text) {
+        return AskFromWorker(caption, text);
+      },
       [this](const std::string& shownPath) {
         PostToWindow([this, shown = ToDisplayText(shownPath)] { SetInputFileText(shown); });
       },
@@ -281,7 +287,8 @@ void TVelmoraPCBForm::RunWorker(Side side, std::string path) {
   }
   QStringList warnings;
   for (const std::string& warning : diagnostics.Messages()) warnings.append(ToDisplayText(warning));
-  PostToWindow([this, outcome, message, warnings] { FinishConversion(outcome, message, warnings); });
+  PostToWindow(
+      [this, outcome, message, warnings] { FinishConversion(outcome, message, warnings); });
 }
 
 bool TVelmoraPCBForm::StartArchive(const QStringList& paths) {

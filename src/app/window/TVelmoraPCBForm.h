@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -10,10 +13,6 @@
 #include <string_view>
 #include <thread>
 #include <vector>
-
-#include <QString>
-#include <QStringList>
-#include <QWidget>
 
 #include "app/Flows.h"
 
@@ -47,7 +46,8 @@ class TVelmoraPCBForm : public QWidget {
   // A modal yes/no box with a caption; true means Yes.
   using QuestionAsker = std::function<bool(const QString& caption, const QString& text)>;
   // Runs one conversion on the worker thread.
-  using ConversionRunner = std::function<void(Side side, const std::string& chosenPath, FlowCallbacks& callbacks)>;
+  using ConversionRunner =
+      std::function<void(Side side, const std::string& chosenPath, FlowCallbacks& callbacks)>;
 
   static const QString kTitle;
   static const QString kVersionText;

@@ -1,7 +1,6 @@
+#include <QApplication>
 #include <cstdio>
 #include <cstring>
-
-#include <QApplication>
 
 #include "app/AllocatorSetup.h"
 #include "app/window/TVelmoraPCBForm.h"

@@ -17,8 +17,7 @@ namespace {
 
 void WriteProperty(SExprWriter& w, WriteContext& context, const board::THPCBModule& module,
                    std::string_view name, const std::string& value, const pcad::HTextValue& text,
-                   std::string_view justify, const std::string& layer, bool hidden,
-                   bool mirrored) {
+                   std::string_view justify, const std::string& layer, bool hidden, bool mirrored) {
   w.OpenFlat("property").String(name).String(value);
   const board::FramePoint at = board::FootprintTextFramePoint(module, text);
   WriteAt(w, at.X, at.Y, mirrored ? -std::int64_t{text.Rotation} : text.Rotation);
