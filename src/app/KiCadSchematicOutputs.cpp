@@ -62,7 +62,7 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
       kicad::schematic::Transcoder strings(encoding);
       output::ChunkedTextFile file(batch, path);
       kicad::schematic::WriteSchematicFile(design, table, index, i, name, uuids, strings,
-                                           file.Text());
+                                           [&file](std::string_view text) { file.Put(text); });
       file.Commit();
       WarnIfLossy(strings, encoding, path, diagnostics);
       written.push_back(path);
@@ -71,7 +71,8 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
   const std::string libraryPath = OutputPath(chosenPath, ".kicad_sym", outputFolder);
   kicad::schematic::Transcoder strings(encoding);
   output::ChunkedTextFile library(batch, libraryPath);
-  kicad::schematic::WriteSymbolLibrary(table, !design.isSchematic, name, strings, library.Text());
+  kicad::schematic::WriteSymbolLibrary(table, !design.isSchematic, name, strings,
+                                       [&library](std::string_view text) { library.Put(text); });
   library.Commit();
   if (strings.Lossy() || symbolStrings.Lossy()) {
     WarnIfLossy(strings.Lossy() ? strings : symbolStrings, encoding, libraryPath, diagnostics);

@@ -433,11 +433,19 @@ std::vector<std::string> SchematicFileNames(std::size_t sheetCount, std::string_
 void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
                         const SchematicIndex& designIndex, std::size_t index, std::string_view name,
                         const UuidSource& uuids, Transcoder& strings, std::string& out) {
+  WriteSchematicFile(design, table, designIndex, index, name, uuids, strings,
+                     [&out](std::string_view text) { out.append(text); });
+}
+
+void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
+                        const SchematicIndex& designIndex, std::size_t index, std::string_view name,
+                        const UuidSource& uuids, Transcoder& strings,
+                        const std::function<void(std::string_view)>& put) {
   const std::string root = uuids.Of("root");
   const bool several = design.sheets.size() > 1;
   SheetContext c{design,    table, designIndex, name, uuids, strings, Frame{designIndex.top, true},
                  "/" + root};
-  SExprWriter w(out);
+  SExprWriter w(put, std::size_t{1} << 20);
   w.Open("kicad_sch").ListInt("version", 20231120).ListString("generator", "velmora");
   w.ListString("generator_version", "8.0");
   std::vector<std::size_t> sheets;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,9 +33,15 @@ struct SchematicIndex {
 SchematicIndex IndexSchematic(const design::Design& design, const SymbolTable& table,
                               Transcoder& strings);
 
-// Appends file number index (0 the root) of SchematicFileNames. name is the
-// project and symbol library name (lib_ids are "NAME:SYMBOL"); uuids come
-// from uuids. Every text is transcoded with strings.
+// Writes file number index (0 the root) of SchematicFileNames, handed to put
+// in pieces of up to about a megabyte. name is the project and symbol library
+// name (lib_ids are "NAME:SYMBOL"); uuids come from uuids. Every text is
+// transcoded with strings.
+void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
+                        const SchematicIndex& designIndex, std::size_t index, std::string_view name,
+                        const UuidSource& uuids, Transcoder& strings,
+                        const std::function<void(std::string_view)>& put);
+// The same appended to out.
 void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
                         const SchematicIndex& designIndex, std::size_t index, std::string_view name,
                         const UuidSource& uuids, Transcoder& strings, std::string& out);

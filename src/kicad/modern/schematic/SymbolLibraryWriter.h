@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -7,9 +8,12 @@
 
 namespace velmora::kicad::schematic {
 
-// Appends a whole (kicad_symbol_lib ...) file holding the table's symbols (for
-// a library input only those of its components and aliases); libraryName
-// prefixes the footprints.
+// Writes a whole (kicad_symbol_lib ...) file holding the table's symbols (for
+// a library input only those of its components and aliases), handed to put in
+// pieces of up to about a megabyte; libraryName prefixes the footprints.
+void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::string_view libraryName,
+                        Transcoder& strings, const std::function<void(std::string_view)>& put);
+// The same appended to out.
 void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::string_view libraryName,
                         Transcoder& strings, std::string& out);
 
