@@ -211,9 +211,14 @@ TEST(UuidSource, DeterministicWellFormedAndDistinct) {
   EXPECT_EQ(a.Of("pad/1"), again.Of("pad/1"));
   EXPECT_NE(a.Of("pad/1"), other.Of("pad/1"));
   std::set<std::string> seen;
+  const UuidSource::Series series = a.SeriesOf("item");
   for (std::uint64_t i = 0; i < 10000; ++i) {
     const std::string u = a.Of("item", i);
     ASSERT_EQ(u.size(), 36u);
+    // The series' uuids are Of's, so writers may use either.
+    std::string fromSeries(36, ' ');
+    series.Write(fromSeries.data(), i);
+    EXPECT_EQ(fromSeries, u);
     EXPECT_EQ(u[8], '-');
     EXPECT_EQ(u[14], '4');
     EXPECT_TRUE(u[19] == '8' || u[19] == '9' || u[19] == 'a' || u[19] == 'b') << u;

@@ -68,4 +68,12 @@ void UuidSource::Write(char* out, std::string_view key, std::uint64_t number) co
   FormatInto(out, high, low);
 }
 
+UuidSource::Series UuidSource::SeriesOf(std::string_view key) const {
+  return Series(Hash(mSeedHigh, key), Hash(mSeedLow ^ 0x5bd1e995ull, key));
+}
+
+void UuidSource::Series::Write(char* out, std::uint64_t number) const {
+  FormatInto(out, Mix(mKeyHigh ^ Mix(number)), Mix(mKeyLow + Mix(~number)));
+}
+
 }  // namespace velmora::kicad

@@ -140,8 +140,10 @@ SchematicIndex IndexSchematic(const design::Design& design, const SymbolTable& t
 
 namespace {
 
-void WriteUuid(SExprWriter& w, const UuidSource& uuids, std::string_view key, std::uint64_t n) {
-  w.ListString("uuid", uuids.Of(key, n));
+void WriteUuid(SExprWriter& w, const UuidSource::Series& series, std::uint64_t n) {
+  char uuid[36];
+  series.Write(uuid, n);
+  w.ListString("uuid", std::string_view(uuid, sizeof uuid));
 }
 
 void WriteStroke(SExprWriter& w) {
@@ -170,7 +172,29 @@ struct SheetContext {
   std::string path;  // the instance path of the sheet's symbols
 };
 
-void WriteLabel(SExprWriter& w, const SheetContext& c, const NetLabel& label, std::uint64_t n) {
+// The uuids of a sheet's items: kind n of the sheet at path is Of(path + "/kind", n).
+struct SheetUuids {
+  explicit SheetUuids(const SheetContext& c)
+      : label(Of(c, "label")),
+        port(Of(c, "port")),
+        symbol(Of(c, "symbol")),
+        wire(Of(c, "wire")),
+        bus(Of(c, "bus")),
+        junction(Of(c, "junction")),
+        noConnect(Of(c, "no_connect")),
+        busEntry(Of(c, "bus_entry")),
+        graphic(Of(c, "graphic")) {}
+  static UuidSource::Series Of(const SheetContext& c, std::string_view kind) {
+    std::string key = c.path;
+    key += '/';
+    key += kind;
+    return c.uuids.SeriesOf(key);
+  }
+  UuidSource::Series label, port, symbol, wire, bus, junction, noConnect, busEntry, graphic;
+};
+
+void WriteLabel(SExprWriter& w, const SheetContext& c, const NetLabel& label,
+                const UuidSource::Series& uuids, std::uint64_t n) {
   const std::string text = c.strings(label.net);
   const double angle = label.vertical ? 90 : 0;
   if (label.global) {
@@ -182,7 +206,7 @@ void WriteLabel(SExprWriter& w, const SheetContext& c, const NetLabel& label, st
   w.Number(angle, 1).Close();
   const std::int32_t height = label.shown ? label.shown->height : 0;
   WriteEffects(w, height, {0, "left", label.global ? "" : "bottom"}, false);
-  WriteUuid(w, c.uuids, c.path + "/label", n);
+  WriteUuid(w, uuids, n);
   if (label.global) {
     WriteProperty(w, "Intersheetrefs", "${INTERSHEET_REFS}", c.frame.X(label.at.x),
                   c.frame.Y(label.at.y), nullptr, true);
@@ -190,7 +214,8 @@ void WriteLabel(SExprWriter& w, const SheetContext& c, const NetLabel& label, st
   w.Close();
 }
 
-void WritePort(SExprWriter& w, const SheetContext& c, const design::Port& port, std::uint64_t n) {
+void WritePort(SExprWriter& w, const SheetContext& c, const design::Port& port,
+               const UuidSource::Series& uuids, std::uint64_t n) {
   w.Open("global_label").String(c.strings(port.net)).List("shape", PortShape(port.type));
   // A port's flag runs from its connection point in the direction of its
   // rotation; flipped, the other way.
@@ -203,7 +228,7 @@ void WritePort(SExprWriter& w, const SheetContext& c, const design::Port& port, 
   w.Number(kicadAngle, 1).Close();
   const bool towardsLeft = kicadAngle == 180;
   WriteEffects(w, 0, {0, towardsLeft ? "right" : "left", ""}, false);
-  WriteUuid(w, c.uuids, c.path + "/port", n);
+  WriteUuid(w, uuids, n);
   WriteProperty(w, "Intersheetrefs", "${INTERSHEET_REFS}", c.frame.X(port.at.x),
                 c.frame.Y(port.at.y), nullptr, true);
   w.Close();
@@ -250,7 +275,7 @@ const design::Attribute* FindOwn(const design::PlacedSymbol& placed, std::string
 }
 
 void WritePlacedSymbol(SExprWriter& w, const SheetContext& c, const design::PlacedSymbol& placed,
-                       const PlacedLink& link, std::uint64_t n) {
+                       const PlacedLink& link, const UuidSource::Series& uuids, std::uint64_t n) {
   const LibSymbol& symbol = c.table.symbols[link.symbol];
   const Orientation o = OrientationOf(placed);
   w.Open("symbol").ListString("lib_id", std::string(c.name) + ":" + symbol.name);
@@ -260,7 +285,7 @@ void WritePlacedSymbol(SExprWriter& w, const SheetContext& c, const design::Plac
   w.ListInt("unit", link.unit);
   w.List("exclude_from_sim", "no").List("in_bom", "yes").List("on_board", "yes");
   w.List("dnp", "no");
-  WriteUuid(w, c.uuids, c.path + "/symbol", n);
+  WriteUuid(w, uuids, n);
   const auto instance = c.index.instances.find(placed.refDes);
   const design::ComponentInstance* inst =
       instance == c.index.instances.end() ? nullptr : instance->second;
@@ -308,13 +333,14 @@ void WritePlacedSymbol(SExprWriter& w, const SheetContext& c, const design::Plac
 
 // (wire ...) or (bus ...) of one segment.
 void WriteSegment(SExprWriter& w, const SheetContext& c, const char* token,
-                  const design::Segment& segment, std::uint64_t n) {
+                  const design::Segment& segment, const UuidSource::Series& uuids,
+                  std::uint64_t n) {
   w.Open(token).Open("pts");
   WritePoint(w, "xy", c.frame, segment.start);
   WritePoint(w, "xy", c.frame, segment.end);
   w.Close();
   WriteStroke(w);
-  WriteUuid(w, c.uuids, c.path + "/" + token, n);
+  WriteUuid(w, uuids, n);
   w.Close();
 }
 
@@ -323,19 +349,20 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
   const std::vector<SheetPin> pins =
       SheetPins(sheet, c.table.placed[s], c.table, c.index, c.strings);
   const SheetConnections connections = ConnectSheet(sheet, pins, c.index.globalNets);
+  const SheetUuids uuids(c);
   std::uint64_t n = 0;
   for (const auto& junction : connections.junctions) {
     w.Open("junction");
     WritePoint(w, "at", c.frame, junction);
     w.ListNumber("diameter", 0).Open("color").Int(0).Int(0).Int(0).Int(0).Close();
-    WriteUuid(w, c.uuids, c.path + "/junction", n++);
+    WriteUuid(w, uuids.junction, n++);
     w.Close();
   }
   n = 0;
   for (const auto& p : sheet.noConnects) {
     w.Open("no_connect");
     WritePoint(w, "at", c.frame, p);
-    WriteUuid(w, c.uuids, c.path + "/no_connect", n++);
+    WriteUuid(w, uuids.noConnect, n++);
     w.Close();
   }
   n = 0;
@@ -345,7 +372,7 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
     w.ListXY("size", Mm(entry.busEnd.x - entry.wireEnd.x), -Mm(entry.busEnd.y - entry.wireEnd.y),
              kDecimals);
     WriteStroke(w);
-    WriteUuid(w, c.uuids, c.path + "/bus_entry", n++);
+    WriteUuid(w, uuids.busEntry, n++);
     w.Close();
   }
   for (const auto& entry : sheet.busEntries) {
@@ -363,24 +390,24 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
     w.ListXY("at", c.frame.X(entry.at.x) - dx, c.frame.Y(entry.at.y) - dy, kDecimals);
     w.ListXY("size", dx, dy, kDecimals);
     WriteStroke(w);
-    WriteUuid(w, c.uuids, c.path + "/bus_entry", n++);
+    WriteUuid(w, uuids.busEntry, n++);
     w.Close();
   }
   n = 0;
-  for (const auto& wire : connections.wires) WriteSegment(w, c, "wire", wire.segment, n++);
+  for (const auto& wire : connections.wires) WriteSegment(w, c, "wire", wire.segment, uuids.wire, n++);
   n = 0;
   for (const auto& bus : sheet.buses) {
-    if (bus.segment.start != bus.segment.end) WriteSegment(w, c, "bus", bus.segment, n++);
+    if (bus.segment.start != bus.segment.end) WriteSegment(w, c, "bus", bus.segment, uuids.bus, n++);
   }
   std::uint64_t graphic = 0;
   WriteGraphics(w, sheet.graphics, c.frame, c.strings, false,
-                [&](SExprWriter& out) { WriteUuid(out, c.uuids, c.path + "/graphic", graphic++); });
+                [&](SExprWriter& out) { WriteUuid(out, uuids.graphic, graphic++); });
   n = 0;
-  for (const auto& label : connections.labels) WriteLabel(w, c, label, n++);
+  for (const auto& label : connections.labels) WriteLabel(w, c, label, uuids.label, n++);
   n = 0;
-  for (const auto& port : sheet.ports) WritePort(w, c, port, n++);
+  for (const auto& port : sheet.ports) WritePort(w, c, port, uuids.port, n++);
   for (std::size_t i = 0; i < sheet.symbols.size(); ++i) {
-    WritePlacedSymbol(w, c, sheet.symbols[i], c.table.placed[s][i], i);
+    WritePlacedSymbol(w, c, sheet.symbols[i], c.table.placed[s][i], uuids.symbol, i);
   }
 }
 
