@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace velmora::kicad::schematic {
 
@@ -29,6 +30,7 @@ bool Inside(const design::Segment& s, design::Point p) {
 
 class UnionFind {
  public:
+  void Reserve(std::size_t n) { mParent.reserve(n); }
   std::size_t Add() {
     mParent.push_back(mParent.size());
     return mParent.size() - 1;
@@ -50,10 +52,13 @@ bool OnSegment(const design::Segment& s, design::Point p) {
   return p == s.start || p == s.end || Inside(s, p);
 }
 
-// The sheet's wires with every end on a bus pulled back from it by an entry
-// of 100 mils (half the wire when it is shorter), written to out.busEntries.
-std::vector<design::Wire> StopAtBuses(const design::Sheet& sheet, SheetConnections& out) {
-  std::vector<design::Wire> wires = sheet.wires;
+// The segments of the sheet's wires with every end on a bus pulled back from
+// it by an entry of 100 mils (half the wire when it is shorter), written to
+// out.busEntries.
+std::vector<design::Segment> StopAtBuses(const design::Sheet& sheet, SheetConnections& out) {
+  std::vector<design::Segment> wires;
+  wires.reserve(sheet.wires.size());
+  for (const auto& wire : sheet.wires) wires.push_back(wire.segment);
   if (sheet.buses.empty()) return wires;
   // Buses by the line they run along, so that each wire end meets only its own.
   std::unordered_map<std::int32_t, std::vector<const design::Segment*>> byX, byY;
@@ -76,13 +81,12 @@ std::vector<design::Wire> StopAtBuses(const design::Sheet& sheet, SheetConnectio
     const auto it = map.find(key);
     return it == map.end() ? nullptr : &it->second;
   };
-  for (auto& wire : wires) {
-    for (design::Point* end : {&wire.segment.start, &wire.segment.end}) {
+  for (auto& segment : wires) {
+    for (design::Point* end : {&segment.start, &segment.end}) {
       const bool onBus =
           onAny(find(byX, end->x), *end) || onAny(find(byY, end->y), *end) || onAny(&slanted, *end);
       if (!onBus) continue;
-      const design::Point other =
-          end == &wire.segment.start ? wire.segment.end : wire.segment.start;
+      const design::Point other = end == &segment.start ? segment.end : segment.start;
       const double dx = other.x - end->x;
       const double dy = other.y - end->y;
       const double length = std::hypot(dx, dy);
@@ -99,13 +103,18 @@ std::vector<design::Wire> StopAtBuses(const design::Sheet& sheet, SheetConnectio
 }
 
 // firstPiece[i]: the first written piece of wires[i] (none for a wire of no length).
-void SplitWires(const design::Sheet& sheet, const std::vector<design::Wire>& wires,
+// wires: the segments of sheet.wires, in their order.
+void SplitWires(const design::Sheet& sheet, const std::vector<design::Segment>& wires,
                 const std::vector<SheetPin>& pins, SheetConnections& out,
                 std::vector<std::size_t>& firstPiece) {
   PointsByNet points;
-  for (const auto& wire : wires) {
-    points[wire.net].push_back(wire.segment.start);
-    points[wire.net].push_back(wire.segment.end);
+  // The points of each wire's net (the map's nodes stay where they are).
+  std::vector<std::vector<design::Point>*> pointsOf(wires.size());
+  for (std::size_t i = 0; i < wires.size(); ++i) {
+    std::vector<design::Point>& list = points[sheet.wires[i].net];
+    list.push_back(wires[i].start);
+    list.push_back(wires[i].end);
+    pointsOf[i] = &list;
   }
   for (const auto& pin : pins) {
     if (!pin.net.empty()) points[pin.net].push_back(pin.at);
@@ -125,17 +134,19 @@ void SplitWires(const design::Sheet& sheet, const std::vector<design::Wire>& wir
     list.erase(std::unique(list.begin(), list.end()), list.end());
   }
 
-  std::unordered_map<std::uint64_t, bool> junctionAt;
+  std::unordered_set<std::uint64_t> junctionAt;
+  junctionAt.reserve(sheet.junctions.size() + wires.size() / 2);
   // The file's junctions (and the reconstructed ones), each point once.
   for (const auto& junction : sheet.junctions) {
-    bool& seen = junctionAt[Key(junction.at)];
-    if (!seen) out.junctions.push_back(junction.at);
-    seen = true;
+    if (junctionAt.insert(Key(junction.at)).second) out.junctions.push_back(junction.at);
   }
 
   std::vector<design::Point> cuts;
-  for (const auto& wire : wires) {
-    const design::Segment& s = wire.segment;
+  firstPiece.reserve(wires.size());
+  out.wires.reserve(wires.size() + wires.size() / 4);
+  for (std::size_t w = 0; w < wires.size(); ++w) {
+    const design::Segment& s = wires[w];
+    const std::string_view net = sheet.wires[w].net;
     firstPiece.push_back(out.wires.size());
     if (s.start == s.end) {
       firstPiece.back() = SIZE_MAX;
@@ -145,7 +156,7 @@ void SplitWires(const design::Sheet& sheet, const std::vector<design::Wire>& wir
     const auto consider = [&](design::Point p) {
       if (Inside(s, p)) cuts.push_back(p);
     };
-    const auto& list = points[wire.net];
+    const auto& list = *pointsOf[w];
     if (s.start.x == s.end.x || s.start.y == s.end.y) {
       // Sorted by x, then y: only the points within the segment's x range.
       const std::int32_t lo = std::min(s.start.x, s.end.x);
@@ -158,7 +169,7 @@ void SplitWires(const design::Sheet& sheet, const std::vector<design::Wire>& wir
     }
     for (const auto& p : anyNet) consider(p);
     if (cuts.empty()) {
-      out.wires.push_back({s, wire.net});
+      out.wires.push_back({s, net});
       continue;
     }
     const auto along = [&](design::Point p) {
@@ -170,14 +181,11 @@ void SplitWires(const design::Sheet& sheet, const std::vector<design::Wire>& wir
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     design::Point from = s.start;
     for (const auto& cut : cuts) {
-      out.wires.push_back({{from, cut, s.width}, wire.net});
+      out.wires.push_back({{from, cut, s.width}, net});
       from = cut;
-      if (!junctionAt[Key(cut)]) {
-        junctionAt[Key(cut)] = true;
-        out.junctions.push_back(cut);
-      }
+      if (junctionAt.insert(Key(cut)).second) out.junctions.push_back(cut);
     }
-    out.wires.push_back({{from, s.end, s.width}, wire.net});
+    out.wires.push_back({{from, s.end, s.width}, net});
   }
 }
 
@@ -199,12 +207,14 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
                               const std::unordered_set<std::string>& globalNets) {
   SheetConnections out;
   std::vector<std::size_t> firstPiece;
-  const std::vector<design::Wire> wires = StopAtBuses(sheet, out);
+  const std::vector<design::Segment> wires = StopAtBuses(sheet, out);
   SplitWires(sheet, wires, pins, out, firstPiece);
 
   // Items: wires, pins, ports, shown labels; joined where their points meet.
   UnionFind groups;
+  groups.Reserve(out.wires.size() + pins.size() + sheet.ports.size());
   std::unordered_map<std::uint64_t, std::size_t> atPoint;
+  atPoint.reserve(2 * out.wires.size() + pins.size() + sheet.ports.size());
   const auto joinAt = [&](design::Point p, std::size_t item) {
     const auto [it, added] = atPoint.emplace(Key(p), item);
     if (!added) groups.Join(item, it->second);
@@ -223,44 +233,43 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
   // Shown net names become labels on their wires.
   std::vector<std::size_t> labelGroupItem;
   for (std::size_t i = 0; i < wires.size(); ++i) {
-    const design::Wire& wire = wires[i];
+    const design::Wire& wire = sheet.wires[i];
     if (firstPiece[i] == SIZE_MAX || !wire.showName || wire.net.empty()) continue;
     NetLabel label;
-    label.at = OnWire(wire.segment, wire.label.at);
+    label.at = OnWire(wires[i], wire.label.at);
     label.net = wire.net;
-    label.shown = &sheet.wires[i].label;
-    label.vertical = wire.segment.start.x == wire.segment.end.x;
+    label.shown = &wire.label;
+    label.vertical = wires[i].start.x == wires[i].end.x;
     out.labels.push_back(label);
     labelGroupItem.push_back(wireBase + firstPiece[i]);
   }
 
-  // The names each group carries already, and the items of each net.
-  struct GroupNames {
-    std::unordered_set<std::string> local;
-    std::unordered_set<std::string> global;
-  };
-  std::unordered_map<std::size_t, GroupNames> names;
-  for (std::size_t i = 0; i < out.labels.size(); ++i) {
-    names[groups.Find(labelGroupItem[i])].local.insert(out.labels[i].net);
-  }
-  for (std::size_t i = 0; i < sheet.ports.size(); ++i) {
-    names[groups.Find(portBase + i)].global.insert(sheet.ports[i].net);
-  }
-  // For each net, its groups in first-seen order with a point to label each.
+  // For each net in first-seen order, its groups in first-seen order with a
+  // point to label each.
   struct NetGroups {
+    std::string_view net;
     std::vector<std::pair<std::size_t, design::Point>> groups;
   };
-  std::unordered_map<std::string_view, NetGroups> nets;
-  std::vector<std::string_view> netOrder;
+  std::vector<NetGroups> nets;
+  std::unordered_map<std::string_view, std::size_t> netIndex;
+  // The pieces of one wire view the same text: its net is looked up once.
+  std::string_view lastNet;
+  std::size_t lastIndex = 0;
   const auto note = [&](std::string_view net, std::size_t item, design::Point at) {
     if (net.empty()) return;
-    auto [it, added] = nets.try_emplace(net);
-    if (added) netOrder.push_back(net);
-    const std::size_t group = groups.Find(item);
-    for (const auto& [g, p] : it->second.groups) {
-      if (g == group) return;
+    if (net.data() != lastNet.data() || net.size() != lastNet.size()) {
+      const auto [it, added] = netIndex.try_emplace(net, nets.size());
+      if (added) nets.push_back({net, {}});
+      lastNet = net;
+      lastIndex = it->second;
     }
-    it->second.groups.emplace_back(group, at);
+    auto& found = nets[lastIndex].groups;
+    const std::size_t group = groups.Find(item);
+    // The group met last is the likeliest to be met again.
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+      if (it->first == group) return;
+    }
+    found.emplace_back(group, at);
   };
   for (std::size_t i = 0; i < out.wires.size(); ++i) {
     note(out.wires[i].net, wireBase + i, out.wires[i].segment.start);
@@ -269,20 +278,38 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
   for (std::size_t i = 0; i < sheet.ports.size(); ++i) {
     note(sheet.ports[i].net, portBase + i, sheet.ports[i].at);
   }
-  for (const std::string_view net : netOrder) {
-    const NetGroups& found = nets[net];
-    const bool global = globalNets.count(std::string(net)) != 0;
+
+  // The names each group carries already: a group and a net index in one key.
+  const auto groupNet = [](std::size_t group, std::size_t net) {
+    return (static_cast<std::uint64_t>(group) << 32) | static_cast<std::uint32_t>(net);
+  };
+  std::unordered_set<std::uint64_t> localNamed;
+  std::unordered_set<std::uint64_t> globalNamed;
+  const auto name = [&](std::unordered_set<std::uint64_t>& named, std::string_view net,
+                        std::size_t item) {
+    const auto it = netIndex.find(net);
+    if (it != netIndex.end()) named.insert(groupNet(groups.Find(item), it->second));
+  };
+  for (std::size_t i = 0; i < out.labels.size(); ++i) {
+    name(localNamed, out.labels[i].net, labelGroupItem[i]);
+  }
+  for (std::size_t i = 0; i < sheet.ports.size(); ++i) {
+    name(globalNamed, sheet.ports[i].net, portBase + i);
+  }
+
+  for (std::size_t n = 0; n < nets.size(); ++n) {
+    const NetGroups& found = nets[n];
+    const bool global = globalNets.count(std::string(found.net)) != 0;
     if (!global && found.groups.size() < 2) continue;
     for (const auto& [group, at] : found.groups) {
-      const GroupNames& has = names[group];
-      const std::string key(net);
-      const bool named = has.global.count(key) != 0 || (!global && has.local.count(key) != 0);
+      const std::uint64_t key = groupNet(group, n);
+      const bool named = globalNamed.count(key) != 0 || (!global && localNamed.count(key) != 0);
       if (named) continue;
       NetLabel label;
       label.at = at;
-      label.net = std::string(net);
+      label.net = found.net;
       label.global = global;
-      out.labels.push_back(std::move(label));
+      out.labels.push_back(label);
     }
   }
   return out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -18,14 +19,15 @@ struct SheetPin {
   bool power = false;  // the pin of a power symbol
 };
 
+// The nets of wires and labels are views of the sheet's and the pins' own.
 struct NetWire {
   design::Segment segment;
-  std::string net;
+  std::string_view net;
 };
 
 struct NetLabel {
   design::Point at;
-  std::string net;
+  std::string_view net;
   bool global = false;
   // For a label where P-CAD shows the net name: the shown text's placement.
   const design::Text* shown = nullptr;
@@ -58,6 +60,7 @@ struct SheetConnections {
 
 // pins: the connection points of the sheet's placed symbols; globalNets:
 // the nets that items of more than one sheet carry, and those with ports.
+// The result views the nets of sheet and pins, which must outlive it.
 SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<SheetPin>& pins,
                               const std::unordered_set<std::string>& globalNets);
 
