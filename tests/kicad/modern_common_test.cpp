@@ -87,6 +87,9 @@ TEST(KiCadNumber, IntegerPathMatchesTheGeneralFormattingAtEdges) {
     cases.push_back({static_cast<double>(units) * 0.00254, 6});
     cases.push_back({static_cast<double>(units) / 3.0 * 0.00254, 6});
     cases.push_back({static_cast<double>(units) / 7.0, 4});
+    // and as the schematic writers compute them from mils.
+    cases.push_back({static_cast<double>(units) * 0.0254, 4});
+    cases.push_back({static_cast<double>(units) * 3.3 * 0.0254, 4});
   }
   for (const auto& [value, decimals] : cases) {
     EXPECT_EQ(FormatNumber(value, decimals), ReferenceNumber(value, decimals))

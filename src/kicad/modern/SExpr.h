@@ -245,6 +245,8 @@ class SExprWriter {
   static constexpr std::size_t kNumberRoom = 64;
 
  private:
+  // WriteDecimalAt for 4 decimals.
+  static char* WriteDecimal4At(char* at, std::int64_t scaled);
   // At least n characters of room at the cursor.
   char* Room(std::size_t n) {
     if (static_cast<std::size_t>(mEnd - mAt) < n) Spill(n);
@@ -361,6 +363,7 @@ inline char* SExprWriter::WriteDecimal(char* end, std::int64_t scaled, int decim
 
 inline char* SExprWriter::WriteDecimalAt(char* at, std::int64_t scaled, int decimals) {
   static constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000};
+  if (decimals == 4) return WriteDecimal4At(at, scaled);
   if (decimals != 5) {
     char buffer[kDecimalRoom];
     char* const end = buffer + sizeof buffer;
@@ -389,6 +392,29 @@ inline char* SExprWriter::WriteDecimalAt(char* at, std::int64_t scaled, int deci
     at[4] = sexpr_detail::kDigitPairs[2 * (low % 100)];
     at[5] = sexpr_detail::kDigitPairs[2 * (low % 100) + 1];
     at += 6;
+    while (at[-1] == '0') --at;
+  }
+  return at;
+}
+
+inline char* SExprWriter::WriteDecimal4At(char* at, std::int64_t scaled) {
+  // Every schematic length (0.1 um): as the 5-decimal form, with a constant divisor.
+  const std::uint64_t magnitude =
+      scaled < 0 ? ~static_cast<std::uint64_t>(scaled) + 1 : static_cast<std::uint64_t>(scaled);
+  const std::uint64_t whole = magnitude / 10000;
+  const auto fraction = static_cast<unsigned>(magnitude % 10000);
+  if (scaled < 0) *at++ = '-';
+  int digits = 1;
+  for (std::uint64_t rest = whole; rest >= 10; rest /= 10) ++digits;
+  at += digits;
+  sexpr_detail::WriteDigits(at, whole);
+  if (fraction != 0) {
+    at[0] = '.';
+    at[1] = sexpr_detail::kDigitPairs[2 * (fraction / 100)];
+    at[2] = sexpr_detail::kDigitPairs[2 * (fraction / 100) + 1];
+    at[3] = sexpr_detail::kDigitPairs[2 * (fraction % 100)];
+    at[4] = sexpr_detail::kDigitPairs[2 * (fraction % 100) + 1];
+    at += 5;
     while (at[-1] == '0') --at;
   }
   return at;
