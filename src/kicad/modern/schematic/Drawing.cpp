@@ -85,8 +85,9 @@ TextPlacement PlacementOf(std::int32_t rotationTenths, std::string_view justify)
 
 void WriteEffects(SExprWriter& w, std::int32_t heightMils, const TextPlacement& placement,
                   bool hidden) {
-  const double size = heightMils > 0 ? Mm(heightMils) : 1.27;
-  w.Open("effects").Open("font").ListXY("size", size, size, kDecimals).Close();
+  // Whole mils are whole 0.1 um: written exactly, as Number would round Mm(heightMils).
+  const std::int64_t size = heightMils > 0 ? std::int64_t{heightMils} * 254 : 12700;
+  w.Open("effects").Open("font").ListFixed("size", {{size, kDecimals}, {size, kDecimals}}).Close();
   if (!placement.horizontal.empty() || !placement.vertical.empty()) {
     w.Open("justify");
     if (!placement.horizontal.empty()) w.Symbol(placement.horizontal);
@@ -103,8 +104,8 @@ void WriteGraphics(SExprWriter& w, const design::Graphics& graphics, const Frame
   for (const auto& line : graphics.lines) {
     if (line.start == line.end) continue;
     w.Open("polyline").Open("pts");
-    WriteXY(w, "xy", frame, line.start.x, line.start.y);
-    WriteXY(w, "xy", frame, line.end.x, line.end.y);
+    frame.WritePoint(w, "xy", line.start);
+    frame.WritePoint(w, "xy", line.end);
     w.Close();
     WriteStroke(w, line.width);
     // A sheet's polyline takes no fill.
@@ -116,9 +117,9 @@ void WriteGraphics(SExprWriter& w, const design::Graphics& graphics, const Frame
   for (const auto& polygon : graphics.polygons) {
     if (polygon.points.size() < 2) continue;
     w.Open("polyline").Open("pts");
-    for (const auto& p : polygon.points) WriteXY(w, "xy", frame, p.x, p.y);
+    for (const auto& p : polygon.points) frame.WritePoint(w, "xy", p);
     if (!(polygon.points.front() == polygon.points.back())) {
-      WriteXY(w, "xy", frame, polygon.points.front().x, polygon.points.front().y);
+      frame.WritePoint(w, "xy", polygon.points.front());
     }
     w.Close();
     WriteStroke(w, 0);

@@ -17,6 +17,17 @@ struct Frame {
   bool sheet = false;
   double X(double x) const { return Mm(x); }
   double Y(double y) const { return sheet ? Mm(top - y) : Mm(y); }
+  // "(token x y)" of a point in whole mils: exactly the digits ListXY writes
+  // for X and Y with kDecimals, without rounding doubles (a mil is 254 units
+  // of 0.1 um), when the page's top is whole mils.
+  void WritePoint(SExprWriter& w, std::string_view token, design::Point p) const {
+    if (top != std::floor(top) || !(std::fabs(top) < 0x1p31)) {
+      w.ListXY(token, X(p.x), Y(p.y), kDecimals);
+      return;
+    }
+    const std::int64_t y = sheet ? static_cast<std::int64_t>(top) - p.y : p.y;
+    w.ListFixed(token, {{std::int64_t{p.x} * 254, kDecimals}, {y * 254, kDecimals}});
+  }
 };
 
 // A text's angle as KiCad keeps readable texts (0 or 90 degrees) with the

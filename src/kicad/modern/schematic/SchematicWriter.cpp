@@ -151,7 +151,7 @@ void WriteStroke(SExprWriter& w) {
 }
 
 void WritePoint(SExprWriter& w, const char* token, const Frame& f, design::Point p) {
-  w.ListXY(token, f.X(p.x), f.Y(p.y), kDecimals);
+  f.WritePoint(w, token, p);
 }
 
 const char* PortShape(std::string_view type) {
@@ -394,10 +394,14 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
     w.Close();
   }
   n = 0;
-  for (const auto& wire : connections.wires) WriteSegment(w, c, "wire", wire.segment, uuids.wire, n++);
+  for (const auto& wire : connections.wires) {
+    WriteSegment(w, c, "wire", wire.segment, uuids.wire, n++);
+  }
   n = 0;
   for (const auto& bus : sheet.buses) {
-    if (bus.segment.start != bus.segment.end) WriteSegment(w, c, "bus", bus.segment, uuids.bus, n++);
+    if (bus.segment.start != bus.segment.end) {
+      WriteSegment(w, c, "bus", bus.segment, uuids.bus, n++);
+    }
   }
   std::uint64_t graphic = 0;
   WriteGraphics(w, sheet.graphics, c.frame, c.strings, false,
