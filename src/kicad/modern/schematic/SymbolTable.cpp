@@ -18,6 +18,28 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
+// text in lower case, in buffer when it fits (P-CAD's type and edge names
+// always do: no allocation per pin), else in spill.
+std::string_view LowerIn(std::string_view text, char (&buffer)[32], std::string& spill) {
+  if (text.size() > sizeof buffer) {
+    spill = Lower(text);
+    return spill;
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    buffer[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+  }
+  return {buffer, text.size()};
+}
+
+// Whether text equals lower, ignoring the case of text.
+bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i]) return false;
+  }
+  return true;
+}
+
 // Symbol definitions by name, and by originalName where no definition has that name.
 class DefinitionIndex {
  public:
@@ -123,16 +145,16 @@ LibSymbol FromComponent(const design::Component& component, const DefinitionInde
   symbol.reference = strings(component.refDesPrefix.empty() ? "U" : component.refDesPrefix);
   symbol.value = strings(component.originalName);
   symbol.footprint = strings(component.patternName);
-  symbol.power = Lower(component.compType) == "power";
+  symbol.power = EqualsIgnoringCase(component.compType, "power");
   AddAttributes(symbol, component.attributes, strings);
-  const std::string where = "library/compDef \"" + component.name + "\"";
+  const auto where = [&] { return "library/compDef \"" + component.name + "\""; };
   if (component.numParts < 1) {
-    diagnostics.Warning(where + ": no parts; written as a symbol of one undrawn unit");
+    diagnostics.Warning(where() + ": no parts; written as a symbol of one undrawn unit");
   }
   // More parts than any package has pins is a broken header, not a design.
   constexpr std::int32_t kMostParts = 4096;
   if (component.numParts > kMostParts) {
-    diagnostics.Warning(where + ": " + std::to_string(component.numParts) +
+    diagnostics.Warning(where() + ": " + std::to_string(component.numParts) +
                         " parts; only the first " + std::to_string(kMostParts) + " are written");
   }
   const std::size_t units =
@@ -143,7 +165,7 @@ LibSymbol FromComponent(const design::Component& component, const DefinitionInde
     if (u < component.symbolNames.size() && !component.symbolNames[u].empty()) {
       symbol.units[u].drawing = definitions.Find(component.symbolNames[u]);
       if (!symbol.units[u].drawing) {
-        diagnostics.Warning(where + ": part " + std::to_string(u + 1) + ": symbol definition \"" +
+        diagnostics.Warning(where() + ": part " + std::to_string(u + 1) + ": symbol definition \"" +
                             component.symbolNames[u] + "\" not found; the part is not drawn");
       }
     }
@@ -221,14 +243,16 @@ LibSymbol FromDefinition(const design::SymbolDefinition& def, Transcoder& string
 }  // namespace
 
 const char* PinTypeOf(std::string_view pcadType) {
-  const std::string type = Lower(pcadType);
+  char buffer[32];
+  std::string spill;
+  const std::string_view type = LowerIn(pcadType, buffer, spill);
   if (type == "input") return "input";
   if (type == "output") return "output";
   if (type == "bidirectional") return "bidirectional";
   if (type == "power") return "power_in";
   if (type == "passive" || type == "pasive" || type.rfind("passive", 0) == 0) return "passive";
-  if (type.find("3") != std::string::npos || type.find("tri") != std::string::npos ||
-      type.find("three") != std::string::npos) {
+  if (type.find('3') != std::string_view::npos || type.find("tri") != std::string_view::npos ||
+      type.find("three") != std::string_view::npos) {
     return "tri_state";
   }
   if (type == "openl" || type == "open-l" || type == "open_l" || type == "opencollector") {
@@ -241,8 +265,8 @@ const char* PinTypeOf(std::string_view pcadType) {
 }
 
 const char* PinStyleOf(std::string_view outsideEdge, std::string_view insideEdge) {
-  const bool dot = Lower(outsideEdge) == "dot";
-  const bool clock = Lower(insideEdge) == "clock";
+  const bool dot = EqualsIgnoringCase(outsideEdge, "dot");
+  const bool clock = EqualsIgnoringCase(insideEdge, "clock");
   if (dot && clock) return "inverted_clock";
   if (dot) return "inverted";
   if (clock) return "clock";
@@ -288,9 +312,10 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
     byComponent.emplace(component.name, table.symbols.size());
     byComponent.emplace(component.originalName, table.symbols.size());
     componentOf[table.symbols.size()] = ci;
-    table.symbols.push_back(symbol);
+    const std::size_t first = table.symbols.size();
+    table.symbols.push_back(std::move(symbol));
     for (const auto& alias : component.aliases) {
-      LibSymbol copy = symbol;
+      LibSymbol copy = table.symbols[first];
       copy.name = names.Take(SymbolNameOf(strings(alias)));
       copy.value = strings(alias);
       table.symbols.push_back(std::move(copy));
