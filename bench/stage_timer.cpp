@@ -257,8 +257,9 @@ int main(int argc, char** argv) {
     ok = ok && Stage("write-kicad", [&] {
            const auto encoding = velmora::kicad::TextEncoding::Choose("auto", "");
            output::OutputBatch batch;
-           app::WriteKiCadSchematicOutputs(design, file, extension, "", encoding, diagnostics,
-                                           batch, [](const std::string&) { return false; });
+           app::WriteKiCadSchematicOutputs(
+               design, file, extension, "", encoding, diagnostics, batch,
+               [](const std::string&) { return false; }, options.threads);
            batch.CommitAll();
          });
     if (options.preview) {

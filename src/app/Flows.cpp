@@ -203,7 +203,8 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
           WriteKiCadSchematicOutputs(
               design, chosenPath, Extension(result.shownPath), options.outputFolder, encoding,
               callbacks.diagnostics, batch,
-              [&batch](const std::string& path) { return WriteProjectFileIfAbsent(batch, path); });
+              [&batch](const std::string& path) { return WriteProjectFileIfAbsent(batch, path); },
+              options.threads);
         }
       }
     } catch (const pcad::Error& e) {

@@ -40,7 +40,7 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
     const schematic::design::Design& design, const std::string& chosenPath,
     std::string_view extension, std::string_view outputFolder, const kicad::TextEncoding& encoding,
     pcad::Diagnostics& diagnostics, output::OutputBatch& batch,
-    const std::function<bool(const std::string&)>& writeProjectIfAbsent) {
+    const std::function<bool(const std::string&)>& writeProjectIfAbsent, unsigned threads) {
   std::vector<std::string> written;
   if (extension != ".SCH" && extension != ".LIA") return written;
   const std::string name = DesignName(chosenPath);
@@ -71,8 +71,9 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
   const std::string libraryPath = OutputPath(chosenPath, ".kicad_sym", outputFolder);
   kicad::schematic::Transcoder strings(encoding);
   output::ChunkedTextFile library(batch, libraryPath);
-  kicad::schematic::WriteSymbolLibrary(table, !design.isSchematic, name, strings,
-                                       [&library](std::string_view text) { library.Put(text); });
+  kicad::schematic::WriteSymbolLibrary(
+      table, !design.isSchematic, name, strings,
+      [&library](std::string_view text) { library.Put(text); }, threads);
   library.Commit();
   if (strings.Lossy() || symbolStrings.Lossy()) {
     WarnIfLossy(strings.Lossy() ? strings : symbolStrings, encoding, libraryPath, diagnostics);

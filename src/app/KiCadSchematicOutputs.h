@@ -26,11 +26,12 @@ std::vector<std::string> PlanKiCadSchematicOutputs(const std::string& chosenPath
 // other outputs, and returns them
 // in the order written. writeProjectIfAbsent writes NAME.kicad_pro unless it
 // exists and says whether it wrote. Warns once per file whose texts the
-// encoding could not carry in full.
+// encoding could not carry in full. The files are written on up to threads
+// threads (0: one per core), their bytes the same for any count.
 std::vector<std::string> WriteKiCadSchematicOutputs(
     const schematic::design::Design& design, const std::string& chosenPath,
     std::string_view extension, std::string_view outputFolder, const kicad::TextEncoding& encoding,
     pcad::Diagnostics& diagnostics, output::OutputBatch& batch,
-    const std::function<bool(const std::string&)>& writeProjectIfAbsent);
+    const std::function<bool(const std::string&)>& writeProjectIfAbsent, unsigned threads = 1);
 
 }  // namespace velmora::app

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "kicad/modern/PieceWriter.h"
 #include "kicad/modern/SExpr.h"
 #include "kicad/modern/TextEncoding.h"
 #include "kicad/modern/Uuid.h"
@@ -207,6 +209,60 @@ TEST(SExprWriter, ItemsLargerThanItsBufferComeOutWhole) {
   expected += " " + token + ")(" + token + " 1)\n";
   EXPECT_EQ(pieces, expected);
   EXPECT_GT(handed, 1);
+}
+
+TEST(WriteInPieces, SameTextOnAnyThreadCount) {
+  // Items of nested lists, leaves and long strings, under a list that holds
+  // only leaves before them or none at all, for counts around a run's size.
+  const auto item = [](SExprWriter& w, std::size_t i) {
+    if (i % 3 == 0) {
+      w.List("leaf", "yes");
+      return;
+    }
+    w.Open("item").Int(static_cast<std::int64_t>(i)).Open("sub");
+    w.ListString("text", std::string(i % 5 == 0 ? 70000 : 3, 'a' + static_cast<char>(i % 26)));
+    w.Close().Close();
+  };
+  const auto text = [&](std::size_t count, unsigned threads, bool leafFirst) {
+    std::string out;
+    SExprWriter w(out);
+    w.Open("file");
+    if (leafFirst) w.Symbol("bare");
+    w.Open("inner");
+    WriteInPieces(w, count, threads, [&](SExprWriter& piece, std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) item(piece, i);
+    });
+    w.Close().Close();
+    w.Finish();
+    return out;
+  };
+  for (const std::size_t count : {0, 1, 255, 256, 257, 5000}) {
+    for (const bool leafFirst : {false, true}) {
+      const std::string one = text(count, 1, leafFirst);
+      EXPECT_EQ(text(count, 4, leafFirst), one) << count;
+      EXPECT_EQ(text(count, 0, leafFirst), one) << count;
+    }
+  }
+  EXPECT_NE(text(2, 4, false).find("\n\t\t(leaf yes)\n\t\t(item 1\n\t\t\t(sub"), std::string::npos);
+}
+
+TEST(WriteInPieces, ARunsFailureReachesTheCaller) {
+  std::string out;
+  SExprWriter w(out);
+  w.Open("file");
+  const auto write = [](SExprWriter& piece, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      if (i == 3000) throw std::runtime_error("item 3000");
+      piece.List("leaf", "yes");
+    }
+  };
+  for (const unsigned threads : {1u, 4u}) {
+    EXPECT_THROW(WriteInPieces(w, 5000, threads, write), std::runtime_error) << threads;
+  }
+  // A run that leaves a list open is an error of the writer, not a text.
+  EXPECT_THROW(WriteInPieces(w, 5000, 4,
+                             [](SExprWriter& piece, std::size_t, std::size_t) { piece.Open("x"); }),
+               std::logic_error);
 }
 
 TEST(UuidSource, DeterministicWellFormedAndDistinct) {

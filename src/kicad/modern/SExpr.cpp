@@ -88,6 +88,25 @@ void SExprWriter::Finish() {
   Spill(0);
 }
 
+void SExprWriter::FinishPiece() {
+  if (mDepth != mBaseDepth) throw std::logic_error("SExprWriter: unclosed list");
+  Spill(0);
+}
+
+SExprWriter& SExprWriter::Splice(std::string_view lists) {
+  if (lists.empty()) return *this;
+  if (mDepth > 0) mHasChildList |= std::uint64_t{1} << (mDepth - 1);
+  const auto size = static_cast<std::size_t>(mEnd - mBuffer.get());
+  if (lists.size() < size / 2) {
+    mAt = Copy(Room(lists.size()), lists);
+    return *this;
+  }
+  // Longer than the buffer holds well: handed on as it is, after the buffer.
+  Spill(0);
+  mPut(lists);
+  return *this;
+}
+
 char* WriteQuoted(char* at, std::string_view utf8) {
   *at++ = '"';
   // Most strings need no escape: they are copied whole.

@@ -96,6 +96,14 @@ class SExprWriter {
         mBuffer(new char[bufferSize]),
         mAt(mBuffer.get()),
         mEnd(mBuffer.get() + bufferSize) {}
+  // A writer of lists that go inside a list open at depth in another writer,
+  // laid out as that writer would lay them out (see Splice); the text is handed
+  // to put, the rest at FinishPiece.
+  SExprWriter(std::function<void(std::string_view)> put, std::size_t bufferSize, int depth)
+      : SExprWriter(std::move(put), bufferSize) {
+    mDepth = depth;
+    mBaseDepth = depth;
+  }
   SExprWriter(const SExprWriter&) = delete;
   SExprWriter& operator=(const SExprWriter&) = delete;
 
@@ -231,6 +239,11 @@ class SExprWriter {
   // Ends the text with a line feed and appends it all to the string; every
   // list must be closed.
   void Finish();
+  // Hands on the rest of a piece's text; every list it opened must be closed.
+  void FinishPiece();
+  // Whole lists that a piece writer begun at this writer's depth wrote, put at
+  // the cursor as if written here.
+  SExprWriter& Splice(std::string_view lists);
 
   // Room for the sign, 20 digits, '.', 18 decimals and a leading space.
   static constexpr std::size_t kDecimalRoom = 48;
@@ -290,6 +303,8 @@ class SExprWriter {
   [[noreturn]] static void CloseWithoutOpen();
 
   std::function<void(std::string_view)> mPut;
+  // The depth a piece writer began at (0 for a whole file).
+  int mBaseDepth = 0;
   std::unique_ptr<char[]> mBuffer;
   char* mAt;
   char* mEnd;

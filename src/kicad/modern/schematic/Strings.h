@@ -28,6 +28,9 @@ class Transcoder {
     return text;
   }
   bool Lossy() const { return mLossy; }
+  const TextEncoding& Encoding() const { return mEncoding; }
+  // Takes on the loss of a transcoder of the same encoding that wrote part of the same file.
+  void Absorb(const Transcoder& part) { mLossy = mLossy || part.mLossy; }
 
  private:
   const TextEncoding& mEncoding;

@@ -1,5 +1,8 @@
 #include "kicad/modern/schematic/SymbolLibraryWriter.h"
 
+#include <mutex>
+
+#include "kicad/modern/PieceWriter.h"
 #include "kicad/modern/SExpr.h"
 #include "kicad/modern/schematic/SymbolWriter.h"
 
@@ -12,14 +15,23 @@ void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::stri
 }
 
 void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::string_view libraryName,
-                        Transcoder& strings, const std::function<void(std::string_view)>& put) {
+                        Transcoder& strings, const std::function<void(std::string_view)>& put,
+                        unsigned threads) {
   SExprWriter w(put, std::size_t{1} << 20);
   w.Open("kicad_symbol_lib").ListInt("version", 20231120).ListString("generator", "velmora");
   w.ListString("generator_version", "8.0");
-  for (const LibSymbol& symbol : table.symbols) {
-    if (componentsOnly && !symbol.fromComponent) continue;
-    WriteLibSymbol(w, symbol, symbol.name, libraryName, strings);
-  }
+  std::mutex lossLock;
+  WriteInPieces(w, table.symbols.size(), threads,
+                [&](SExprWriter& out, std::size_t begin, std::size_t end) {
+                  Transcoder part(strings.Encoding());
+                  for (std::size_t i = begin; i < end; ++i) {
+                    const LibSymbol& symbol = table.symbols[i];
+                    if (componentsOnly && !symbol.fromComponent) continue;
+                    WriteLibSymbol(out, symbol, symbol.name, libraryName, part);
+                  }
+                  const std::lock_guard<std::mutex> lock(lossLock);
+                  strings.Absorb(part);
+                });
   w.Close();
   w.Finish();
 }

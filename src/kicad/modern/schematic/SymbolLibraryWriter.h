@@ -10,9 +10,12 @@ namespace velmora::kicad::schematic {
 
 // Writes a whole (kicad_symbol_lib ...) file holding the table's symbols (for
 // a library input only those of its components and aliases), handed to put in
-// pieces of up to about a megabyte; libraryName prefixes the footprints.
+// pieces of up to about a megabyte; libraryName prefixes the footprints. The
+// symbols are written on up to threads threads (0: one per core), the text the
+// same for any count.
 void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::string_view libraryName,
-                        Transcoder& strings, const std::function<void(std::string_view)>& put);
+                        Transcoder& strings, const std::function<void(std::string_view)>& put,
+                        unsigned threads = 1);
 // The same appended to out.
 void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::string_view libraryName,
                         Transcoder& strings, std::string& out);
