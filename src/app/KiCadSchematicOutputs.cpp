@@ -46,7 +46,7 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
   const std::string name = DesignName(chosenPath);
   kicad::schematic::Transcoder symbolStrings(encoding);
   const kicad::schematic::SymbolTable table =
-      kicad::schematic::BuildSymbolTable(design, symbolStrings, diagnostics);
+      kicad::schematic::BuildSymbolTable(design, symbolStrings, diagnostics, threads);
 
   if (extension == ".SCH") {
     const std::string root = OutputPath(chosenPath, ".kicad_sch", outputFolder);

@@ -58,13 +58,15 @@ struct Written {
   bool lossy = false;
 };
 
-Written Write(const design::Design& design, const char* encoding = "CP1252") {
+Written Write(const design::Design& design, const char* encoding = "CP1252", unsigned threads = 1) {
   const TextEncoding enc = TextEncoding::Choose(encoding, "");
   pcad::CollectingDiagnostics diagnostics;
   Transcoder strings(enc);
-  const SymbolTable table = BuildSymbolTable(design, strings, diagnostics);
+  const SymbolTable table = BuildSymbolTable(design, strings, diagnostics, threads);
   Written w;
-  WriteSymbolLibrary(table, !design.isSchematic, "LIB", strings, w.library);
+  WriteSymbolLibrary(
+      table, !design.isSchematic, "LIB", strings,
+      [&w](std::string_view text) { w.library.append(text); }, threads);
   const UuidSource uuids("LIB");
   const SchematicIndex index = IndexSchematic(design, table, strings);
   for (std::size_t i = 0; i < SchematicFileNames(design.sheets.size(), "LIB").size(); ++i) {
@@ -178,6 +180,44 @@ TEST(KiCadSchematicWriter, LossyTextsAreWarnedOncePerFile) {
   EXPECT_NE(r.err.find("TWO_SHEETS-1.kicad_sch: some texts hold bytes that ASCII cannot represent"),
             std::string::npos)
       << r.err;
+}
+
+// Files written on several threads are those written on one, with the same
+// warnings in the same order: a design of many components (some missing their
+// drawing, some of texts the encoding cannot carry) placed on a sheet of many
+// wires, labels and ports.
+TEST(KiCadSchematicWriter, SameFilesOnAnyThreadCount) {
+  design::Design d;
+  d.isSchematic = true;
+  d.symbolDefinitions.push_back(Box("S", 2));
+  d.sheets.emplace_back();
+  design::Sheet& sheet = d.sheets[0];
+  for (int i = 0; i < 700; ++i) {
+    const std::string name = (i % 97 == 0 ? "\x81" : "C") + std::to_string(i);
+    d.components.push_back(ComponentOf(name, 2, i % 50 == 7 ? "MISSING" : "S"));
+    const std::string ref = "U" + std::to_string(i);
+    d.instances.push_back({ref, name + "_1", name, "", ""});
+    const std::int32_t x = 1000 * (i % 40);
+    const std::int32_t y = 1000 * (i / 40);
+    sheet.symbols.push_back({"S", ref, 1 + i % 2, {x, y}, 900 * (i % 4), i % 3 == 0, {}});
+    design::Wire wire;
+    wire.segment = {{x, y - 100}, {x + 600, y - 100}, 10};
+    wire.net = "N" + std::to_string(i % 300);
+    wire.showName = i % 5 == 0;
+    sheet.wires.push_back(wire);
+    if (i % 7 == 0) sheet.ports.push_back({{x + 600, y - 100}, wire.net, "NoAngle_Sgl_Horz", 0});
+    if (i % 11 == 0) sheet.junctions.push_back({{x + 300, y - 100}, wire.net});
+  }
+  const Written one = Write(d, "CP1252", 1);
+  ASSERT_GT(one.warnings.size(), 10u);
+  ASSERT_TRUE(one.lossy);
+  for (const unsigned threads : {4u, 0u}) {
+    const Written several = Write(d, "CP1252", threads);
+    EXPECT_EQ(several.library, one.library) << threads;
+    EXPECT_EQ(several.sheets, one.sheets) << threads;
+    EXPECT_EQ(several.warnings, one.warnings) << threads;
+    EXPECT_TRUE(several.lossy) << threads;
+  }
 }
 
 }  // namespace

@@ -2,15 +2,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "pcad/ParallelFor.h"
+
 namespace velmora::kicad::schematic {
 
 namespace {
+
+unsigned AllCores() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -137,9 +144,10 @@ void AddAttributes(LibSymbol& symbol, const std::vector<design::Attribute>& attr
 // or empty (no net, or several).
 using PinNets = std::unordered_map<std::string, std::string>;  // "COMPONENT\nPIN" -> net
 
+// warnings: what to warn about the component, in order.
 LibSymbol FromComponent(const design::Component& component, const DefinitionIndex& definitions,
                         const PinNets& pinNets, Transcoder& strings,
-                        pcad::Diagnostics& diagnostics) {
+                        std::vector<std::string>& warnings) {
   LibSymbol symbol;
   symbol.fromComponent = true;
   symbol.reference = strings(component.refDesPrefix.empty() ? "U" : component.refDesPrefix);
@@ -149,13 +157,13 @@ LibSymbol FromComponent(const design::Component& component, const DefinitionInde
   AddAttributes(symbol, component.attributes, strings);
   const auto where = [&] { return "library/compDef \"" + component.name + "\""; };
   if (component.numParts < 1) {
-    diagnostics.Warning(where() + ": no parts; written as a symbol of one undrawn unit");
+    warnings.push_back(where() + ": no parts; written as a symbol of one undrawn unit");
   }
   // More parts than any package has pins is a broken header, not a design.
   constexpr std::int32_t kMostParts = 4096;
   if (component.numParts > kMostParts) {
-    diagnostics.Warning(where() + ": " + std::to_string(component.numParts) +
-                        " parts; only the first " + std::to_string(kMostParts) + " are written");
+    warnings.push_back(where() + ": " + std::to_string(component.numParts) +
+                       " parts; only the first " + std::to_string(kMostParts) + " are written");
   }
   const std::size_t units =
       static_cast<std::size_t>(std::clamp(component.numParts, 1, kMostParts));
@@ -165,8 +173,8 @@ LibSymbol FromComponent(const design::Component& component, const DefinitionInde
     if (u < component.symbolNames.size() && !component.symbolNames[u].empty()) {
       symbol.units[u].drawing = definitions.Find(component.symbolNames[u]);
       if (!symbol.units[u].drawing) {
-        diagnostics.Warning(where() + ": part " + std::to_string(u + 1) + ": symbol definition \"" +
-                            component.symbolNames[u] + "\" not found; the part is not drawn");
+        warnings.push_back(where() + ": part " + std::to_string(u + 1) + ": symbol definition \"" +
+                           component.symbolNames[u] + "\" not found; the part is not drawn");
       }
     }
   }
@@ -282,7 +290,7 @@ std::string SymbolNameOf(std::string_view utf8) {
 }
 
 SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
-                             pcad::Diagnostics& diagnostics) {
+                             pcad::Diagnostics& diagnostics, unsigned threads) {
   SymbolTable table;
   const DefinitionIndex definitions(design);
   PinNets pinNets;
@@ -305,9 +313,33 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
   // The component of each symbol made from one (aliases included).
   std::unordered_map<std::size_t, std::size_t> componentOf;
   std::map<std::tuple<std::size_t, int, const design::SymbolDefinition*>, std::size_t> variants;
-  for (std::size_t ci = 0; ci < design.components.size(); ++ci) {
+  // The components' symbols, made on the threads in runs, then named in order.
+  const std::size_t count = design.components.size();
+  std::vector<LibSymbol> made(count);
+  std::vector<std::vector<std::string>> warnings(count);
+  constexpr std::size_t kRun = 64;
+  const std::size_t runs = (count + kRun - 1) / kRun;
+  std::vector<std::exception_ptr> failures(runs);
+  std::mutex lossLock;
+  pcad::ParallelFor(runs, threads == 0 ? AllCores() : threads, [&](std::size_t run) {
+    try {
+      Transcoder part(strings.Encoding());
+      for (std::size_t ci = run * kRun; ci < std::min(count, (run + 1) * kRun); ++ci) {
+        made[ci] = FromComponent(design.components[ci], definitions, pinNets, part, warnings[ci]);
+      }
+      const std::lock_guard<std::mutex> lock(lossLock);
+      strings.Absorb(part);
+    } catch (...) {
+      failures[run] = std::current_exception();
+    }
+  });
+  for (const auto& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  for (std::size_t ci = 0; ci < count; ++ci) {
     const design::Component& component = design.components[ci];
-    LibSymbol symbol = FromComponent(component, definitions, pinNets, strings, diagnostics);
+    for (const std::string& warning : warnings[ci]) diagnostics.Warning(warning);
+    LibSymbol symbol = std::move(made[ci]);
     symbol.name = names.Take(SymbolNameOf(strings(component.originalName)));
     byComponent.emplace(component.name, table.symbols.size());
     byComponent.emplace(component.originalName, table.symbols.size());
@@ -352,7 +384,9 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
           if (added) {
             design::Component copy = design.components[componentIndex];
             copy.symbolNames[static_cast<std::size_t>(link.unit - 1)] = shown->name;
-            LibSymbol variant = FromComponent(copy, definitions, pinNets, strings, diagnostics);
+            std::vector<std::string> variantWarnings;
+            LibSymbol variant = FromComponent(copy, definitions, pinNets, strings, variantWarnings);
+            for (const std::string& warning : variantWarnings) diagnostics.Warning(warning);
             variant.fromComponent = false;
             variant.name =
                 names.Take(SymbolNameOf(strings(copy.originalName + "_" + shown->originalName)));

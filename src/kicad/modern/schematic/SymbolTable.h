@@ -82,9 +82,11 @@ struct SymbolTable {
 // Builds the library symbols of a design: one per component and alias, then
 // one per symbol definition that placed symbols show without a component
 // (warned once per definition), then an empty box per missing definition
-// (warned once per name). Texts are transcoded with strings.
+// (warned once per name). Texts are transcoded with strings. The components'
+// symbols are made on up to threads threads (0: one per core), the table the
+// same for any count.
 SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
-                             pcad::Diagnostics& diagnostics);
+                             pcad::Diagnostics& diagnostics, unsigned threads = 1);
 
 // The KiCad electrical type and graphic style of P-CAD's pin type and edge styles.
 const char* PinTypeOf(std::string_view pcadType);
