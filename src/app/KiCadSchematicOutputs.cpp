@@ -61,8 +61,9 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
       const std::string path = folder + files[i];
       kicad::schematic::Transcoder strings(encoding);
       output::ChunkedTextFile file(batch, path);
-      kicad::schematic::WriteSchematicFile(design, table, index, i, name, uuids, strings,
-                                           [&file](std::string_view text) { file.Put(text); });
+      kicad::schematic::WriteSchematicFile(
+          design, table, index, i, name, uuids, strings,
+          [&file](std::string_view text) { file.Put(text); }, threads);
       file.Commit();
       WarnIfLossy(strings, encoding, path, diagnostics);
       written.push_back(path);

@@ -259,6 +259,20 @@ TEST(WriteInPieces, ARunsFailureReachesTheCaller) {
   for (const unsigned threads : {1u, 4u}) {
     EXPECT_THROW(WriteInPieces(w, 5000, threads, write), std::runtime_error) << threads;
   }
+  // Output that fails while the next runs are being written.
+  std::size_t handed = 0;
+  SExprWriter failing(
+      [&handed](std::string_view text) {
+        handed += text.size();
+        if (handed > 20000) throw std::runtime_error("disk full");
+      },
+      4096);
+  failing.Open("file");
+  EXPECT_THROW(WriteInPieces(failing, 50000, 4,
+                             [](SExprWriter& piece, std::size_t begin, std::size_t end) {
+                               for (std::size_t i = begin; i < end; ++i) piece.List("leaf", "yes");
+                             }),
+               std::runtime_error);
   // A run that leaves a list open is an error of the writer, not a text.
   EXPECT_THROW(WriteInPieces(w, 5000, 4,
                              [](SExprWriter& piece, std::size_t, std::size_t) { piece.Open("x"); }),

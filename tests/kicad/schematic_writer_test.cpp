@@ -71,7 +71,10 @@ Written Write(const design::Design& design, const char* encoding = "CP1252", uns
   const SchematicIndex index = IndexSchematic(design, table, strings);
   for (std::size_t i = 0; i < SchematicFileNames(design.sheets.size(), "LIB").size(); ++i) {
     if (design.sheets.empty()) break;
-    WriteSchematicFile(design, table, index, i, "LIB", uuids, strings, w.sheets.emplace_back());
+    std::string& sheet = w.sheets.emplace_back();
+    WriteSchematicFile(
+        design, table, index, i, "LIB", uuids, strings,
+        [&sheet](std::string_view text) { sheet.append(text); }, threads);
   }
   w.warnings = diagnostics.Messages();
   w.lossy = strings.Lossy();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -14,8 +15,15 @@ namespace {
 
 // Items per run: enough to keep a thread busy, few enough to share the work out.
 constexpr std::size_t kRunItems = 256;
-// Runs per thread in memory at a time.
+// Runs per thread in a wave: the runs written at once.
 constexpr std::size_t kRunsPerThread = 4;
+
+// The texts of one wave of runs, and what each run threw.
+struct Wave {
+  std::vector<std::string> texts;
+  std::vector<std::exception_ptr> failures;
+  std::size_t runs = 0;
+};
 
 }  // namespace
 
@@ -28,28 +36,54 @@ void WriteInPieces(
     return;
   }
   const std::size_t runs = (count + kRunItems - 1) / kRunItems;
-  const std::size_t wave = std::size_t{threads} * kRunsPerThread;
-  std::vector<std::string> texts(std::min(runs, wave));
-  std::vector<std::exception_ptr> failures(texts.size());
-  for (std::size_t first = 0; first < runs; first += wave) {
-    const std::size_t inWave = std::min(wave, runs - first);
-    pcad::ParallelFor(inWave, threads, [&](std::size_t k) {
-      std::string& text = texts[k];
+  const std::size_t perWave = std::size_t{threads} * kRunsPerThread;
+  const int depth = w.Depth();
+  // Wave number `first / perWave` written into wave.
+  const auto format = [&](std::size_t first, Wave& wave) {
+    wave.runs = std::min(perWave, runs - first);
+    wave.texts.resize(wave.runs);
+    wave.failures.assign(wave.runs, nullptr);
+    pcad::ParallelFor(wave.runs, threads, [&](std::size_t k) {
+      std::string& text = wave.texts[k];
       text.clear();
       try {
         SExprWriter piece([&text](std::string_view part) { text.append(part); },
-                          std::size_t{1} << 16, w.Depth());
+                          std::size_t{1} << 16, depth);
         const std::size_t begin = (first + k) * kRunItems;
         write(piece, begin, std::min(count, begin + kRunItems));
         piece.FinishPiece();
       } catch (...) {
-        failures[k] = std::current_exception();
+        wave.failures[k] = std::current_exception();
       }
     });
-    for (std::size_t k = 0; k < inWave; ++k) {
-      if (failures[k]) std::rethrow_exception(failures[k]);
-      w.Splice(texts[k]);
+  };
+  // Each wave is spliced into w (and so handed on, to a file say) while the
+  // next one is written.
+  Wave current;
+  Wave next;
+  format(0, current);
+  for (std::size_t first = 0; first < runs; first += perWave) {
+    const std::size_t following = first + perWave;
+    std::thread ahead;
+    if (following < runs) {
+      try {
+        ahead = std::thread([&] { format(following, next); });
+      } catch (const std::system_error&) {
+        format(following, next);  // no thread to spare: one wave after the other
+      }
     }
+    std::exception_ptr failure;
+    try {
+      for (std::size_t k = 0; k < current.runs && !failure; ++k) {
+        failure = current.failures[k];
+        if (!failure) w.Splice(current.texts[k]);
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (ahead.joinable()) ahead.join();
+    if (failure) std::rethrow_exception(failure);
+    std::swap(current, next);
   }
 }
 

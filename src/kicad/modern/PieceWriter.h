@@ -12,9 +12,10 @@ namespace velmora::kicad {
 // one per core) runs of items are written into writers of their own begun at
 // w's depth, on up to threads threads at once, and spliced into w in their
 // order, so the text is the same whatever the thread count; write must not
-// depend on the items written before begin. A few runs per thread wait in
-// memory at a time. The first exception a run throws is thrown once the runs
-// under way have ended.
+// depend on the items written before begin. The runs go in waves of a few
+// per thread, each wave spliced into w while the next is written, so two
+// waves at most wait in memory. The first exception a run (or w's output)
+// throws is thrown once the runs under way have ended.
 void WriteInPieces(
     SExprWriter& w, std::size_t count, unsigned threads,
     const std::function<void(SExprWriter& out, std::size_t begin, std::size_t end)>& write);

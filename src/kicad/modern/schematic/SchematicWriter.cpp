@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "kicad/modern/PieceWriter.h"
 #include "kicad/modern/SExpr.h"
 #include "kicad/modern/schematic/Connectivity.h"
 #include "kicad/modern/schematic/Drawing.h"
@@ -169,8 +171,23 @@ struct SheetContext {
   const UuidSource& uuids;
   Transcoder& strings;
   Frame frame;
-  std::string path;  // the instance path of the sheet's symbols
+  std::string path;      // the instance path of the sheet's symbols
+  unsigned threads = 1;  // for the sheet's items (0: one per core)
 };
+
+// Items [0, count) of a sheet, write(out, context, i) writing item i, on the
+// context's threads: each run of items with a transcoder of its own.
+template <typename WriteItem>
+void WriteItems(SExprWriter& w, const SheetContext& c, std::size_t count, const WriteItem& write) {
+  std::mutex lossLock;
+  WriteInPieces(w, count, c.threads, [&](SExprWriter& out, std::size_t begin, std::size_t end) {
+    Transcoder part(c.strings.Encoding());
+    const SheetContext local{c.design, c.table, c.index, c.name, c.uuids, part, c.frame, c.path};
+    for (std::size_t i = begin; i < end; ++i) write(out, local, i);
+    const std::lock_guard<std::mutex> lock(lossLock);
+    c.strings.Absorb(part);
+  });
+}
 
 // The uuids of a sheet's items: kind n of the sheet at path is Of(path + "/kind", n).
 struct SheetUuids {
@@ -350,22 +367,22 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
       SheetPins(sheet, c.table.placed[s], c.table, c.index, c.strings);
   const SheetConnections connections = ConnectSheet(sheet, pins, c.index.globalNets);
   const SheetUuids uuids(c);
+  WriteItems(w, c, connections.junctions.size(),
+             [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
+               out.Open("junction");
+               WritePoint(out, "at", local.frame, connections.junctions[i]);
+               out.ListNumber("diameter", 0).Open("color").Int(0).Int(0).Int(0).Int(0).Close();
+               WriteUuid(out, uuids.junction, i);
+               out.Close();
+             });
+  WriteItems(w, c, sheet.noConnects.size(),
+             [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
+               out.Open("no_connect");
+               WritePoint(out, "at", local.frame, sheet.noConnects[i]);
+               WriteUuid(out, uuids.noConnect, i);
+               out.Close();
+             });
   std::uint64_t n = 0;
-  for (const auto& junction : connections.junctions) {
-    w.Open("junction");
-    WritePoint(w, "at", c.frame, junction);
-    w.ListNumber("diameter", 0).Open("color").Int(0).Int(0).Int(0).Int(0).Close();
-    WriteUuid(w, uuids.junction, n++);
-    w.Close();
-  }
-  n = 0;
-  for (const auto& p : sheet.noConnects) {
-    w.Open("no_connect");
-    WritePoint(w, "at", c.frame, p);
-    WriteUuid(w, uuids.noConnect, n++);
-    w.Close();
-  }
-  n = 0;
   for (const auto& entry : connections.busEntries) {
     w.Open("bus_entry");
     WritePoint(w, "at", c.frame, entry.wireEnd);
@@ -393,10 +410,10 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
     WriteUuid(w, uuids.busEntry, n++);
     w.Close();
   }
-  n = 0;
-  for (const auto& wire : connections.wires) {
-    WriteSegment(w, c, "wire", wire.segment, uuids.wire, n++);
-  }
+  WriteItems(w, c, connections.wires.size(),
+             [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
+               WriteSegment(out, local, "wire", connections.wires[i].segment, uuids.wire, i);
+             });
   n = 0;
   for (const auto& bus : sheet.buses) {
     if (bus.segment.start != bus.segment.end) {
@@ -406,13 +423,18 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
   std::uint64_t graphic = 0;
   WriteGraphics(w, sheet.graphics, c.frame, c.strings, false,
                 [&](SExprWriter& out) { WriteUuid(out, uuids.graphic, graphic++); });
-  n = 0;
-  for (const auto& label : connections.labels) WriteLabel(w, c, label, uuids.label, n++);
-  n = 0;
-  for (const auto& port : sheet.ports) WritePort(w, c, port, uuids.port, n++);
-  for (std::size_t i = 0; i < sheet.symbols.size(); ++i) {
-    WritePlacedSymbol(w, c, sheet.symbols[i], c.table.placed[s][i], uuids.symbol, i);
-  }
+  WriteItems(w, c, connections.labels.size(),
+             [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
+               WriteLabel(out, local, connections.labels[i], uuids.label, i);
+             });
+  WriteItems(w, c, sheet.ports.size(),
+             [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
+               WritePort(out, local, sheet.ports[i], uuids.port, i);
+             });
+  WriteItems(
+      w, c, sheet.symbols.size(), [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
+        WritePlacedSymbol(out, local, sheet.symbols[i], c.table.placed[s][i], uuids.symbol, i);
+      });
 }
 
 // The symbols placed on the sheets a file shows, in table order, each once.
@@ -471,11 +493,12 @@ void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
 void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
                         const SchematicIndex& designIndex, std::size_t index, std::string_view name,
                         const UuidSource& uuids, Transcoder& strings,
-                        const std::function<void(std::string_view)>& put) {
+                        const std::function<void(std::string_view)>& put, unsigned threads) {
   const std::string root = uuids.Of("root");
   const bool several = design.sheets.size() > 1;
-  SheetContext c{design,    table, designIndex, name, uuids, strings, Frame{designIndex.top, true},
-                 "/" + root};
+  SheetContext c{
+      design,     table,  designIndex, name, uuids, strings, Frame{designIndex.top, true},
+      "/" + root, threads};
   SExprWriter w(put, std::size_t{1} << 20);
   w.Open("kicad_sch").ListInt("version", 20231120).ListString("generator", "velmora");
   w.ListString("generator_version", "8.0");

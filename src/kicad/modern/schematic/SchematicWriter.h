@@ -36,11 +36,12 @@ SchematicIndex IndexSchematic(const design::Design& design, const SymbolTable& t
 // Writes file number index (0 the root) of SchematicFileNames, handed to put
 // in pieces of up to about a megabyte. name is the project and symbol library
 // name (lib_ids are "NAME:SYMBOL"); uuids come from uuids. Every text is
-// transcoded with strings.
+// transcoded with strings. The sheet's items are written on up to threads
+// threads (0: one per core), the text the same for any count.
 void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
                         const SchematicIndex& designIndex, std::size_t index, std::string_view name,
                         const UuidSource& uuids, Transcoder& strings,
-                        const std::function<void(std::string_view)>& put);
+                        const std::function<void(std::string_view)>& put, unsigned threads = 1);
 // The same appended to out.
 void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
                         const SchematicIndex& designIndex, std::size_t index, std::string_view name,
