@@ -125,7 +125,8 @@ SchematicIndex IndexSchematic(const design::Design& design, const SymbolTable& t
       maxX = std::max({maxX, wire.segment.start.x, wire.segment.end.x});
     }
     for (const auto& port : sheet.ports) index.globalNets.insert(strings(port.net));
-    for (const auto& pin : SheetPins(sheet, table.placed[s], table, index, strings)) {
+    index.pins.push_back(SheetPins(sheet, table.placed[s], table, index, strings));
+    for (const auto& pin : index.pins.back()) {
       seen(pin.net, s);
       // Power symbols join their net across sheets, as global labels do.
       if (pin.power && !pin.net.empty()) index.globalNets.insert(pin.net);
@@ -363,9 +364,7 @@ void WriteSegment(SExprWriter& w, const SheetContext& c, const char* token,
 
 void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
   const design::Sheet& sheet = c.design.sheets[s];
-  const std::vector<SheetPin> pins =
-      SheetPins(sheet, c.table.placed[s], c.table, c.index, c.strings);
-  const SheetConnections connections = ConnectSheet(sheet, pins, c.index.globalNets);
+  const SheetConnections connections = ConnectSheet(sheet, c.index.pins[s], c.index.globalNets);
   const SheetUuids uuids(c);
   WriteItems(w, c, connections.junctions.size(),
              [&](SExprWriter& out, const SheetContext& local, std::size_t i) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kicad/modern/Uuid.h"
+#include "kicad/modern/schematic/Connectivity.h"
 #include "kicad/modern/schematic/Strings.h"
 #include "kicad/modern/schematic/SymbolTable.h"
 #include "schematic/design/Design.h"
@@ -27,6 +28,8 @@ struct SchematicIndex {
   // labels (UTF-8).
   std::unordered_set<std::string> globalNets;
   std::unordered_map<std::string_view, const design::ComponentInstance*> instances;
+  // pins[s]: the connection points of the symbols placed on sheet s.
+  std::vector<std::vector<SheetPin>> pins;
   double top = 0;  // the page's top edge, mils
   double width = 0;
 };
