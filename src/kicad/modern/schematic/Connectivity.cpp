@@ -45,8 +45,94 @@ class UnionFind {
   std::vector<std::size_t> mParent;
 };
 
-// The points where items of each net may join a wire's middle.
-using PointsByNet = std::unordered_map<std::string_view, std::vector<design::Point>>;
+// Items (or nothing) by point key: open addressing, for the hundreds of
+// thousands of points of a large sheet.
+class PointTable {
+ public:
+  explicit PointTable(std::size_t expected) { Resize(expected); }
+  // The value held at key, or value when key is new (then held); second: whether new.
+  std::pair<std::size_t, bool> Emplace(std::uint64_t key, std::size_t value) {
+    if (2 * (mCount + 1) > mValues.size()) Resize(mCount + 1);
+    std::size_t i = Slot(key);
+    for (; mValues[i] != kEmpty; i = (i + 1) & (mValues.size() - 1)) {
+      if (mKeys[i] == key) return {mValues[i], false};
+    }
+    mKeys[i] = key;
+    mValues[i] = value;
+    ++mCount;
+    return {value, true};
+  }
+  bool Contains(std::uint64_t key) const {
+    for (std::size_t i = Slot(key); mValues[i] != kEmpty; i = (i + 1) & (mValues.size() - 1)) {
+      if (mKeys[i] == key) return true;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr std::size_t kEmpty = SIZE_MAX;
+  std::size_t Slot(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> mShift);
+  }
+  // Room for twice expected keys (at least) and more than now, the keys held so far kept.
+  void Resize(std::size_t expected) {
+    std::size_t size = 16;
+    int bits = 4;
+    while (size < 2 * expected || size <= mValues.size()) {
+      size *= 2;
+      ++bits;
+    }
+    std::vector<std::uint64_t> keys(size);
+    std::vector<std::size_t> values(size, kEmpty);
+    keys.swap(mKeys);
+    values.swap(mValues);
+    mShift = 64 - bits;
+    mCount = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (values[i] != kEmpty) Emplace(keys[i], values[i]);
+    }
+  }
+
+  std::vector<std::uint64_t> mKeys;
+  std::vector<std::size_t> mValues;
+  std::size_t mCount = 0;
+  int mShift = 0;
+};
+
+constexpr std::uint32_t kNoNet = UINT32_MAX;
+
+// Dense ids of the net names of a sheet's wires, pins, ports and junctions
+// (the empty name too; a junction of no net has none).
+struct NetIds {
+  std::vector<std::uint32_t> wire, pin, port, junction;
+  std::vector<std::string_view> names;  // by id
+};
+
+NetIds NumberNets(const design::Sheet& sheet, const std::vector<SheetPin>& pins) {
+  NetIds ids;
+  std::unordered_map<std::string_view, std::uint32_t> byName;
+  byName.reserve(sheet.wires.size() / 4 + pins.size() / 4 + 16);
+  // Items of one net often come in a row: the name met last is tried first.
+  std::string_view last;
+  std::uint32_t lastId = kNoNet;
+  const auto id = [&](std::string_view net) {
+    if (lastId != kNoNet && net == last) return lastId;
+    const auto [it, added] = byName.try_emplace(net, static_cast<std::uint32_t>(ids.names.size()));
+    if (added) ids.names.push_back(net);
+    last = net;
+    lastId = it->second;
+    return lastId;
+  };
+  ids.wire.reserve(sheet.wires.size());
+  for (const auto& wire : sheet.wires) ids.wire.push_back(id(wire.net));
+  ids.pin.reserve(pins.size());
+  for (const auto& pin : pins) ids.pin.push_back(id(pin.net));
+  for (const auto& port : sheet.ports) ids.port.push_back(id(port.net));
+  for (const auto& junction : sheet.junctions) {
+    ids.junction.push_back(junction.net.empty() ? kNoNet : id(junction.net));
+  }
+  return ids;
+}
 
 bool OnSegment(const design::Segment& s, design::Point p) {
   return p == s.start || p == s.end || Inside(s, p);
@@ -102,51 +188,53 @@ std::vector<design::Segment> StopAtBuses(const design::Sheet& sheet, SheetConnec
   return wires;
 }
 
-// firstPiece[i]: the first written piece of wires[i] (none for a wire of no length).
+// firstPiece[i]: the first written piece of wires[i] (none for a wire of no
+// length); pieceNet[j]: the net id of out.wires[j].
 // wires: the segments of sheet.wires, in their order.
 void SplitWires(const design::Sheet& sheet, const std::vector<design::Segment>& wires,
-                const std::vector<SheetPin>& pins, SheetConnections& out,
-                std::vector<std::size_t>& firstPiece) {
-  PointsByNet points;
-  // The points of each wire's net (the map's nodes stay where they are).
-  std::vector<std::vector<design::Point>*> pointsOf(wires.size());
+                const std::vector<SheetPin>& pins, const NetIds& ids, SheetConnections& out,
+                std::vector<std::size_t>& firstPiece, std::vector<std::uint32_t>& pieceNet) {
+  // The points where items of each net may join a wire's middle.
+  std::vector<std::vector<design::Point>> points(ids.names.size());
   for (std::size_t i = 0; i < wires.size(); ++i) {
-    std::vector<design::Point>& list = points[sheet.wires[i].net];
+    std::vector<design::Point>& list = points[ids.wire[i]];
     list.push_back(wires[i].start);
     list.push_back(wires[i].end);
-    pointsOf[i] = &list;
   }
-  for (const auto& pin : pins) {
-    if (!pin.net.empty()) points[pin.net].push_back(pin.at);
+  for (std::size_t i = 0; i < pins.size(); ++i) {
+    if (!pins[i].net.empty()) points[ids.pin[i]].push_back(pins[i].at);
   }
-  for (const auto& port : sheet.ports) points[port.net].push_back(port.at);
+  for (std::size_t i = 0; i < sheet.ports.size(); ++i) {
+    points[ids.port[i]].push_back(sheet.ports[i].at);
+  }
   std::vector<design::Point> anyNet;
-  for (const auto& junction : sheet.junctions) {
-    if (junction.net.empty()) {
-      anyNet.push_back(junction.at);
+  for (std::size_t i = 0; i < sheet.junctions.size(); ++i) {
+    if (ids.junction[i] == kNoNet) {
+      anyNet.push_back(sheet.junctions[i].at);
     } else {
-      points[junction.net].push_back(junction.at);
+      points[ids.junction[i]].push_back(sheet.junctions[i].at);
     }
   }
-  for (auto& [net, list] : points) {
+  for (auto& list : points) {
     std::sort(list.begin(), list.end(),
               [](design::Point a, design::Point b) { return Key(a) < Key(b); });
     list.erase(std::unique(list.begin(), list.end()), list.end());
   }
 
-  std::unordered_set<std::uint64_t> junctionAt;
-  junctionAt.reserve(sheet.junctions.size() + wires.size() / 2);
+  PointTable junctionAt(sheet.junctions.size() + wires.size() / 2);
   // The file's junctions (and the reconstructed ones), each point once.
   for (const auto& junction : sheet.junctions) {
-    if (junctionAt.insert(Key(junction.at)).second) out.junctions.push_back(junction.at);
+    if (junctionAt.Emplace(Key(junction.at), 0).second) out.junctions.push_back(junction.at);
   }
 
   std::vector<design::Point> cuts;
   firstPiece.reserve(wires.size());
   out.wires.reserve(wires.size() + wires.size() / 4);
+  pieceNet.reserve(wires.size() + wires.size() / 4);
   for (std::size_t w = 0; w < wires.size(); ++w) {
     const design::Segment& s = wires[w];
     const std::string_view net = sheet.wires[w].net;
+    const std::uint32_t netId = ids.wire[w];
     firstPiece.push_back(out.wires.size());
     if (s.start == s.end) {
       firstPiece.back() = SIZE_MAX;
@@ -156,7 +244,7 @@ void SplitWires(const design::Sheet& sheet, const std::vector<design::Segment>& 
     const auto consider = [&](design::Point p) {
       if (Inside(s, p)) cuts.push_back(p);
     };
-    const auto& list = *pointsOf[w];
+    const auto& list = points[netId];
     if (s.start.x == s.end.x || s.start.y == s.end.y) {
       // Sorted by x, then y: only the points within the segment's x range.
       const std::int32_t lo = std::min(s.start.x, s.end.x);
@@ -170,6 +258,7 @@ void SplitWires(const design::Sheet& sheet, const std::vector<design::Segment>& 
     for (const auto& p : anyNet) consider(p);
     if (cuts.empty()) {
       out.wires.push_back({s, net});
+      pieceNet.push_back(netId);
       continue;
     }
     const auto along = [&](design::Point p) {
@@ -182,10 +271,12 @@ void SplitWires(const design::Sheet& sheet, const std::vector<design::Segment>& 
     design::Point from = s.start;
     for (const auto& cut : cuts) {
       out.wires.push_back({{from, cut, s.width}, net});
+      pieceNet.push_back(netId);
       from = cut;
-      if (junctionAt.insert(Key(cut)).second) out.junctions.push_back(cut);
+      if (junctionAt.Emplace(Key(cut), 0).second) out.junctions.push_back(cut);
     }
     out.wires.push_back({{from, s.end, s.width}, net});
+    pieceNet.push_back(netId);
   }
 }
 
@@ -206,18 +297,19 @@ design::Point OnWire(const design::Segment& s, design::Point p) {
 SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<SheetPin>& pins,
                               const std::unordered_set<std::string>& globalNets) {
   SheetConnections out;
+  const NetIds ids = NumberNets(sheet, pins);
   std::vector<std::size_t> firstPiece;
+  std::vector<std::uint32_t> pieceNet;
   const std::vector<design::Segment> wires = StopAtBuses(sheet, out);
-  SplitWires(sheet, wires, pins, out, firstPiece);
+  SplitWires(sheet, wires, pins, ids, out, firstPiece, pieceNet);
 
   // Items: wires, pins, ports, shown labels; joined where their points meet.
   UnionFind groups;
   groups.Reserve(out.wires.size() + pins.size() + sheet.ports.size());
-  std::unordered_map<std::uint64_t, std::size_t> atPoint;
-  atPoint.reserve(2 * out.wires.size() + pins.size() + sheet.ports.size());
+  PointTable atPoint(2 * out.wires.size() + pins.size() + sheet.ports.size());
   const auto joinAt = [&](design::Point p, std::size_t item) {
-    const auto [it, added] = atPoint.emplace(Key(p), item);
-    if (!added) groups.Join(item, it->second);
+    const auto [first, added] = atPoint.Emplace(Key(p), item);
+    if (!added) groups.Join(item, first);
   };
   const std::size_t wireBase = 0;
   for (std::size_t i = 0; i < out.wires.size(); ++i) {
@@ -232,6 +324,7 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
 
   // Shown net names become labels on their wires.
   std::vector<std::size_t> labelGroupItem;
+  std::vector<std::uint32_t> labelNet;
   for (std::size_t i = 0; i < wires.size(); ++i) {
     const design::Wire& wire = sheet.wires[i];
     if (firstPiece[i] == SIZE_MAX || !wire.showName || wire.net.empty()) continue;
@@ -242,6 +335,7 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
     label.vertical = wires[i].start.x == wires[i].end.x;
     out.labels.push_back(label);
     labelGroupItem.push_back(wireBase + firstPiece[i]);
+    labelNet.push_back(ids.wire[i]);
   }
 
   // For each net in first-seen order, its groups in first-seen order with a
@@ -251,19 +345,16 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
     std::vector<std::pair<std::size_t, design::Point>> groups;
   };
   std::vector<NetGroups> nets;
-  std::unordered_map<std::string_view, std::size_t> netIndex;
-  // The pieces of one wire view the same text: its net is looked up once.
-  std::string_view lastNet;
-  std::size_t lastIndex = 0;
-  const auto note = [&](std::string_view net, std::size_t item, design::Point at) {
+  // noted[id]: the index in nets of net id, once met.
+  std::vector<std::uint32_t> noted(ids.names.size(), kNoNet);
+  const auto note = [&](std::uint32_t id, std::size_t item, design::Point at) {
+    const std::string_view net = ids.names[id];
     if (net.empty()) return;
-    if (net.data() != lastNet.data() || net.size() != lastNet.size()) {
-      const auto [it, added] = netIndex.try_emplace(net, nets.size());
-      if (added) nets.push_back({net, {}});
-      lastNet = net;
-      lastIndex = it->second;
+    if (noted[id] == kNoNet) {
+      noted[id] = static_cast<std::uint32_t>(nets.size());
+      nets.push_back({net, {}});
     }
-    auto& found = nets[lastIndex].groups;
+    auto& found = nets[noted[id]].groups;
     const std::size_t group = groups.Find(item);
     // The group met last is the likeliest to be met again.
     for (auto it = found.rbegin(); it != found.rend(); ++it) {
@@ -272,29 +363,27 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
     found.emplace_back(group, at);
   };
   for (std::size_t i = 0; i < out.wires.size(); ++i) {
-    note(out.wires[i].net, wireBase + i, out.wires[i].segment.start);
+    note(pieceNet[i], wireBase + i, out.wires[i].segment.start);
   }
-  for (std::size_t i = 0; i < pins.size(); ++i) note(pins[i].net, pinBase + i, pins[i].at);
+  for (std::size_t i = 0; i < pins.size(); ++i) note(ids.pin[i], pinBase + i, pins[i].at);
   for (std::size_t i = 0; i < sheet.ports.size(); ++i) {
-    note(sheet.ports[i].net, portBase + i, sheet.ports[i].at);
+    note(ids.port[i], portBase + i, sheet.ports[i].at);
   }
 
   // The names each group carries already: a group and a net index in one key.
   const auto groupNet = [](std::size_t group, std::size_t net) {
     return (static_cast<std::uint64_t>(group) << 32) | static_cast<std::uint32_t>(net);
   };
-  std::unordered_set<std::uint64_t> localNamed;
-  std::unordered_set<std::uint64_t> globalNamed;
-  const auto name = [&](std::unordered_set<std::uint64_t>& named, std::string_view net,
-                        std::size_t item) {
-    const auto it = netIndex.find(net);
-    if (it != netIndex.end()) named.insert(groupNet(groups.Find(item), it->second));
+  PointTable localNamed(out.labels.size());
+  PointTable globalNamed(sheet.ports.size());
+  const auto name = [&](PointTable& named, std::uint32_t id, std::size_t item) {
+    if (noted[id] != kNoNet) named.Emplace(groupNet(groups.Find(item), noted[id]), 0);
   };
   for (std::size_t i = 0; i < out.labels.size(); ++i) {
-    name(localNamed, out.labels[i].net, labelGroupItem[i]);
+    name(localNamed, labelNet[i], labelGroupItem[i]);
   }
   for (std::size_t i = 0; i < sheet.ports.size(); ++i) {
-    name(globalNamed, sheet.ports[i].net, portBase + i);
+    name(globalNamed, ids.port[i], portBase + i);
   }
 
   for (std::size_t n = 0; n < nets.size(); ++n) {
@@ -303,7 +392,7 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
     if (!global && found.groups.size() < 2) continue;
     for (const auto& [group, at] : found.groups) {
       const std::uint64_t key = groupNet(group, n);
-      const bool named = globalNamed.count(key) != 0 || (!global && localNamed.count(key) != 0);
+      const bool named = globalNamed.Contains(key) || (!global && localNamed.Contains(key));
       if (named) continue;
       NetLabel label;
       label.at = at;
