@@ -102,14 +102,18 @@ std::vector<SheetPin> SheetPins(const design::Sheet& sheet, const std::vector<Pl
 SchematicIndex IndexSchematic(const design::Design& design, const SymbolTable& table,
                               Transcoder& strings) {
   SchematicIndex index;
+  std::size_t nodes = 0;
+  for (const auto& net : design.nets) nodes += net.nodes.size();
+  index.netOfPin.reserve(nodes);
   for (const auto& net : design.nets) {
     const std::string name = strings(net.name);
     for (const auto& [ref, pin] : net.nodes)
-      index.netOfPin[PinKey(strings(ref), strings(pin))] = name;
+      index.netOfPin.insert_or_assign(PinKey(strings(ref), strings(pin)), name);
   }
   for (const auto& instance : design.instances) index.instances[instance.refDes] = &instance;
   index.globalNets = table.hiddenPinNets;
   std::unordered_map<std::string, std::size_t> sheetOfNet;
+  sheetOfNet.reserve(design.nets.size());
   const auto seen = [&](const std::string& net, std::size_t sheet) {
     if (net.empty()) return;
     const auto [it, added] = sheetOfNet.emplace(net, sheet);
@@ -119,8 +123,10 @@ SchematicIndex IndexSchematic(const design::Design& design, const SymbolTable& t
   std::int32_t maxX = 0;
   for (std::size_t s = 0; s < design.sheets.size(); ++s) {
     const design::Sheet& sheet = design.sheets[s];
-    for (const auto& wire : sheet.wires) {
-      seen(strings(wire.net), s);
+    for (std::size_t i = 0; i < sheet.wires.size(); ++i) {
+      const design::Wire& wire = sheet.wires[i];
+      // Wires of one net often come in a row: the net is seen on this sheet already.
+      if (i == 0 || wire.net != sheet.wires[i - 1].net) seen(strings(wire.net), s);
       maxY = std::max({maxY, wire.segment.start.y, wire.segment.end.y});
       maxX = std::max({maxX, wire.segment.start.x, wire.segment.end.x});
     }
