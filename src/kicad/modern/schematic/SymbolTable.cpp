@@ -316,6 +316,8 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
   // The components' symbols, made on the threads in runs, then named in order.
   const std::size_t count = design.components.size();
   std::vector<LibSymbol> made(count);
+  // The copies standing for each component's aliases, their values set.
+  std::vector<std::vector<LibSymbol>> aliasesMade(count);
   std::vector<std::vector<std::string>> warnings(count);
   constexpr std::size_t kRun = 64;
   const std::size_t runs = (count + kRun - 1) / kRun;
@@ -326,6 +328,10 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
       Transcoder part(strings.Encoding());
       for (std::size_t ci = run * kRun; ci < std::min(count, (run + 1) * kRun); ++ci) {
         made[ci] = FromComponent(design.components[ci], definitions, pinNets, part, warnings[ci]);
+        for (const auto& alias : design.components[ci].aliases) {
+          LibSymbol& copy = aliasesMade[ci].emplace_back(made[ci]);
+          copy.value = part(alias);
+        }
       }
       const std::lock_guard<std::mutex> lock(lossLock);
       strings.Absorb(part);
@@ -336,20 +342,21 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
   for (const auto& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
+  std::size_t aliases = 0;
+  for (const auto& copies : aliasesMade) aliases += copies.size();
+  table.symbols.reserve(count + aliases);
+  byComponent.reserve(2 * count);
+  componentOf.reserve(count);
   for (std::size_t ci = 0; ci < count; ++ci) {
     const design::Component& component = design.components[ci];
     for (const std::string& warning : warnings[ci]) diagnostics.Warning(warning);
-    LibSymbol symbol = std::move(made[ci]);
-    symbol.name = names.Take(SymbolNameOf(strings(component.originalName)));
-    byComponent.emplace(component.name, table.symbols.size());
-    byComponent.emplace(component.originalName, table.symbols.size());
-    componentOf[table.symbols.size()] = ci;
-    const std::size_t first = table.symbols.size();
-    table.symbols.push_back(std::move(symbol));
-    for (const auto& alias : component.aliases) {
-      LibSymbol copy = table.symbols[first];
-      copy.name = names.Take(SymbolNameOf(strings(alias)));
-      copy.value = strings(alias);
+    LibSymbol& symbol = table.symbols.emplace_back(std::move(made[ci]));
+    symbol.name = names.Take(SymbolNameOf(symbol.value));
+    byComponent.emplace(component.name, table.symbols.size() - 1);
+    byComponent.emplace(component.originalName, table.symbols.size() - 1);
+    componentOf[table.symbols.size() - 1] = ci;
+    for (LibSymbol& copy : aliasesMade[ci]) {
+      copy.name = names.Take(SymbolNameOf(copy.value));
       table.symbols.push_back(std::move(copy));
     }
   }
