@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -370,8 +373,49 @@ void WriteSegment(SExprWriter& w, const SheetContext& c, const char* token,
 
 void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
   const design::Sheet& sheet = c.design.sheets[s];
-  const SheetConnections connections = ConnectSheet(sheet, c.index.pins[s], c.index.globalNets);
   const SheetUuids uuids(c);
+  const auto writeSymbols = [&](SExprWriter& into) {
+    WriteItems(into, c, sheet.symbols.size(),
+               [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
+                 WritePlacedSymbol(out, local, sheet.symbols[i], c.table.placed[s][i], uuids.symbol,
+                                   i);
+               });
+  };
+  // On several threads the placed symbols, which need no connectivity, are
+  // written aside while it is worked out, and spliced in at their place.
+  SheetConnections connections;
+  std::string symbols;
+  bool symbolsAside = false;
+  if (c.threads != 1 && !sheet.symbols.empty()) {
+    std::exception_ptr failure;
+    std::thread connect;
+    try {
+      connect = std::thread([&] {
+        try {
+          connections = ConnectSheet(sheet, c.index.pins[s], c.index.globalNets);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to spare: one after the other.
+    }
+    if (connect.joinable()) {
+      try {
+        SExprWriter aside([&symbols](std::string_view text) { symbols.append(text); },
+                          std::size_t{1} << 16, w.Depth());
+        writeSymbols(aside);
+        aside.FinishPiece();
+      } catch (...) {
+        connect.join();
+        throw;
+      }
+      connect.join();
+      if (failure) std::rethrow_exception(failure);
+      symbolsAside = true;
+    }
+  }
+  if (!symbolsAside) connections = ConnectSheet(sheet, c.index.pins[s], c.index.globalNets);
   WriteItems(w, c, connections.junctions.size(),
              [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
                out.Open("junction");
@@ -436,10 +480,11 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
              [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
                WritePort(out, local, sheet.ports[i], uuids.port, i);
              });
-  WriteItems(
-      w, c, sheet.symbols.size(), [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
-        WritePlacedSymbol(out, local, sheet.symbols[i], c.table.placed[s][i], uuids.symbol, i);
-      });
+  if (symbolsAside) {
+    w.Splice(symbols);
+  } else {
+    writeSymbols(w);
+  }
 }
 
 // The symbols placed on the sheets a file shows, in table order, each once.
