@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "kicad/modern/SExpr.h"
 #include "kicad/modern/TextEncoding.h"
 #include "kicad/modern/Uuid.h"
+#include "kicad/modern/WorkerPool.h"
 
 namespace velmora::kicad {
 namespace {
@@ -209,6 +211,18 @@ TEST(SExprWriter, ItemsLargerThanItsBufferComeOutWhole) {
   expected += " " + token + ")(" + token + " 1)\n";
   EXPECT_EQ(pieces, expected);
   EXPECT_GT(handed, 1);
+}
+
+TEST(WorkerPool, EveryRunCallsEachIndexOnce) {
+  // Runs one after the other on the same threads, of counts small and large:
+  // each index once per run, none of an earlier run's work called again.
+  WorkerPool pool(4);
+  EXPECT_EQ(pool.Threads(), 4u);
+  for (std::size_t count = 0; count < 300; count += 7) {
+    std::vector<std::atomic<int>> calls(count);
+    pool.Run(count, [&](std::size_t k) { ++calls[k]; });
+    for (std::size_t k = 0; k < count; ++k) ASSERT_EQ(calls[k], 1) << count << " " << k;
+  }
 }
 
 TEST(WriteInPieces, SameTextOnAnyThreadCount) {

@@ -7,8 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "pcad/ParallelFor.h"
-
 namespace velmora::kicad {
 
 namespace {
@@ -35,15 +33,26 @@ void WriteInPieces(
     write(w, 0, count);
     return;
   }
+  WorkerPool pool(threads);
+  WriteInPieces(w, count, pool, write);
+}
+
+void WriteInPieces(
+    SExprWriter& w, std::size_t count, WorkerPool& pool,
+    const std::function<void(SExprWriter& out, std::size_t begin, std::size_t end)>& write) {
+  if (pool.Threads() < 2 || count <= kRunItems) {
+    write(w, 0, count);
+    return;
+  }
   const std::size_t runs = (count + kRunItems - 1) / kRunItems;
-  const std::size_t perWave = std::size_t{threads} * kRunsPerThread;
+  const std::size_t perWave = std::size_t{pool.Threads()} * kRunsPerThread;
   const int depth = w.Depth();
   // Wave number `first / perWave` written into wave.
   const auto format = [&](std::size_t first, Wave& wave) {
     wave.runs = std::min(perWave, runs - first);
     wave.texts.resize(wave.runs);
     wave.failures.assign(wave.runs, nullptr);
-    pcad::ParallelFor(wave.runs, threads, [&](std::size_t k) {
+    pool.Run(wave.runs, [&](std::size_t k) {
       std::string& text = wave.texts[k];
       text.clear();
       try {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "kicad/modern/SExpr.h"
+#include "kicad/modern/WorkerPool.h"
 
 namespace velmora::kicad {
 
@@ -18,6 +19,11 @@ namespace velmora::kicad {
 // throws is thrown once the runs under way have ended.
 void WriteInPieces(
     SExprWriter& w, std::size_t count, unsigned threads,
+    const std::function<void(SExprWriter& out, std::size_t begin, std::size_t end)>& write);
+// The same on the threads of pool, for a writer that writes several kinds of
+// items in turn.
+void WriteInPieces(
+    SExprWriter& w, std::size_t count, WorkerPool& pool,
     const std::function<void(SExprWriter& out, std::size_t begin, std::size_t end)>& write);
 
 }  // namespace velmora::kicad

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -181,8 +182,8 @@ struct SheetContext {
   const UuidSource& uuids;
   Transcoder& strings;
   Frame frame;
-  std::string path;      // the instance path of the sheet's symbols
-  unsigned threads = 1;  // for the sheet's items (0: one per core)
+  std::string path;            // the instance path of the sheet's symbols
+  WorkerPool* pool = nullptr;  // for the sheet's items; none: one thread
 };
 
 // Items [0, count) of a sheet, write(out, context, i) writing item i, on the
@@ -190,13 +191,18 @@ struct SheetContext {
 template <typename WriteItem>
 void WriteItems(SExprWriter& w, const SheetContext& c, std::size_t count, const WriteItem& write) {
   std::mutex lossLock;
-  WriteInPieces(w, count, c.threads, [&](SExprWriter& out, std::size_t begin, std::size_t end) {
+  const auto run = [&](SExprWriter& out, std::size_t begin, std::size_t end) {
     Transcoder part(c.strings.Encoding());
     const SheetContext local{c.design, c.table, c.index, c.name, c.uuids, part, c.frame, c.path};
     for (std::size_t i = begin; i < end; ++i) write(out, local, i);
     const std::lock_guard<std::mutex> lock(lossLock);
     c.strings.Absorb(part);
-  });
+  };
+  if (c.pool) {
+    WriteInPieces(w, count, *c.pool, run);
+  } else {
+    run(w, 0, count);
+  }
 }
 
 // The uuids of a sheet's items: kind n of the sheet at path is Of(path + "/kind", n).
@@ -386,7 +392,7 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
   SheetConnections connections;
   std::string symbols;
   bool symbolsAside = false;
-  if (c.threads != 1 && !sheet.symbols.empty()) {
+  if (c.pool && c.pool->Threads() > 1 && !sheet.symbols.empty()) {
     std::exception_ptr failure;
     std::thread connect;
     try {
@@ -546,9 +552,8 @@ void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
                         const std::function<void(std::string_view)>& put, unsigned threads) {
   const std::string root = uuids.Of("root");
   const bool several = design.sheets.size() > 1;
-  SheetContext c{
-      design,     table,  designIndex, name, uuids, strings, Frame{designIndex.top, true},
-      "/" + root, threads};
+  SheetContext c{design,    table, designIndex, name, uuids, strings, Frame{designIndex.top, true},
+                 "/" + root};
   SExprWriter w(put, std::size_t{1} << 20);
   w.Open("kicad_sch").ListInt("version", 20231120).ListString("generator", "velmora");
   w.ListString("generator_version", "8.0");
@@ -563,6 +568,15 @@ void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
     w.ListString("uuid", uuids.Of("sheetfile", index - 1));
     c.path += "/" + uuids.Of("sheet", index - 1);
   }
+  // Threads only for sheets with items enough to share out.
+  std::size_t items = 0;
+  for (const std::size_t s : sheets) {
+    const design::Sheet& sheet = design.sheets[s];
+    items += sheet.wires.size() + sheet.symbols.size() + sheet.junctions.size() +
+             sheet.ports.size() + sheet.noConnects.size();
+  }
+  std::optional<WorkerPool> pool;
+  if (threads != 1 && items > 1000) c.pool = &pool.emplace(threads);
   WritePaper(w, designIndex.width, designIndex.top);
   WriteTitleBlock(w, design, strings);
   WriteLibSymbols(w, c, sheets);

@@ -1,0 +1,67 @@
+#include "kicad/modern/WorkerPool.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace velmora::kicad {
+
+WorkerPool::WorkerPool(unsigned threads) {
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  try {
+    for (unsigned t = 1; t < threads; ++t) mHelpers.emplace_back([this] { Help(); });
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for: the ones there are share the work.
+  }
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    const std::lock_guard<std::mutex> lock(mMutex);
+    mStop = true;
+  }
+  mWake.notify_all();
+  for (std::thread& helper : mHelpers) helper.join();
+}
+
+void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t)>& work) {
+  if (mHelpers.empty() || count < 2) {
+    for (std::size_t k = 0; k < count; ++k) work(k);
+    return;
+  }
+  {
+    const std::lock_guard<std::mutex> lock(mMutex);
+    mWork = &work;
+    mCount = count;
+    mNext = 0;
+    mJoined = 0;
+    ++mJob;
+  }
+  mWake.notify_all();
+  for (std::size_t k; (k = mNext++) < count;) work(k);
+  // Every helper takes part in every Run, so that none is left to read this
+  // one's work once it has returned.
+  std::unique_lock<std::mutex> lock(mMutex);
+  mDone.wait(lock, [&] { return mJoined == mHelpers.size() && mBusy == 0; });
+  mWork = nullptr;
+}
+
+void WorkerPool::Help() {
+  std::unique_lock<std::mutex> lock(mMutex);
+  std::uint64_t done = 0;
+  for (;;) {
+    mWake.wait(lock, [&] { return mStop || mJob != done; });
+    if (mStop) return;
+    done = mJob;
+    const std::function<void(std::size_t)>& work = *mWork;
+    const std::size_t count = mCount;
+    ++mJoined;
+    ++mBusy;
+    lock.unlock();
+    for (std::size_t k; (k = mNext++) < count;) work(k);
+    lock.lock();
+    --mBusy;
+    mDone.notify_all();
+  }
+}
+
+}  // namespace velmora::kicad
