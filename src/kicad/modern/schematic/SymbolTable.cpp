@@ -165,8 +165,7 @@ LibSymbol FromComponent(const design::Component& component, const DefinitionInde
     warnings.push_back(where() + ": " + std::to_string(component.numParts) +
                        " parts; only the first " + std::to_string(kMostParts) + " are written");
   }
-  const std::size_t units =
-      static_cast<std::size_t>(std::clamp(component.numParts, 1, kMostParts));
+  const std::size_t units = static_cast<std::size_t>(std::clamp(component.numParts, 1, kMostParts));
   symbol.units.resize(units);
   std::vector<const design::SymbolPin*> shown;
   for (std::size_t u = 0; u < units; ++u) {
