@@ -11,9 +11,12 @@ namespace velmora::kicad::schematic {
 
 namespace {
 
+// A point as one number that sorts as the point does, by x then y (the sign
+// bits flipped, so negative coordinates come first).
 std::uint64_t Key(design::Point p) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)) << 32) |
-         static_cast<std::uint32_t>(p.y);
+  constexpr std::uint32_t kSign = 0x80000000u;
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x) ^ kSign) << 32) |
+         (static_cast<std::uint32_t>(p.y) ^ kSign);
 }
 
 // True when p lies on the segment strictly between its ends.
