@@ -11,6 +11,11 @@ namespace velmora::kicad::legacy {
 
 // Ends a record line (CR LF).
 inline void EndLine(std::string& out) { out += "\r\n"; }
+// Appends a whole record line of fixed text.
+inline void AppendLine(std::string& out, std::string_view text) {
+  out += text;
+  EndLine(out);
+}
 
 // Appends " \"text\"": line-safe, with '"' written as \" and '\' as \\ (the
 // escapes KiCad's legacy board reader understands).

@@ -13,30 +13,21 @@
 
 namespace velmora::kicad::legacy {
 
-namespace {
-
-void Line(std::string& out, std::string_view text) {
-  out += text;
-  EndLine(out);
-}
-
-}  // namespace
-
 void WriteSchematicFile(const schematic::THSCH& model, std::string_view library,
                         output::TextSink& sink) {
   std::string& out = sink.Text();
-  Line(out, "EESchema Schematic File Version 1");
+  AppendLine(out, "EESchema Schematic File Version 1");
   out += "LIBS:";
   output::AppendText(out, library);
   EndLine(out);
-  Line(out, "EELAYER 43  0");
-  Line(out, "EELAYER END");
+  AppendLine(out, "EELAYER 43  0");
+  AppendLine(out, "EELAYER END");
   out += "$Descr User ";
   pcad::AppendInt(out, model.SheetWidth);
   out += ' ';
   pcad::AppendInt(out, model.SheetHeight);
   EndLine(out);
-  Line(out, "$EndDescr");
+  AppendLine(out, "$EndDescr");
 
   // Junctions, wires, labels and symbols are written in four groups; one walk
   // over the objects sorts them out, so a big sheet is not walked four times.
@@ -71,12 +62,12 @@ void WriteSchematicFile(const schematic::THSCH& model, std::string_view library,
     sink.Step();
   }
   for (const schematic::THSCHSymbol* symbol : symbols) {
-    Line(out, "$Comp");
+    AppendLine(out, "$Comp");
     WritePlacedSymbol(*symbol, out);
-    Line(out, "$EndComp");
+    AppendLine(out, "$EndComp");
     sink.Step();
   }
-  Line(out, "$EndSCHEMATC");
+  AppendLine(out, "$EndSCHEMATC");
 }
 
 }  // namespace velmora::kicad::legacy

@@ -8,46 +8,37 @@
 
 namespace velmora::kicad::legacy {
 
-namespace {
-
-void Line(std::string& out, std::string_view text) {
-  out += text;
-  EndLine(out);
-}
-
-}  // namespace
-
 void WriteSymbolLibrary(const schematic::THSCH& model, output::TextSink& sink) {
   std::string& out = sink.Text();
-  Line(out, "EESchema-LIBRARY Version 2.3  Date: 01/1/2001-01:01:01");
+  AppendLine(out, "EESchema-LIBRARY Version 2.3  Date: 01/1/2001-01:01:01");
   EndLine(out);
   for (const auto& object : model.Objects) {
     if (object->ObjectKind != 'M') continue;
     WriteLibraryComponent(As<schematic::THSCHModule>(*object), out);
     sink.Step();
   }
-  Line(out, "# End Library");
+  AppendLine(out, "# End Library");
 }
 
 void WriteSymbolDocumentation(const schematic::THSCH& model, output::TextSink& sink) {
   std::string& out = sink.Text();
-  Line(out, "EESchema-DOCLIB  Version 2.0  Date: 01/01/2000-01:01:01");
+  AppendLine(out, "EESchema-DOCLIB  Version 2.0  Date: 01/01/2000-01:01:01");
   for (const auto& object : model.Objects) {
     if (object->ObjectKind != 'M') continue;
     const schematic::THSCHModule& module = As<schematic::THSCHModule>(*object);
-    Line(out, "#");
+    AppendLine(out, "#");
     out += "$CMP ";
     output::AppendName(out, module.TypeText.Text);
     EndLine(out);
     out += "D ";
     output::AppendText(out, module.Description);
     EndLine(out);
-    Line(out, "K ");
-    Line(out, "$ENDCMP");
+    AppendLine(out, "K ");
+    AppendLine(out, "$ENDCMP");
     sink.Step();
   }
-  Line(out, "#");
-  Line(out, "#End Doc Library");
+  AppendLine(out, "#");
+  AppendLine(out, "#End Doc Library");
 }
 
 }  // namespace velmora::kicad::legacy
