@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/LegacyLayers.h"
+#include "board/ObjectVisit.h"
 #include "board/PCBComponents.h"
 #include "board/ReadSupport.h"
 #include "pcad/Document.h"
@@ -36,24 +37,27 @@ void AssignPadNets(THPCB& board) {
   };
   std::size_t footprintObjects = 0;
   for (const auto& object : board.Objects) {
-    if (object->ObjectKind == 'M') {
-      footprintObjects += static_cast<THPCBModule&>(*object).Objects.size();
-    }
+    footprintObjects +=
+        Visit(*object, pcad::Overloaded{
+                           [](const THPCBModule& module) { return module.Objects.size(); },
+                           [](const THPCBComponent&) { return std::size_t{0}; },
+                       });
   }
   std::vector<Pad> pads;
   std::vector<Entry> entries;
   pads.reserve(footprintObjects);
   entries.reserve(footprintObjects);
-  for (auto& object : board.Objects) {
-    if (object->ObjectKind != 'M') continue;
-    auto& module = static_cast<THPCBModule&>(*object);
+  const auto addPads = [&](THPCBModule& module) {
     const std::size_t footprintHash = std::hash<std::string_view>{}(module.Name.Text);
     for (auto& child : module.Objects) {
-      if (child->ObjectKind != 'P') continue;
+      if (child->ObjectKind != Kind::Pad) continue;
       entries.push_back(
           {PadKey(footprintHash, child->Name.Text), static_cast<std::uint32_t>(pads.size())});
       pads.push_back({&module.Name.Text, child.get()});
     }
+  };
+  for (auto& object : board.Objects) {
+    Visit(*object, pcad::Overloaded{addPads, [](THPCBComponent&) {}});
   }
   if (pads.empty()) return;
   std::sort(entries.begin(), entries.end(),
@@ -188,7 +192,8 @@ void BoardLoader::LoadBoard(pugi::xml_node pcbDesign) {
 
   FlippedShapes flipped;
   for (auto& object : mBoard.Objects) {
-    if (object->ObjectKind == 'M') FlipModule(static_cast<THPCBModule&>(*object), flipped);
+    Visit(*object, pcad::Overloaded{[&](THPCBModule& module) { FlipModule(module, flipped); },
+                                    [](THPCBComponent&) {}});
   }
 
   PlaceBoardOnSheet();
@@ -200,9 +205,9 @@ void BoardLoader::LoadLibrary() {
     mStatusText.assign("Processing COMPONENTS ");
     ShowProgress();
     if (IsNamed(e, "compDef")) {
-      mBoard.Objects.push_back(CreateModule(e));
-      auto& module = static_cast<THPCBModule&>(*mBoard.Objects.back());
-      module.PatternName = module.Name.Text;
+      std::unique_ptr<THPCBModule> module = CreateModule(e);
+      module->PatternName = module->Name.Text;
+      mBoard.Objects.push_back(std::move(module));
     }
   }
   mStatus.Set(mStatusText);

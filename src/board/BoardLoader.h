@@ -19,6 +19,7 @@
 #include "board/THPCBArc.h"
 #include "board/THPCBCopperPour.h"
 #include "board/THPCBCutout.h"
+#include "board/THPCBKeepOut.h"
 #include "board/THPCBLine.h"
 #include "board/THPCBModule.h"
 #include "board/THPCBPad.h"
@@ -109,7 +110,7 @@ class BoardLoader {
   void ReadVertices(pugi::xml_node element, std::vector<TVertex>& target);
   // The board outline of a boardOutlineObj.
   void ReadBoardOutline(pugi::xml_node outline);
-  // A keep-out polygon (ObjectKind 'K') from a polyKeepOut's pcbPoly.
+  // A keep-out area (THPCBKeepOut) from a polyKeepOut's pcbPoly.
   std::unique_ptr<THPCBPolygon> ReadKeepOut(pugi::xml_node pcbPoly, std::int32_t layer);
 
   // Patterns and components.

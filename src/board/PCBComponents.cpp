@@ -1,11 +1,7 @@
 #include "board/PCBComponents.h"
 
-#include <cassert>
-
 #include "board/LegacyLayers.h"
-#include "board/THPCBArc.h"
-#include "board/THPCBLine.h"
-#include "board/THPCBPad.h"
+#include "board/ObjectVisit.h"
 #include "pcad/Numbers.h"
 
 namespace velmora::board {
@@ -22,12 +18,6 @@ void FlipShapes(THPCBPad& pad, FlippedShapes& flipped) {
     }
     shape = it->second.flipped;
   }
-}
-
-template <class T>
-T& As(THPCBComponent& object) {
-  assert(dynamic_cast<T*>(&object) != nullptr);
-  return static_cast<T&>(object);
 }
 
 }  // namespace
@@ -74,40 +64,31 @@ void FlipModule(THPCBModule& module, FlippedShapes& flipped) {
     (*placement)->Mirror = 1;
   }
   for (auto& object : module.Objects) {
-    switch (object->ObjectKind) {
-      case 'L': {
-        auto& line = As<THPCBLine>(*object);
-        line.PositionX = pcad::Neg32(line.PositionX);
-        line.EndX = pcad::Neg32(line.EndX);
-        line.KiCadLayer = FlipLayer(line.KiCadLayer);
-        break;
-      }
-      case 'A': {
-        // A mirror image turns the other way round: the sweep changes sign.
-        auto& arc = As<THPCBArc>(*object);
-        arc.PositionX = pcad::Neg32(arc.PositionX);
-        arc.StartX = pcad::Neg32(arc.StartX);
-        arc.EndX = pcad::Neg32(arc.EndX);
-        arc.Angle = pcad::Neg32(arc.Angle);
-        arc.KiCadLayer = FlipLayer(arc.KiCadLayer);
-        break;
-      }
-      case 'P': {
-        auto& pad = As<THPCBPad>(*object);
-        pad.PositionX = pcad::Neg32(pad.PositionX);
-        pad.Rotation = pcad::Neg32(pad.Rotation);
-        FlipShapes(pad, flipped);
-        break;
-      }
-      case 'V': {
-        auto& via = As<THPCBPad>(*object);
-        via.PositionX = pcad::Neg32(via.PositionX);
-        FlipShapes(via, flipped);
-        break;
-      }
-      default:
-        break;
-    }
+    Visit(*object, pcad::Overloaded{
+                       [](THPCBLine& line) {
+                         line.PositionX = pcad::Neg32(line.PositionX);
+                         line.EndX = pcad::Neg32(line.EndX);
+                         line.KiCadLayer = FlipLayer(line.KiCadLayer);
+                       },
+                       [](THPCBArc& arc) {
+                         // A mirror image turns the other way round: the sweep changes sign.
+                         arc.PositionX = pcad::Neg32(arc.PositionX);
+                         arc.StartX = pcad::Neg32(arc.StartX);
+                         arc.EndX = pcad::Neg32(arc.EndX);
+                         arc.Angle = pcad::Neg32(arc.Angle);
+                         arc.KiCadLayer = FlipLayer(arc.KiCadLayer);
+                       },
+                       [&](THPCBPad& pad) {
+                         pad.PositionX = pcad::Neg32(pad.PositionX);
+                         pad.Rotation = pcad::Neg32(pad.Rotation);
+                         FlipShapes(pad, flipped);
+                       },
+                       [&](THPCBVia& via) {
+                         via.PositionX = pcad::Neg32(via.PositionX);
+                         FlipShapes(via, flipped);
+                       },
+                       [](THPCBComponent&) {},
+                   });
   }
 }
 

@@ -250,8 +250,7 @@ void BoardLoader::ReadBoardOutline(pugi::xml_node outline) {
 }
 
 std::unique_ptr<THPCBPolygon> BoardLoader::ReadKeepOut(pugi::xml_node pcbPoly, std::int32_t layer) {
-  auto result = OnLayer<THPCBPolygon>(mBoard, layer);
-  result->ObjectKind = 'K';
+  auto result = OnLayer<THPCBKeepOut>(mBoard, layer);
   ReadOutline(pcbPoly, result->Outline, layer, 0);
   TakeFirstCorner(*result);
   return result;

@@ -2,11 +2,11 @@
 // definitions, with pin names from the component definitions, placed once per
 // pattern of the board's multiLayer.
 #include <algorithm>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "board/BoardLoader.h"
+#include "board/ObjectVisit.h"
 #include "board/ReadSupport.h"
 #include "pcad/Document.h"
 #include "pcad/MessageText.h"
@@ -20,7 +20,6 @@ namespace {
 // copyable). A field added to a model class must be added here as well; the
 // loader tests compare copied footprints with freshly read ones.
 void CopyBase(const THPCBComponent& from, THPCBComponent& to) {
-  to.ObjectKind = from.ObjectKind;
   to.PCadLayer = from.PCadLayer;
   to.KiCadLayer = from.KiCadLayer;
   to.TimeStamp = from.TimeStamp;
@@ -60,51 +59,54 @@ std::unique_ptr<Pad> CopyPad(const THPCBPad& from, std::unique_ptr<Pad> to) {
   return to;
 }
 
+template <class Polygon>
+std::unique_ptr<Polygon> CopyPolygon(const Polygon& from) {
+  auto to = std::make_unique<Polygon>();
+  CopyBase(from, *to);
+  CopyLines(from.Outline, to->Outline);
+  to->FillLines = from.FillLines;
+  return to;
+}
+
 // A copy of object, or none when its class is not one a footprint copy knows.
 std::unique_ptr<THPCBComponent> CopyObject(const THPCBComponent& object) {
-  const std::type_info& type = typeid(object);
-  if (type == typeid(THPCBLine)) return CopyLine(static_cast<const THPCBLine&>(object));
-  if (type == typeid(THPCBArc)) {
-    const auto& from = static_cast<const THPCBArc&>(object);
-    auto to = std::make_unique<THPCBArc>();
-    CopyBase(from, *to);
-    to->StartX = from.StartX;
-    to->StartY = from.StartY;
-    to->Angle = from.Angle;
-    to->Width = from.Width;
-    to->HasEnd = from.HasEnd;
-    to->EndX = from.EndX;
-    to->EndY = from.EndY;
-    return to;
-  }
-  if (type == typeid(THPCBText)) {
-    auto to = std::make_unique<THPCBText>();
-    CopyBase(object, *to);
-    to->Justify = static_cast<const THPCBText&>(object).Justify;
-    return to;
-  }
-  if (type == typeid(THPCBPad)) {
-    return CopyPad(static_cast<const THPCBPad&>(object), std::make_unique<THPCBPad>(std::string()));
-  }
-  if (type == typeid(THPCBVia)) {
-    return CopyPad(static_cast<const THPCBPad&>(object), std::make_unique<THPCBVia>());
-  }
-  if (type == typeid(THPCBPolygon)) {
-    const auto& from = static_cast<const THPCBPolygon&>(object);
-    auto to = std::make_unique<THPCBPolygon>();
-    CopyBase(from, *to);
-    CopyLines(from.Outline, to->Outline);
-    to->FillLines = from.FillLines;
-    return to;
-  }
-  if (type == typeid(THPCBCutout)) {
-    const auto& from = static_cast<const THPCBCutout&>(object);
-    auto to = std::make_unique<THPCBCutout>();
-    CopyBase(from, *to);
-    CopyLines(from.Outline, to->Outline);
-    return to;
-  }
-  return nullptr;
+  using Copy = std::unique_ptr<THPCBComponent>;
+  return Visit(object, pcad::Overloaded{
+                           [](const THPCBLine& from) -> Copy { return CopyLine(from); },
+                           [](const THPCBArc& from) -> Copy {
+                             auto to = std::make_unique<THPCBArc>();
+                             CopyBase(from, *to);
+                             to->StartX = from.StartX;
+                             to->StartY = from.StartY;
+                             to->Angle = from.Angle;
+                             to->Width = from.Width;
+                             to->HasEnd = from.HasEnd;
+                             to->EndX = from.EndX;
+                             to->EndY = from.EndY;
+                             return to;
+                           },
+                           [](const THPCBText& from) -> Copy {
+                             auto to = std::make_unique<THPCBText>();
+                             CopyBase(from, *to);
+                             to->Justify = from.Justify;
+                             return to;
+                           },
+                           [](const THPCBPad& from) -> Copy {
+                             return CopyPad(from, std::make_unique<THPCBPad>(std::string()));
+                           },
+                           [](const THPCBVia& from) -> Copy {
+                             return CopyPad(from, std::make_unique<THPCBVia>());
+                           },
+                           [](const THPCBPolygon& from) -> Copy { return CopyPolygon(from); },
+                           [](const THPCBKeepOut& from) -> Copy { return CopyPolygon(from); },
+                           [](const THPCBCutout& from) -> Copy {
+                             auto to = std::make_unique<THPCBCutout>();
+                             CopyBase(from, *to);
+                             CopyLines(from.Outline, to->Outline);
+                             return to;
+                           },
+                           [](const THPCBComponent&) -> Copy { return nullptr; },
+                       });
 }
 
 // A copy of module, or none when it holds an object that cannot be copied.
@@ -207,9 +209,11 @@ void BoardLoader::ApplyPinMap(pugi::xml_node padPinMap, THPCBModule& module) {
   // The pads by number, so each entry finds its pads without a scan.
   std::vector<std::pair<std::int32_t, THPCBComponent*>> pads;
   for (auto& object : module.Objects) {
-    if (object->ObjectKind == 'P') {
-      pads.emplace_back(static_cast<THPCBPad&>(*object).PadNumber, object.get());
-    }
+    Visit(*object, pcad::Overloaded{
+                       [&](THPCBPad& pad) { pads.emplace_back(pad.PadNumber, &pad); },
+                       [](THPCBVia&) {},
+                       [](THPCBComponent&) {},
+                   });
   }
   std::sort(pads.begin(), pads.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });

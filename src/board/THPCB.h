@@ -53,7 +53,7 @@ class THPCB {
   // The design's workspace size (0 when the file gives none).
   std::int32_t WorkspaceWidth = 0;
   std::int32_t WorkspaceHeight = 0;
-  // The board's own keep-out polygons (ObjectKind 'K'); a footprint's are in its Objects.
+  // The board's own keep-out areas (THPCBKeepOut); a footprint's are in its Objects.
   std::vector<std::unique_ptr<THPCBPolygon>> KeepOuts;
   // The board outline drawn as a boardOutlineObj polygon, if any.
   std::vector<TPoint> BoardOutline;

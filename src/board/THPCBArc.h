@@ -11,7 +11,7 @@ namespace velmora::board {
 // (StartX, StartY) and sweeping Angle tenths of a degree (3600 = full circle).
 class THPCBArc : public THPCBComponent {
  public:
-  THPCBArc() { ObjectKind = 'A'; }
+  THPCBArc() : THPCBComponent(Kind::Arc) {}
 
   void Move(std::int32_t dx, std::int32_t dy) override;
 

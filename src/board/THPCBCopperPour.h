@@ -12,7 +12,7 @@ namespace velmora::board {
 // A copper pour; its FillLines are computed by the pour fill.
 class THPCBCopperPour : public THPCBPolygon {
  public:
-  THPCBCopperPour() = default;
+  THPCBCopperPour() : THPCBPolygon(Kind::CopperPour) {}
 
   // Also shifts the islands.
   void Move(std::int32_t dx, std::int32_t dy) override;

@@ -12,7 +12,7 @@ namespace velmora::board {
 // A polygon cutout: a closed ring of lines. KiCad gets nothing for it.
 class THPCBCutout : public THPCBComponent {
  public:
-  THPCBCutout() { ObjectKind = 'C'; }
+  THPCBCutout() : THPCBComponent(Kind::Cutout) {}
 
   std::vector<std::unique_ptr<THPCBLine>> Outline;
 };

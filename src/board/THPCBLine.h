@@ -10,7 +10,7 @@ namespace velmora::board {
 // A straight line or track segment from (PositionX, PositionY) to (EndX, EndY).
 class THPCBLine : public THPCBComponent {
  public:
-  THPCBLine() { ObjectKind = 'L'; }
+  THPCBLine() : THPCBComponent(Kind::Line) {}
 
   void Move(std::int32_t dx, std::int32_t dy) override;
 

@@ -6,8 +6,7 @@
 
 namespace velmora::board {
 
-THPCBModule::THPCBModule(std::string name) {
-  ObjectKind = 'M';
+THPCBModule::THPCBModule(std::string name) : THPCBComponent(Kind::Module) {
   Name.Text = std::move(name);
   KiCadLayer = kLegacySilkTop;
 }

@@ -4,8 +4,9 @@
 
 namespace velmora::board {
 
-THPCBPad::THPCBPad(std::string name) {
-  ObjectKind = 'P';
+THPCBPad::THPCBPad(std::string name) : THPCBPad(Kind::Pad, std::move(name)) {}
+
+THPCBPad::THPCBPad(Kind kind, std::string name) : THPCBComponent(kind) {
   Name.Text = std::move(name);
 }
 

@@ -10,9 +10,14 @@
 
 namespace velmora::board {
 
+class THPCBVia;
+
 class THPCBPad : public THPCBComponent {
  public:
   explicit THPCBPad(std::string name);
+  THPCBPad(const THPCBPad&) = default;
+  // A via is copied as itself (Clone), never as a plain pad.
+  THPCBPad(const THPCBVia&) = delete;
 
   std::int32_t PadNumber = 0;
   // 0 = no hole.
@@ -28,6 +33,9 @@ class THPCBPad : public THPCBComponent {
   // The style's StartRange and EndRange (P-CAD layer numbers), 0 when absent.
   std::int32_t StartRange = 0;
   std::int32_t EndRange = 0;
+
+ protected:
+  THPCBPad(Kind kind, std::string name);
 };
 
 }  // namespace velmora::board

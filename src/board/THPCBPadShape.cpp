@@ -4,7 +4,6 @@ namespace velmora::board {
 
 std::shared_ptr<THPCBPadShape> THPCBPadShape::Copy() const {
   auto to = std::make_shared<THPCBPadShape>();
-  to->ObjectKind = ObjectKind;
   to->PCadLayer = PCadLayer;
   to->KiCadLayer = KiCadLayer;
   to->TimeStamp = TimeStamp;

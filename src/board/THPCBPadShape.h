@@ -13,7 +13,7 @@ namespace velmora::board {
 // One shape of a pad or via on one layer (PCadLayer, KiCadLayer of the base).
 class THPCBPadShape : public THPCBComponent {
  public:
-  THPCBPadShape() = default;
+  THPCBPadShape() : THPCBComponent(Kind::PadShape) {}
 
   // A separate copy of every field.
   std::shared_ptr<THPCBPadShape> Copy() const;

@@ -12,7 +12,7 @@ namespace velmora::board {
 // PositionX/Y), orientation in Rotation.
 class THPCBText : public THPCBComponent {
  public:
-  THPCBText() { ObjectKind = 'T'; }
+  THPCBText() : THPCBComponent(Kind::Text) {}
 
   void Move(std::int32_t dx, std::int32_t dy) override;
 

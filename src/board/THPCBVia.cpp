@@ -4,6 +4,6 @@
 
 namespace velmora::board {
 
-THPCBVia::THPCBVia() : THPCBPad(std::string()) { ObjectKind = 'V'; }
+THPCBVia::THPCBVia() : THPCBPad(Kind::Via, std::string()) {}
 
 }  // namespace velmora::board

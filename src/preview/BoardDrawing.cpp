@@ -7,12 +7,7 @@
 
 #include "board/FootprintTextFrame.h"
 #include "board/LegacyLayers.h"
-#include "board/THPCBArc.h"
-#include "board/THPCBCopperPour.h"
-#include "board/THPCBLine.h"
-#include "board/THPCBPad.h"
-#include "board/THPCBPolygon.h"
-#include "board/THPCBText.h"
+#include "board/ObjectVisit.h"
 
 namespace velmora::preview {
 
@@ -213,25 +208,26 @@ void AppendFillLines(std::string& out, const board::THPCBPolygon& polygon,
   }
 }
 
-// A copper pour draws the fill the model holds and a thin outline; a plain
-// polygon is filled whole.
-void DrawPolygon(LayerCanvas& canvas, const board::THPCBPolygon& polygon,
-                 const Placement& placement, const TextConverter& toUtf8) {
-  std::string& out = canvas.Layer(polygon.KiCadLayer);
-  const bool pour = dynamic_cast<const board::THPCBCopperPour*>(&polygon) != nullptr;
-  if (pour) {
-    out += "<g class=\"pour\" data-net=\"";
-    AppendXmlText(out, polygon.NetName, toUtf8);
-    out += "\">\n";
-    AppendFillLines(out, polygon, placement, canvas.box);
-    if (!polygon.Outline.empty()) {
-      out += "<path class=\"pour-outline\" d=\"";
-      AppendRing(out, polygon.Outline, placement, canvas.box);
-      out += "\" fill=\"none\" stroke-width=\"20\"/>\n";
-    }
-    out += "</g>\n";
-    return;
+// A copper pour draws the fill the model holds and a thin outline.
+void DrawPour(LayerCanvas& canvas, const board::THPCBCopperPour& pour, const Placement& placement,
+              const TextConverter& toUtf8) {
+  std::string& out = canvas.Layer(pour.KiCadLayer);
+  out += "<g class=\"pour\" data-net=\"";
+  AppendXmlText(out, pour.NetName, toUtf8);
+  out += "\">\n";
+  AppendFillLines(out, pour, placement, canvas.box);
+  if (!pour.Outline.empty()) {
+    out += "<path class=\"pour-outline\" d=\"";
+    AppendRing(out, pour.Outline, placement, canvas.box);
+    out += "\" fill=\"none\" stroke-width=\"20\"/>\n";
   }
+  out += "</g>\n";
+}
+
+// A plain polygon is filled whole.
+void DrawPolygon(LayerCanvas& canvas, const board::THPCBPolygon& polygon,
+                 const Placement& placement) {
+  std::string& out = canvas.Layer(polygon.KiCadLayer);
   if (!polygon.Outline.empty()) {
     // On the board outline layer a polygon is a cut edge, not an area.
     out += "<path class=\"polygon\" d=\"";
@@ -273,43 +269,29 @@ Placement Placement::Of(double x, double y, std::int32_t rotation) {
 
 void DrawBoardObject(LayerCanvas& canvas, const THPCBComponent& object, const Placement& placement,
                      std::int32_t moduleRotation, bool topLevel, const TextConverter& toUtf8) {
-  switch (object.ObjectKind) {
-    case 'L':
-      DrawLine(canvas, static_cast<const board::THPCBLine&>(object), placement, topLevel);
-      break;
-    case 'A':
-      DrawArc(canvas, static_cast<const board::THPCBArc&>(object), placement);
-      break;
-    case 'T': {
-      // A text's orientation is its Rotation, its point and style in Name.
-      pcad::HTextValue text = object.Name;
-      text.Rotation = object.Rotation;
-      DrawTextAt(canvas, text, text.PositionX, text.PositionY,
-                 static_cast<const board::THPCBText&>(object).Justify, object.KiCadLayer, placement,
-                 toUtf8);
-      break;
-    }
-    case 'Z':
-      DrawPolygon(canvas, static_cast<const board::THPCBPolygon&>(object), placement, toUtf8);
-      break;
-    case 'P':
-      DrawPad(canvas, static_cast<const board::THPCBPad&>(object), placement, moduleRotation);
-      break;
-    case 'V':
-      DrawVia(canvas, static_cast<const board::THPCBPad&>(object), placement);
-      break;
-    case 'M': {
-      const auto& module = static_cast<const board::THPCBModule&>(object);
-      DrawFootprint(
-          canvas, module,
-          Placement::Of(placement.Apply(module.PositionX, module.PositionY).x,
-                        placement.Apply(module.PositionX, module.PositionY).y, module.Rotation),
-          toUtf8);
-      break;
-    }
-    default:
-      break;
-  }
+  board::Visit(
+      object,
+      pcad::Overloaded{
+          [&](const board::THPCBLine& line) { DrawLine(canvas, line, placement, topLevel); },
+          [&](const board::THPCBArc& arc) { DrawArc(canvas, arc, placement); },
+          [&](const board::THPCBText& textObject) {
+            // A text's orientation is its Rotation, its point and style in Name.
+            pcad::HTextValue text = textObject.Name;
+            text.Rotation = textObject.Rotation;
+            DrawTextAt(canvas, text, text.PositionX, text.PositionY, textObject.Justify,
+                       textObject.KiCadLayer, placement, toUtf8);
+          },
+          [&](const board::THPCBPolygon& polygon) { DrawPolygon(canvas, polygon, placement); },
+          [&](const board::THPCBCopperPour& pour) { DrawPour(canvas, pour, placement, toUtf8); },
+          [](const board::THPCBKeepOut&) {},
+          [&](const board::THPCBPad& pad) { DrawPad(canvas, pad, placement, moduleRotation); },
+          [&](const board::THPCBVia& via) { DrawVia(canvas, via, placement); },
+          [&](const board::THPCBModule& module) {
+            const auto at = placement.Apply(module.PositionX, module.PositionY);
+            DrawFootprint(canvas, module, Placement::Of(at.x, at.y, module.Rotation), toUtf8);
+          },
+          [](const THPCBComponent&) {},
+      });
 }
 
 void DrawFootprint(LayerCanvas& canvas, const board::THPCBModule& module,

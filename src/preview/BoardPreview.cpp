@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "board/THPCBModule.h"
+#include "board/ObjectVisit.h"
 #include "preview/BoardDrawing.h"
 #include "preview/GridLayout.h"
 
@@ -18,7 +18,8 @@ SvgPieces BoardPreviewPieces(const board::THPCB& board, std::string_view title,
   for (std::size_t i = 0; i < board.Objects.size(); ++i) {
     const board::THPCBComponent& object = *board.Objects[i];
     DrawBoardObject(canvas, object, identity, 0, true, toUtf8);
-    const bool check = i % kBudgetStep == 0 || object.ObjectKind == 'Z';
+    const bool check = i % kBudgetStep == 0 || object.ObjectKind == board::Kind::Polygon ||
+                       object.ObjectKind == board::Kind::CopperPour;
     if (budget != 0 && check && canvas.Bytes() > budget) return {};
   }
   if (budget != 0 && canvas.Bytes() > budget) return {};
@@ -38,8 +39,9 @@ std::string FootprintLibraryPreviewSvg(const board::THPCB& library, std::string_
                                        const TextConverter& toUtf8) {
   std::vector<const board::THPCBModule*> modules;
   for (const auto& object : library.Objects) {
-    if (object->ObjectKind == 'M')
-      modules.push_back(static_cast<const board::THPCBModule*>(object.get()));
+    board::Visit(*object, pcad::Overloaded{
+                              [&](const board::THPCBModule& module) { modules.push_back(&module); },
+                              [](const board::THPCBComponent&) {}});
   }
   // Each footprint at its own origin, unturned; the grid then shifts each.
   std::vector<GridEntry> entries(modules.size());

@@ -6,7 +6,7 @@
 #include "preview/GridLayout.h"
 #include "preview/PlacedSymbolDrawing.h"
 #include "preview/SymbolDrawing.h"
-#include "schematic/THSCHModule.h"
+#include "schematic/ObjectVisit.h"
 
 namespace velmora::preview {
 
@@ -170,7 +170,10 @@ std::string SymbolLibraryPreviewSvg(const schematic::THSCH& library, std::string
                                     const TextConverter& toUtf8) {
   std::vector<const THSCHModule*> modules;
   for (const auto& object : library.Objects) {
-    if (object->ObjectKind == 'M') modules.push_back(static_cast<const THSCHModule*>(object.get()));
+    schematic::Visit(*object, pcad::Overloaded{
+                                  [&](const THSCHModule& module) { modules.push_back(&module); },
+                                  [](const schematic::THSCHComponent&) {},
+                              });
   }
   // Each component's parts side by side from its own origin, the first at 0.
   std::vector<GridEntry> entries(modules.size());

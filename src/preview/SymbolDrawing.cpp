@@ -4,9 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "schematic/THSCHArc.h"
-#include "schematic/THSCHLine.h"
-#include "schematic/THSCHPin.h"
+#include "schematic/ObjectVisit.h"
 
 namespace velmora::preview {
 
@@ -128,40 +126,38 @@ std::size_t DrawSymbolPart(std::string& out, Box& box, const schematic::THSCHMod
   std::size_t drawn = 0;
   for (const auto& item : module.Items) {
     if (item->PartNum != part) continue;
-    switch (item->ObjectKind) {
-      case 'L': {
-        const auto& line = static_cast<const schematic::THSCHLine&>(*item);
-        DrawBodyLine(
-            out, box, {static_cast<double>(line.PositionX), static_cast<double>(line.PositionY)},
-            {static_cast<double>(line.EndX), static_cast<double>(line.EndY)}, line.Width, frame);
-        ++drawn;
-        break;
-      }
-      case 'A': {
-        const auto& arc = static_cast<const schematic::THSCHArc&>(*item);
-        DrawBodyArc(out, box,
-                    {static_cast<double>(arc.PositionX), static_cast<double>(arc.PositionY),
-                     static_cast<double>(arc.Radius), static_cast<double>(arc.StartX),
-                     static_cast<double>(arc.StartY), static_cast<double>(arc.EndX),
-                     static_cast<double>(arc.EndY), arc.SweepAngle, static_cast<double>(arc.Width)},
-                    frame);
-        ++drawn;
-        break;
-      }
-      case 'P': {
-        if (item->IsVisible != 1) break;
-        const auto& pin = static_cast<const schematic::THSCHPin&>(*item);
-        DrawPin(out, box,
-                {static_cast<double>(pin.PositionX), static_cast<double>(pin.PositionY),
-                 pin.Rotation, static_cast<double>(pin.PinLength), pin.EdgeStyle == "Dot",
-                 pin.PinName.Text, pin.PinNumber.Text},
-                frame, toUtf8);
-        ++drawn;
-        break;
-      }
-      default:
-        break;
-    }
+    schematic::Visit(
+        *item,
+        pcad::Overloaded{
+            [&](const schematic::THSCHLine& line) {
+              DrawBodyLine(
+                  out, box,
+                  {static_cast<double>(line.PositionX), static_cast<double>(line.PositionY)},
+                  {static_cast<double>(line.EndX), static_cast<double>(line.EndY)}, line.Width,
+                  frame);
+              ++drawn;
+            },
+            [&](const schematic::THSCHArc& arc) {
+              DrawBodyArc(
+                  out, box,
+                  {static_cast<double>(arc.PositionX), static_cast<double>(arc.PositionY),
+                   static_cast<double>(arc.Radius), static_cast<double>(arc.StartX),
+                   static_cast<double>(arc.StartY), static_cast<double>(arc.EndX),
+                   static_cast<double>(arc.EndY), arc.SweepAngle, static_cast<double>(arc.Width)},
+                  frame);
+              ++drawn;
+            },
+            [&](const schematic::THSCHPin& pin) {
+              if (pin.IsVisible != 1) return;
+              DrawPin(out, box,
+                      {static_cast<double>(pin.PositionX), static_cast<double>(pin.PositionY),
+                       pin.Rotation, static_cast<double>(pin.PinLength), pin.EdgeStyle == "Dot",
+                       pin.PinName.Text, pin.PinNumber.Text},
+                      frame, toUtf8);
+              ++drawn;
+            },
+            [](const schematic::THSCHComponent&) {},
+        });
   }
   return drawn;
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "pcad/Numbers.h"
-#include "schematic/THSCHJunction.h"
+#include "schematic/ObjectVisit.h"
 
 namespace velmora::schematic {
 
@@ -315,19 +315,19 @@ class JunctionFinder {
   explicit JunctionFinder(const THSCH& sheet) {
     std::unordered_map<std::string_view, std::uint32_t> nets;
     const THSCHLine* previous = nullptr;
-    for (const auto& object : sheet.Objects) {
-      if (object->ObjectKind != 'L') continue;
-      const auto* line = dynamic_cast<const THSCHLine*>(object.get());
-      assert(line != nullptr);
+    const auto addLine = [&](const THSCHLine& line) {
       // Wires of one net mostly come together.
-      if (previous != nullptr && previous->NetName == line->NetName) {
-        mSegments.push_back(MakeSegment(*line, mSegments.back().net));
+      if (previous != nullptr && previous->NetName == line.NetName) {
+        mSegments.push_back(MakeSegment(line, mSegments.back().net));
       } else {
         const auto [it, added] =
-            nets.try_emplace(line->NetName, static_cast<std::uint32_t>(nets.size()));
-        mSegments.push_back(MakeSegment(*line, it->second));
+            nets.try_emplace(line.NetName, static_cast<std::uint32_t>(nets.size()));
+        mSegments.push_back(MakeSegment(line, it->second));
       }
-      previous = line;
+      previous = &line;
+    };
+    for (const auto& object : sheet.Objects) {
+      Visit(*object, pcad::Overloaded{addLine, [](const THSCHComponent&) {}});
     }
     mNets.resize(nets.size());
 
@@ -398,7 +398,6 @@ class JunctionFinder {
       Int128 y = 0;
       if (p.order != id && Accepted(s, mSegments[p.order], x, y)) {
         auto junction = std::make_unique<THSCHJunction>();
-        junction->ObjectKind = 'J';
         junction->PositionX = static_cast<std::int32_t>(x);
         junction->PositionY = static_cast<std::int32_t>(y);
         junction->NetName = s.line->NetName;

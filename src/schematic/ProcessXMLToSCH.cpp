@@ -3,10 +3,10 @@
 #include "pcad/Document.h"
 #include "pcad/Numbers.h"
 #include "schematic/JunctionReconstruction.h"
+#include "schematic/ObjectVisit.h"
 #include "schematic/ReadComponent.h"
 #include "schematic/ReadSheet.h"
 #include "schematic/SchematicLoader.h"
-#include "schematic/THSCHJunction.h"
 #include "schematic/design/ReadDesign.h"
 
 namespace velmora::schematic {
@@ -27,11 +27,15 @@ void AddReconstructedJunctions(const THSCH& sheet, std::size_t readObjects, std:
   const std::int64_t dx = static_cast<std::int64_t>(readX) - sheet.Objects.front()->PositionX;
   const std::int64_t dy = static_cast<std::int64_t>(readY) - sheet.Objects.front()->PositionY;
   for (std::size_t i = readObjects; i < sheet.Objects.size(); ++i) {
-    const auto* junction = dynamic_cast<const THSCHJunction*>(sheet.Objects[i].get());
-    if (!junction) continue;
-    design.sheets.front().junctions.push_back(
-        {{pcad::Wrap32(junction->PositionX + dx), pcad::Wrap32(-(junction->PositionY + dy))},
-         junction->NetName});
+    Visit(*sheet.Objects[i], pcad::Overloaded{
+                                 [&](const THSCHJunction& junction) {
+                                   design.sheets.front().junctions.push_back(
+                                       {{pcad::Wrap32(junction.PositionX + dx),
+                                         pcad::Wrap32(-(junction.PositionY + dy))},
+                                        junction.NetName});
+                                 },
+                                 [](const THSCHComponent&) {},
+                             });
   }
 }
 

@@ -9,6 +9,7 @@
 #include "pcad/LoadInputFile.h"
 #include "pcad/Numbers.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
+#include "schematic/ObjectVisit.h"
 #include "schematic/ReadHelpers.h"
 #include "schematic/ReadSymbolDefinition.h"
 
@@ -72,7 +73,6 @@ std::unique_ptr<THSCHModule> CreateComponent(SchematicLoader& loader, pugi::xml_
   } else {
     loader.Warn(compDef, "no originalName; the component gets an empty name");
   }
-  module->ObjectKind = 'M';
   loader.Status().Update([&] { return CreatingText(*module); });
 
   if (pugi::xml_node header = compDef.child("compHeader")) {
@@ -123,10 +123,11 @@ std::unique_ptr<THSCHModule> CreateComponent(SchematicLoader& loader, pugi::xml_
 ComponentsByName IndexComponents(const THSCH& sheet) {
   ComponentsByName byName;
   for (const auto& object : sheet.Objects) {
-    if (object->ObjectKind != 'M') continue;
-    if (auto* module = dynamic_cast<THSCHModule*>(object.get())) {
-      byName.emplace_back(module->TypeText.Text, module);
-    }
+    Visit(*object,
+          pcad::Overloaded{
+              [&](THSCHModule& module) { byName.emplace_back(module.TypeText.Text, &module); },
+              [](THSCHComponent&) {},
+          });
   }
   std::stable_sort(byName.begin(), byName.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -177,7 +178,6 @@ void LoadLibrary(SchematicLoader& loader) {
 
 std::unique_ptr<THSCHSymbol> CreateSymbol(SchematicLoader& loader, pugi::xml_node symbol) {
   auto result = std::make_unique<THSCHSymbol>();
-  result->ObjectKind = 'S';
   if (pugi::xml_node part = symbol.child("partNum")) result->PartNum = pcad::ElementInt(part);
   if (pugi::xml_node ref = symbol.child("symbolRef")) result->SymbolName.Text = TrimmedName(ref);
   if (pugi::xml_node ref = symbol.child("refDesRef")) result->RefDes.Text = TrimmedName(ref);

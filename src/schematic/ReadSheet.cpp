@@ -4,6 +4,7 @@
 
 #include "pcad/Document.h"
 #include "pcad/Numbers.h"
+#include "schematic/ObjectVisit.h"
 #include "schematic/ReadComponent.h"
 #include "schematic/ReadHelpers.h"
 
@@ -26,7 +27,6 @@ void ReadLabelPlacement(SchematicLoader& loader, pugi::xml_node text, pcad::HTex
 std::unique_ptr<THSCHLine> CreateLine(SchematicLoader& loader, pugi::xml_node line,
                                       std::int32_t partNum) {
   auto result = std::make_unique<THSCHLine>();
-  result->ObjectKind = 'L';
   result->PartNum = partNum;
   result->LineType = 'W';
   const pugi::xml_node width = line.child("width");
@@ -54,7 +54,6 @@ std::unique_ptr<THSCHLine> CreateLine(SchematicLoader& loader, pugi::xml_node li
 
 std::unique_ptr<THSCHLine> CreateBus(SchematicLoader& loader, pugi::xml_node bus) {
   auto result = std::make_unique<THSCHLine>();
-  result->ObjectKind = 'L';
   result->LineType = 'B';
   result->Label.IsVisible = 0;
   result->PartNum = 0;
@@ -75,7 +74,6 @@ std::unique_ptr<THSCHLine> CreateBus(SchematicLoader& loader, pugi::xml_node bus
 std::unique_ptr<THSCHJunction> CreateJunction(SchematicLoader& loader, pugi::xml_node junction) {
   loader.SetHasJunctions();
   auto result = std::make_unique<THSCHJunction>();
-  result->ObjectKind = 'J';
   if (pugi::xml_node pt = junction.child("pt")) {
     ReadPosition(pt, loader, result->PositionX, result->PositionY);
   }
@@ -121,14 +119,15 @@ void PlaceOnSheet(THSCH& sheet) {
   for (const auto& object : sheet.Objects) {
     object->PositionY = Sub32(object->PositionY, dy);
     object->PositionX = Sub32(object->PositionX, dx);
-    if (object->ObjectKind == 'L') {
-      if (auto* line = dynamic_cast<THSCHLine*>(object.get())) {
-        line->EndY = Sub32(line->EndY, dy);
-        line->Label.PositionY = Sub32(line->Label.PositionY, dy);
-        line->EndX = Sub32(line->EndX, dx);
-        line->Label.PositionX = Sub32(line->Label.PositionX, dx);
-      }
-    }
+    Visit(*object, pcad::Overloaded{
+                       [&](THSCHLine& line) {
+                         line.EndY = Sub32(line.EndY, dy);
+                         line.Label.PositionY = Sub32(line.Label.PositionY, dy);
+                         line.EndX = Sub32(line.EndX, dx);
+                         line.Label.PositionX = Sub32(line.Label.PositionX, dx);
+                       },
+                       [](THSCHComponent&) {},
+                   });
     if (object->PositionX > width) width = object->PositionX;
   }
   height = pcad::Neg32(height);

@@ -10,6 +10,7 @@
 #include "pcad/Document.h"
 #include "pcad/Numbers.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
+#include "schematic/ObjectVisit.h"
 #include "schematic/ReadHelpers.h"
 #include "schematic/ReadSheet.h"
 
@@ -65,7 +66,6 @@ void CompleteThreePointArc(pugi::xml_node arc, THSCHArc& a) {
 
 std::unique_ptr<THSCHPin> CreatePin(pugi::xml_node compPin) {
   auto pin = std::make_unique<THSCHPin>();
-  pin->ObjectKind = 'P';
   pin->PinNumber.Text = pcad::NameAttribute(compPin);
   pin->SymPinNum.Text = "0";
   pin->IsVisible = 0;
@@ -124,9 +124,11 @@ void LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node, THSCHModule& 
 void IndexPartPins(THSCHModule& component, std::int32_t p, PartPins& pins) {
   pins.clear();
   for (const auto& item : component.Items) {
-    if (item->ObjectKind != 'P' || item->PartNum != p) continue;
-    if (auto* pin = dynamic_cast<THSCHPin*>(item.get()))
-      pins.emplace_back(pin->SymPinNum.Text, pin);
+    if (item->PartNum != p) continue;
+    Visit(*item, pcad::Overloaded{
+                     [&](THSCHPin& pin) { pins.emplace_back(pin.SymPinNum.Text, &pin); },
+                     [](THSCHComponent&) {},
+                 });
   }
   std::stable_sort(pins.begin(), pins.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -166,7 +168,6 @@ void UpdatePin(SchematicLoader& loader, pugi::xml_node pin, const PartPins& pins
 
 std::unique_ptr<THSCHArc> CreateArc(SchematicLoader& loader, pugi::xml_node arc, std::int32_t p) {
   auto result = std::make_unique<THSCHArc>();
-  result->ObjectKind = 'A';
   result->PartNum = p;
   const pugi::xml_node width = arc.child("width");
   result->Width = width ? ReadWidth(width, loader) : 1;

@@ -10,8 +10,10 @@ namespace velmora::schematic {
 // One arc ('A') of a library component, centred at PositionX/PositionY, in
 // P-CAD's own frame (Y up). It runs counter-clockwise from the start point,
 // in direction StartAngle, through SweepAngle.
-class THSCHArc : public THSCHComponent {
+class THSCHArc final : public THSCHComponent {
  public:
+  THSCHArc() : THSCHComponent(Kind::Arc) {}
+
   // The direction of the point halfway along: the start's direction plus
   // half the sweep, in whole tenths rounded down.
   std::int64_t MiddleAngle() const {

@@ -4,18 +4,27 @@
 
 namespace velmora::schematic {
 
-// Base of every schematic drawing object. Objects are told apart by ObjectKind
-// ('M' library component, 'S' placed symbol, 'P' pin, 'A' arc, 'L' line,
-// 'J' junction), which the creator sets right after construction. Coordinates,
-// lengths and widths are in mils; rotations in tenths of a degree; flags 0 or 1.
+// The class of a schematic object, one value per class: Visit
+// (schematic/ObjectVisit.h) switches on it to reach the concrete object.
+enum class Kind : std::uint8_t {
+  Module,    // THSCHModule, a library component
+  Symbol,    // THSCHSymbol, a placed symbol
+  Pin,       // THSCHPin
+  Arc,       // THSCHArc
+  Line,      // THSCHLine
+  Junction,  // THSCHJunction
+};
+
+// Base of every schematic drawing object; ObjectKind tells them apart.
+// Coordinates, lengths and widths are in mils; rotations in tenths of a
+// degree; flags 0 or 1.
 class THSCHComponent {
  public:
-  THSCHComponent() = default;
   virtual ~THSCHComponent() = default;
-  THSCHComponent(const THSCHComponent&) = default;
-  THSCHComponent& operator=(const THSCHComponent&) = default;
+  THSCHComponent& operator=(const THSCHComponent&) = delete;
 
-  char ObjectKind = 0;
+  // Set by the concrete class and never changed.
+  const Kind ObjectKind;
   std::int32_t PositionX = 0;
   std::int32_t PositionY = 0;
   std::int32_t Rotation = 0;
@@ -24,6 +33,11 @@ class THSCHComponent {
   std::int32_t PartNum = 0;
   std::int32_t Width = 0;
   std::int32_t IsVisible = 0;
+
+ protected:
+  explicit THSCHComponent(Kind kind) : ObjectKind(kind) {}
+  // Only a concrete class copies its base, so a copy cannot slice.
+  THSCHComponent(const THSCHComponent&) = default;
 };
 
 }  // namespace velmora::schematic

@@ -7,8 +7,10 @@
 namespace velmora::schematic {
 
 // One junction dot ('J') on the sheet at PositionX/PositionY.
-class THSCHJunction : public THSCHComponent {
+class THSCHJunction final : public THSCHComponent {
  public:
+  THSCHJunction() : THSCHComponent(Kind::Junction) {}
+
   std::string NetName;
 };
 

@@ -10,8 +10,10 @@ namespace velmora::schematic {
 
 // A straight segment ('L') from PositionX/PositionY to EndX/EndY: a wire or a
 // bus on the sheet, a graphic line (with PartNum and Width) in a component.
-class THSCHLine : public THSCHComponent {
+class THSCHLine final : public THSCHComponent {
  public:
+  THSCHLine() : THSCHComponent(Kind::Line) {}
+
   std::int32_t EndX = 0;
   std::int32_t EndY = 0;
   // Net of a wire; empty for buses and graphic lines.

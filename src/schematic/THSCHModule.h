@@ -14,8 +14,10 @@ namespace velmora::schematic {
 // One component of the library ('M'): its pins, lines and arcs, each tagged
 // with the part it belongs to, and the texts of its library and documentation
 // entries.
-class THSCHModule : public THSCHComponent {
+class THSCHModule final : public THSCHComponent {
  public:
+  THSCHModule() : THSCHComponent(Kind::Module) {}
+
   // The symbol name of part, or an empty text for a part outside 1 to 10.
   const std::string& SymbolNameOf(std::int32_t part) const;
 

@@ -10,8 +10,10 @@ namespace velmora::schematic {
 
 // One pin ('P') of a library component. IsVisible is 1 once a symbol
 // definition has placed it.
-class THSCHPin : public THSCHComponent {
+class THSCHPin final : public THSCHComponent {
  public:
+  THSCHPin() : THSCHComponent(Kind::Pin) {}
+
   // Only the texts of the three values below are used.
   pcad::HTextValue SymPinNum;  // number inside its symbol definition
   pcad::HTextValue PinName;    // "~" when the document gives none

@@ -9,8 +9,10 @@ namespace velmora::schematic {
 
 // One placed symbol ('S'): one part of one component instance on the sheet, at
 // PositionX/PositionY with Rotation, Mirror and PartNum.
-class THSCHSymbol : public THSCHComponent {
+class THSCHSymbol final : public THSCHComponent {
  public:
+  THSCHSymbol() : THSCHComponent(Kind::Symbol) {}
+
   // Only its text is used: the symbol definition the instance shows.
   pcad::HTextValue SymbolName;
   // Reference designator (field 0), placed relative to the symbol.

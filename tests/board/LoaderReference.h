@@ -75,9 +75,9 @@ inline void ReferenceAssignPadNets(THPCB& board) {
       const std::string_view ref = pcad::Trim(node->RefDes);
       const std::string_view pin = pcad::Trim(node->PinName);
       for (auto& object : board.Objects) {
-        if (object->ObjectKind != 'M' || object->Name.Text != ref) continue;
+        if (object->ObjectKind != Kind::Module || object->Name.Text != ref) continue;
         for (auto& pad : static_cast<THPCBModule&>(*object).Objects) {
-          if (pad->ObjectKind == 'P' && pad->Name.Text == pin) pad->NetName = net->Name;
+          if (pad->ObjectKind == Kind::Pad && pad->Name.Text == pin) pad->NetName = net->Name;
         }
       }
     }

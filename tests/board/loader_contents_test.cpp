@@ -47,7 +47,7 @@ TEST(LoaderContents, LinesTakeTheLayerAndTheElementAfterTheFirstPoint) {
 )");
   ASSERT_EQ(f.board.Objects.size(), 4u);
   auto& a = f.Object<THPCBLine>(0);
-  EXPECT_EQ(a.ObjectKind, 'L');
+  EXPECT_EQ(a.ObjectKind, Kind::Line);
   EXPECT_EQ(a.PCadLayer, 6);
   EXPECT_EQ(a.KiCadLayer, 21);
   EXPECT_EQ(a.PositionX, 10);
@@ -76,7 +76,7 @@ TEST(LoaderContents, TextsCarryTheirPlaceTwiceAndTheirStyle) {
 )",
                     R"((textStyleDef "S" (font (fontHeight 50) (strokeWidth 5))))");
   auto& t = f.Object<THPCBText>(0);
-  EXPECT_EQ(t.ObjectKind, 'T');
+  EXPECT_EQ(t.ObjectKind, Kind::Text);
   EXPECT_EQ(t.KiCadLayer, 20);
   EXPECT_EQ(t.PositionX, 10000);
   EXPECT_EQ(t.PositionY, -20000);
@@ -114,7 +114,7 @@ TEST(LoaderContents, ArcStartPointsAndSweeps) {
   for (const Case& c : cases) {
     ContentsFixture f(std::string("(layerContents (layerNumRef 1) ") + c.element + ")");
     auto& arc = f.Object<THPCBArc>(0);
-    EXPECT_EQ(arc.ObjectKind, 'A');
+    EXPECT_EQ(arc.ObjectKind, Kind::Arc);
     EXPECT_EQ(arc.KiCadLayer, 15);
     EXPECT_EQ(arc.StartX, c.startX) << c.element;
     EXPECT_EQ(arc.StartY, c.startY) << c.element;
@@ -135,7 +135,7 @@ TEST(LoaderContents, PolygonsAndCutoutsAreClosedRings) {
 )");
   ASSERT_EQ(f.board.Objects.size(), 4u);
   auto& poly = f.Object<THPCBPolygon>(0);
-  EXPECT_EQ(poly.ObjectKind, 'Z');
+  EXPECT_EQ(poly.ObjectKind, Kind::Polygon);
   EXPECT_EQ(poly.NetName, "GND");
   EXPECT_TRUE(poly.FillLines.empty());
   const std::vector<std::pair<std::int32_t, std::int32_t>> corners = {
@@ -151,7 +151,7 @@ TEST(LoaderContents, PolygonsAndCutoutsAreClosedRings) {
     EXPECT_EQ(line.KiCadLayer, 15);
   }
   auto& cutout = f.Object<THPCBCutout>(1);
-  EXPECT_EQ(cutout.ObjectKind, 'C');
+  EXPECT_EQ(cutout.ObjectKind, Kind::Cutout);
   EXPECT_EQ(cutout.PositionX, 10);
   EXPECT_EQ(cutout.PositionY, -10);
   ASSERT_EQ(cutout.Outline.size(), 3u);

@@ -70,7 +70,7 @@ struct PadsFixture : LoaderFixture {
 TEST(LoaderPads, ReadsNumberPlaceRotationAndTheFirstStyleOfItsName) {
   PadsFixture f;
   auto pad = f.loader->ReadPad(f.elements[0]);
-  EXPECT_EQ(pad->ObjectKind, 'P');
+  EXPECT_EQ(pad->ObjectKind, Kind::Pad);
   EXPECT_EQ(pad->Name.Text, "P");
   EXPECT_EQ(pad->PadNumber, 3);
   EXPECT_EQ(pad->PositionX, 100);
@@ -138,7 +138,7 @@ TEST(LoaderPads, PolygonShapesMeasureTheirOutlineFromTheOrigin) {
 TEST(LoaderPads, ViasTrimTheirStyleAndReadShapesOfAnyType) {
   PadsFixture f;
   auto via = f.loader->ReadVia(f.elements[7]);
-  EXPECT_EQ(via->ObjectKind, 'V');
+  EXPECT_EQ(via->ObjectKind, Kind::Via);
   EXPECT_EQ(via->Name.Text, "V");
   EXPECT_EQ(via->NetName, "GND");
   EXPECT_EQ(via->PositionX, 10);

@@ -91,7 +91,7 @@ struct PatternsFixture : LoaderFixture {
   std::vector<std::string> PadNames(std::size_t i) {
     std::vector<std::string> names;
     for (auto& o : Module(i).Objects) {
-      if (o->ObjectKind == 'P') names.push_back(o->Name.Text);
+      if (o->ObjectKind == Kind::Pad) names.push_back(o->Name.Text);
     }
     return names;
   }
@@ -100,8 +100,8 @@ struct PatternsFixture : LoaderFixture {
 TEST(LoaderPatterns, PlacesOneModulePerFoundPatternAndReportsTheRest) {
   PatternsFixture f;
   ASSERT_EQ(f.board.Objects.size(), 8u);
-  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(f.board.Objects[i]->ObjectKind, 'M') << i;
-  EXPECT_EQ(f.board.Objects[7]->ObjectKind, 'V');  // the free pad yields nothing
+  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(f.board.Objects[i]->ObjectKind, Kind::Module) << i;
+  EXPECT_EQ(f.board.Objects[7]->ObjectKind, Kind::Via);  // the free pad yields nothing
   EXPECT_EQ(f.board.Objects[7]->PositionX, 50);
   EXPECT_EQ(f.loader->CurrentModule, &f.Module(6));
   EXPECT_EQ(f.diagnostics.Messages(),
@@ -175,7 +175,7 @@ TEST(LoaderPatterns, GraphicsVariants) {
   EXPECT_EQ(v.GraphicsName, "");
   ASSERT_EQ(v.Objects.size(), 2u);
   EXPECT_EQ(v.Objects[0]->PositionX, 10);
-  EXPECT_EQ(v.Objects[1]->ObjectKind, 'L');
+  EXPECT_EQ(v.Objects[1]->ObjectKind, Kind::Line);
 
   struct Case {
     const char* nameRef;
@@ -379,7 +379,7 @@ TEST(LoaderPatterns, RepeatedPlacementsEqualAFreshRead) {
   std::vector<std::int32_t> stamps;
   for (std::size_t i : {1u, 3u}) {
     for (const auto& object : module(i).Objects) {
-      if (object->ObjectKind != 'Z') continue;
+      if (object->ObjectKind != Kind::CopperPour) continue;
       auto& pour = static_cast<THPCBPolygon&>(*object);
       ASSERT_FALSE(pour.FillLines.empty());
       EXPECT_EQ(pour.FillLines.front().TimeStamp, pour.TimeStamp);

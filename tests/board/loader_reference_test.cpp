@@ -66,7 +66,7 @@ std::unique_ptr<THPCB> RandomBoard(std::uint32_t seed) {
 std::vector<std::string> NetNames(const THPCB& board) {
   std::vector<std::string> names;
   for (const auto& object : board.Objects) {
-    if (object->ObjectKind != 'M') continue;
+    if (object->ObjectKind != Kind::Module) continue;
     for (const auto& child : static_cast<const THPCBModule&>(*object).Objects) {
       names.push_back(child->NetName);
     }

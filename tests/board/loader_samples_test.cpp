@@ -35,7 +35,7 @@ Loaded LoadSample(const testing::TempFolder& folder, const std::string& name, Wr
   return loaded;
 }
 
-std::size_t Count(const THPCB& board, char kind) {
+std::size_t Count(const THPCB& board, Kind kind) {
   std::size_t n = 0;
   for (const auto& object : board.Objects) n += object->ObjectKind == kind;
   return n;
@@ -48,11 +48,11 @@ std::size_t Count(const std::string& text, const std::string& line) {
 }
 
 // Objects of the kind on the board and inside its footprints.
-std::size_t CountAll(const THPCB& board, char kind) {
+std::size_t CountAll(const THPCB& board, Kind kind) {
   std::size_t n = 0;
   for (const auto& object : board.Objects) {
     n += object->ObjectKind == kind;
-    if (object->ObjectKind != 'M') continue;
+    if (object->ObjectKind != Kind::Module) continue;
     for (const auto& child : static_cast<const THPCBModule&>(*object).Objects) {
       n += child->ObjectKind == kind;
     }
@@ -60,11 +60,11 @@ std::size_t CountAll(const THPCB& board, char kind) {
   return n;
 }
 
-// Pours are the 'Z' objects with a time stamp.
+// The copper pours, each with its time stamp.
 std::vector<const THPCBPolygon*> Pours(const THPCB& board) {
   std::vector<const THPCBPolygon*> pours;
   for (const auto& object : board.Objects) {
-    if (object->ObjectKind == 'Z' && object->TimeStamp != 0) {
+    if (object->ObjectKind == Kind::CopperPour && object->TimeStamp != 0) {
       pours.push_back(static_cast<const THPCBPolygon*>(object.get()));
     }
   }
@@ -74,7 +74,7 @@ std::vector<const THPCBPolygon*> Pours(const THPCB& board) {
 TEST(LoaderSamples, Carnivore2Board) {
   testing::TempFolder folder;
   const Loaded loaded = LoadSample(folder, "rbsc_carnivore2.pcb", Written::Board);
-  EXPECT_EQ(Count(*loaded.board, 'M'), 151u);
+  EXPECT_EQ(Count(*loaded.board, Kind::Module), 151u);
   EXPECT_EQ(loaded.board->Nets.size(), 228u);
   const auto pours = Pours(*loaded.board);
   ASSERT_EQ(pours.size(), 1u);
@@ -88,8 +88,8 @@ TEST(LoaderSamples, Carnivore2Board) {
 TEST(LoaderSamples, MicrobitBoard) {
   testing::TempFolder folder;
   const Loaded loaded = LoadSample(folder, "mbit_MB_004.pcb", Written::Board);
-  EXPECT_EQ(Count(*loaded.board, 'M'), 125u);
-  EXPECT_EQ(CountAll(*loaded.board, 'V'), 468u);
+  EXPECT_EQ(Count(*loaded.board, Kind::Module), 125u);
+  EXPECT_EQ(CountAll(*loaded.board, Kind::Via), 468u);
   // Both pours come without islands, so they have nothing to fill.
   EXPECT_EQ(Pours(*loaded.board).size(), 2u);
   EXPECT_EQ(Count(loaded.output, "$MODULE "), 125u);
@@ -99,10 +99,10 @@ TEST(LoaderSamples, MicrobitBoard) {
 TEST(LoaderSamples, DesignSparkFootprintLibrary) {
   testing::TempFolder folder;
   const Loaded loaded = LoadSample(folder, "ghzsig_ul_ds.lia", Written::Library);
-  ASSERT_EQ(Count(*loaded.board, 'M'), 1u);
+  ASSERT_EQ(Count(*loaded.board, Kind::Module), 1u);
   const auto& module = static_cast<const THPCBModule&>(*loaded.board->Objects[0]);
   EXPECT_EQ(module.Name.Text, "ADCLK905BCPZ-R2");
-  EXPECT_EQ(CountAll(*loaded.board, 'P'), 17u);
+  EXPECT_EQ(CountAll(*loaded.board, Kind::Pad), 17u);
   EXPECT_EQ(loaded.board->SheetWidth, 0);
   EXPECT_NE(loaded.output.find("$MODULE ADCLK905BCPZ-R2\r\n"), std::string::npos);
   EXPECT_GT(Count(loaded.output, "\r\nDS "), 4u);

@@ -4,8 +4,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
+#include "board/ObjectVisit.h"
 #include "board/PCBComponents.h"
 #include "board/THNet.h"
 #include "board/THPCB.h"
@@ -56,26 +59,38 @@ TEST(BoardModel, KiCadLayerForStaysInsideTheTable) {
   }
 }
 
-TEST(BoardModel, ConstructorsSetKindsAndNames) {
+TEST(BoardModel, ConstructorsSetNames) {
   THPCBPad pad("A1");
   THPCBVia via;
   THPCBModule module("U1");
   THNet net("GND");
-  EXPECT_EQ(pad.ObjectKind, 'P');
   EXPECT_EQ(pad.Name.Text, "A1");
-  EXPECT_EQ(via.ObjectKind, 'V');
   EXPECT_EQ(via.Name.Text, "");
-  EXPECT_EQ(module.ObjectKind, 'M');
   EXPECT_EQ(module.Name.Text, "U1");
   EXPECT_EQ(module.KiCadLayer, 21);
   EXPECT_EQ(net.Name, "GND");
-  EXPECT_EQ(THPCBLine().ObjectKind, 'L');
-  EXPECT_EQ(THPCBArc().ObjectKind, 'A');
-  EXPECT_EQ(THPCBText().ObjectKind, 'T');
-  EXPECT_EQ(THPCBPolygon().ObjectKind, 'Z');
-  EXPECT_EQ(THPCBCopperPour().ObjectKind, 'Z');
-  EXPECT_EQ(THPCBCutout().ObjectKind, 'C');
-  EXPECT_EQ(THPCBPadShape().ObjectKind, '\0');
+}
+
+// Visit casts by ObjectKind, so each class must set the kind of its own class.
+TEST(BoardModel, VisitReachesEachObjectAsItsOwnClass) {
+  std::vector<std::unique_ptr<THPCBComponent>> objects;
+  objects.push_back(std::make_unique<THPCBLine>());
+  objects.push_back(std::make_unique<THPCBArc>());
+  objects.push_back(std::make_unique<THPCBText>());
+  objects.push_back(std::make_unique<THPCBPolygon>());
+  objects.push_back(std::make_unique<THPCBCopperPour>());
+  objects.push_back(std::make_unique<THPCBKeepOut>());
+  objects.push_back(std::make_unique<THPCBCutout>());
+  objects.push_back(std::make_unique<THPCBPad>("1"));
+  objects.push_back(std::make_unique<THPCBVia>());
+  objects.push_back(std::make_unique<THPCBModule>("U1"));
+  objects.push_back(std::make_unique<THPCBPadShape>());
+  for (const auto& object : objects) {
+    const std::type_info& visited = Visit(*object, [](const auto& o) -> const std::type_info& {
+      return typeid(std::remove_cvref_t<decltype(o)>);
+    });
+    EXPECT_EQ(visited, typeid(*object)) << typeid(*object).name();
+  }
 }
 
 TEST(BoardModel, FlipLayerSwapsSidesOnly) {

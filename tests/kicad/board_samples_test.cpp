@@ -9,9 +9,7 @@
 #include <set>
 #include <string>
 
-#include "board/THPCBArc.h"
-#include "board/THPCBCopperPour.h"
-#include "board/THPCBModule.h"
+#include "board/ObjectVisit.h"
 #include "kicad/BoardSupport.h"
 #include "kicad/modern/TextEncoding.h"
 #include "support/CliRunner.h"
@@ -41,42 +39,38 @@ Expected ExpectedOf(const board::THPCB& board) {
   };
   for (const auto& o : board.Objects) {
     netOf(*o);
-    switch (o->ObjectKind) {
-      case 'M':
-        ++e.footprints;
-        for (const auto& child : static_cast<const board::THPCBModule&>(*o).Objects) {
-          if (child->ObjectKind == 'P' || child->ObjectKind == 'V') {
-            ++e.pads;
-            netOf(*child);
-          }
-        }
-        break;
-      case 'L':
-        if (OnCopper(*o)) ++e.tracks;
-        break;
-      case 'A':
-        if (OnCopper(*o)) {
-          const auto& arc = static_cast<const board::THPCBArc&>(*o);
-          const double r = std::hypot(arc.StartX - arc.PositionX, arc.StartY - arc.PositionY);
-          const bool full = std::abs(arc.Angle) >= 3600 &&
-                            !(arc.HasEnd && (arc.EndX != arc.StartX || arc.EndY != arc.StartY));
-          if (r >= 0.5 && (arc.Angle != 0 || arc.HasEnd)) e.tracks += full ? 2 : 1;
-        }
-        break;
-      case 'V':
-        ++e.vias;
-        break;
-      case 'Z':
-        if (const auto* pour = dynamic_cast<const board::THPCBCopperPour*>(o.get())) {
-          ++e.zones;
-          for (const auto& island : pour->Islands) {
-            if (island.Outline.size() >= 3) ++e.filledAreas;
-          }
-        }
-        break;
-      default:
-        break;
-    }
+    board::Visit(*o, pcad::Overloaded{
+                         [&](const board::THPCBModule& module) {
+                           ++e.footprints;
+                           for (const auto& child : module.Objects) {
+                             if (child->ObjectKind == board::Kind::Pad ||
+                                 child->ObjectKind == board::Kind::Via) {
+                               ++e.pads;
+                               netOf(*child);
+                             }
+                           }
+                         },
+                         [&](const board::THPCBLine& line) {
+                           if (OnCopper(line)) ++e.tracks;
+                         },
+                         [&](const board::THPCBArc& arc) {
+                           if (!OnCopper(arc)) return;
+                           const double r =
+                               std::hypot(arc.StartX - arc.PositionX, arc.StartY - arc.PositionY);
+                           const bool full =
+                               std::abs(arc.Angle) >= 3600 &&
+                               !(arc.HasEnd && (arc.EndX != arc.StartX || arc.EndY != arc.StartY));
+                           if (r >= 0.5 && (arc.Angle != 0 || arc.HasEnd)) e.tracks += full ? 2 : 1;
+                         },
+                         [&](const board::THPCBVia&) { ++e.vias; },
+                         [&](const board::THPCBCopperPour& pour) {
+                           ++e.zones;
+                           for (const auto& island : pour.Islands) {
+                             if (island.Outline.size() >= 3) ++e.filledAreas;
+                           }
+                         },
+                         [](const board::THPCBComponent&) {},
+                     });
   }
   e.footprints += static_cast<int>(board.FreePads.size());
   e.pads += static_cast<int>(board.FreePads.size());
@@ -191,12 +185,17 @@ TEST(KiCadBoardSamples, FootprintLibraryGivesOneAcceptedFilePerFootprint) {
     files.push_back(entry.path());
   std::vector<int> pads;
   for (const auto& o : library->Objects) {
-    if (o->ObjectKind != 'M') continue;
-    int n = 0;
-    for (const auto& child : static_cast<const board::THPCBModule&>(*o).Objects) {
-      n += child->ObjectKind == 'P' || child->ObjectKind == 'V';
-    }
-    pads.push_back(n);
+    board::Visit(*o, pcad::Overloaded{
+                         [&](const board::THPCBModule& module) {
+                           int n = 0;
+                           for (const auto& child : module.Objects) {
+                             n += child->ObjectKind == board::Kind::Pad ||
+                                  child->ObjectKind == board::Kind::Via;
+                           }
+                           pads.push_back(n);
+                         },
+                         [](const board::THPCBComponent&) {},
+                     });
   }
   ASSERT_EQ(files.size(), pads.size());
   const auto reports = testsupport::ReadWithKiCadReaders(files, dir.Path());

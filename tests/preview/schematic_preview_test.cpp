@@ -27,7 +27,6 @@ std::unique_ptr<schematic::THSCHPin> Pin(std::int32_t part, std::int32_t x, std:
                                          std::int32_t rotation, const char* number,
                                          bool visible = true) {
   auto pin = std::make_unique<schematic::THSCHPin>();
-  pin->ObjectKind = 'P';
   pin->PartNum = part;
   pin->PositionX = x;
   pin->PositionY = y;
@@ -43,7 +42,6 @@ std::unique_ptr<schematic::THSCHLine> Line(std::int32_t x1, std::int32_t y1, std
                                            std::int32_t y2, char type = 'W',
                                            std::int32_t part = 0) {
   auto line = std::make_unique<schematic::THSCHLine>();
-  line->ObjectKind = 'L';
   line->LineType = type;
   line->PartNum = part;
   line->PositionX = x1;
@@ -58,7 +56,6 @@ std::unique_ptr<schematic::THSCHLine> Line(std::int32_t x1, std::int32_t y1, std
 std::unique_ptr<THSCH> SmallLibrary() {
   auto library = std::make_unique<THSCH>();
   auto resistor = std::make_unique<schematic::THSCHModule>();
-  resistor->ObjectKind = 'M';
   resistor->TypeText.Text = "RES";
   resistor->NumParts = 1;
   resistor->Items.push_back(Pin(1, 0, 0, 1800, "1"));
@@ -66,7 +63,6 @@ std::unique_ptr<THSCH> SmallLibrary() {
   resistor->Items.push_back(Pin(1, 100, 0, 0, "3", false));
   resistor->Items.push_back(Line(0, 0, 200, 0, 'W', 1));
   auto arc = std::make_unique<schematic::THSCHArc>();
-  arc->ObjectKind = 'A';
   arc->PartNum = 1;
   arc->PositionX = 100;
   arc->Radius = 50;
@@ -77,7 +73,6 @@ std::unique_ptr<THSCH> SmallLibrary() {
   library->Objects.push_back(std::move(resistor));
 
   auto gate = std::make_unique<schematic::THSCHModule>();
-  gate->ObjectKind = 'M';
   gate->TypeText.Text = "NAND";
   gate->NumParts = 2;
   for (std::int32_t part : {1, 2}) {

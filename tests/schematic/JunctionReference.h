@@ -54,7 +54,7 @@ inline std::unique_ptr<THSCHJunction> FindJunction(const THSCH& sheet, const THS
                                                    std::size_t i) {
   std::unique_ptr<THSCHJunction> result;
   for (std::size_t k = 0; k < sheet.Objects.size(); ++k) {
-    if (sheet.Objects[k]->ObjectKind != 'L' || k == i) continue;
+    if (sheet.Objects[k]->ObjectKind != Kind::Line || k == i) continue;
     const auto& o = static_cast<const THSCHLine&>(*sheet.Objects[k]);
     if (o.NetName != l.NetName) continue;
     Wide x = 0;
@@ -66,13 +66,12 @@ inline std::unique_ptr<THSCHJunction> FindJunction(const THSCH& sheet, const THS
     if (!reference::PointOnLine(x, y, l)) continue;
     bool rejected = false;
     for (const auto& object : sheet.Objects) {
-      if (object->ObjectKind != 'L') continue;
+      if (object->ObjectKind != Kind::Line) continue;
       const auto& m = static_cast<const THSCHLine&>(*object);
       if (m.NetName != o.NetName && reference::PointOnLine(x, y, m)) rejected = true;
     }
     if (!rejected) {
       result = std::make_unique<THSCHJunction>();
-      result->ObjectKind = 'J';
       result->PositionX = static_cast<std::int32_t>(x);
       result->PositionY = static_cast<std::int32_t>(y);
       result->NetName = l.NetName;
@@ -84,7 +83,7 @@ inline std::unique_ptr<THSCHJunction> FindJunction(const THSCH& sheet, const THS
 inline void ReconstructJunctions(THSCH& sheet) {
   const std::size_t n = sheet.Objects.size();
   for (std::size_t i = 0; i < n; ++i) {
-    if (sheet.Objects[i]->ObjectKind != 'L') continue;
+    if (sheet.Objects[i]->ObjectKind != Kind::Line) continue;
     const auto& l = static_cast<const THSCHLine&>(*sheet.Objects[i]);
     if (auto j = reference::FindJunction(sheet, l, i)) sheet.Objects.push_back(std::move(j));
   }
@@ -111,7 +110,6 @@ inline THSCH MakeWiringSheet(std::size_t wires, std::uint32_t seed) {
   const auto add = [&](std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                        const std::string& net, char type) {
     auto line = std::make_unique<THSCHLine>();
-    line->ObjectKind = 'L';
     line->LineType = type;
     line->PositionX = x1;
     line->PositionY = y1;

@@ -109,8 +109,27 @@ inline void DumpText(std::string& out, const char* name, const pcad::HTextValue&
          std::to_string(t.IsVisible) + " m" + std::to_string(t.Mirror) + "]";
 }
 
+// The letter a dump shows for an object's kind.
+inline char KindLetter(Kind kind) {
+  switch (kind) {
+    case Kind::Module:
+      return 'M';
+    case Kind::Symbol:
+      return 'S';
+    case Kind::Pin:
+      return 'P';
+    case Kind::Arc:
+      return 'A';
+    case Kind::Line:
+      return 'L';
+    case Kind::Junction:
+      return 'J';
+  }
+  return '?';
+}
+
 inline void DumpObject(std::string& out, const THSCHComponent& o, const std::string& indent) {
-  out += indent + o.ObjectKind + " " + std::to_string(o.PositionX) + "," +
+  out += indent + KindLetter(o.ObjectKind) + " " + std::to_string(o.PositionX) + "," +
          std::to_string(o.PositionY) + " r" + std::to_string(o.Rotation) + " m" +
          std::to_string(o.Mirror) + " p" + std::to_string(o.PartNum) + " w" +
          std::to_string(o.Width) + " v" + std::to_string(o.IsVisible);
@@ -181,7 +200,7 @@ inline void ReferenceUpdatePin(SchematicLoader& loader, pugi::xml_node pin, std:
                                THSCHModule& component) {
   const std::string key = Trimmed(pcad::ElementText(pin.child("pinNum")));
   for (const auto& item : component.Items) {
-    if (item->ObjectKind != 'P') continue;
+    if (item->ObjectKind != Kind::Pin) continue;
     auto& target = dynamic_cast<THSCHPin&>(*item);
     if (target.SymPinNum.Text != key || target.PartNum != p) continue;
     target.IsVisible = 1;
@@ -232,7 +251,6 @@ inline std::unique_ptr<THSCHModule> ReferenceCreateComponent(SchematicLoader& lo
   auto m = std::make_unique<THSCHModule>();
   m->TypeText.Text =
       std::string(pcad::TrimLeft(pcad::NameAttribute(compDef.child("originalName"))));
-  m->ObjectKind = 'M';
   if (auto header = compDef.child("compHeader")) {
     if (auto e = header.child("refDesPrefix")) m->RefDesPrefix.Text = pcad::NameAttribute(e);
     if (auto e = header.child("numParts")) m->NumParts = pcad::ElementInt(e);
@@ -263,7 +281,7 @@ inline std::unique_ptr<THSCHModule> ReferenceCreateComponent(SchematicLoader& lo
 // AddAlias as written: every 'M' object of the model, in list order.
 inline void ReferenceAddAlias(THSCH& sheet, const std::string& text) {
   for (const auto& o : sheet.Objects) {
-    if (o->ObjectKind != 'M') continue;
+    if (o->ObjectKind != Kind::Module) continue;
     std::string_view rest = text;
     std::string_view word;
     pcad::GetWord(rest, word);
@@ -286,7 +304,6 @@ inline void ReferenceLoadLibrary(SchematicLoader& loader) {
 inline std::unique_ptr<THSCHSymbol> ReferenceCreateSymbol(SchematicLoader& loader,
                                                           pugi::xml_node symbol) {
   auto s = std::make_unique<THSCHSymbol>();
-  s->ObjectKind = 'S';
   const std::string& units = loader.Units();
   if (auto e = symbol.child("partNum")) s->PartNum = pcad::ElementInt(e);
   if (auto e = symbol.child("symbolRef")) s->SymbolName.Text = Trimmed(pcad::NameAttribute(e));

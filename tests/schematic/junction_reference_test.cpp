@@ -34,7 +34,8 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 std::string Describe(const THSCH& sheet) {
   std::ostringstream out;
   for (const auto& object : sheet.Objects) {
-    out << object->ObjectKind << ' ' << object->PositionX << ' ' << object->PositionY;
+    out << static_cast<int>(object->ObjectKind) << ' ' << object->PositionX << ' '
+        << object->PositionY;
     if (const auto* line = dynamic_cast<const THSCHLine*>(object.get())) {
       out << ' ' << line->EndX << ' ' << line->EndY << " '" << line->NetName << "'";
     } else if (const auto* junction = dynamic_cast<const THSCHJunction*>(object.get())) {
@@ -50,7 +51,6 @@ THSCH Copy(const THSCH& sheet) {
   for (const auto& object : sheet.Objects) {
     if (const auto* line = dynamic_cast<const THSCHLine*>(object.get())) {
       auto c = std::make_unique<THSCHLine>();
-      c->ObjectKind = line->ObjectKind;
       c->PositionX = line->PositionX;
       c->PositionY = line->PositionY;
       c->EndX = line->EndX;
@@ -60,14 +60,12 @@ THSCH Copy(const THSCH& sheet) {
       copy.Objects.push_back(std::move(c));
     } else if (const auto* junction = dynamic_cast<const THSCHJunction*>(object.get())) {
       auto c = std::make_unique<THSCHJunction>();
-      c->ObjectKind = junction->ObjectKind;
       c->PositionX = junction->PositionX;
       c->PositionY = junction->PositionY;
       c->NetName = junction->NetName;
       copy.Objects.push_back(std::move(c));
     } else {
       auto c = std::make_unique<THSCHSymbol>();
-      c->ObjectKind = object->ObjectKind;
       c->PositionX = object->PositionX;
       c->PositionY = object->PositionY;
       copy.Objects.push_back(std::move(c));
@@ -120,14 +118,12 @@ THSCH RandomSheet(std::mt19937& random, Layout layout) {
   for (std::int32_t i = 0; i < count; ++i) {
     if (pick(0, 9) == 0) {
       auto other = std::make_unique<THSCHJunction>();
-      other->ObjectKind = 'J';
       other->PositionX = coordinate();
       other->PositionY = coordinate();
       sheet.Objects.push_back(std::move(other));
       continue;
     }
     auto line = std::make_unique<THSCHLine>();
-    line->ObjectKind = 'L';
     line->LineType = 'W';
     line->PositionX = coordinate();
     line->PositionY = coordinate();
@@ -193,7 +189,7 @@ TEST(JunctionReference, SampleSheetWithoutItsJunctionsGivesTheLiteralJunctions) 
   const auto loaded = ProcessXMLToSCH(status, xml, diagnostics, nullptr);
   THSCH sheet;
   for (auto& object : loaded->Objects) {
-    if (object->ObjectKind == 'L' || object->ObjectKind == 'S') {
+    if (object->ObjectKind == Kind::Line || object->ObjectKind == Kind::Symbol) {
       sheet.Objects.push_back(std::move(object));
     }
   }

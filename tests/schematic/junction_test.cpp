@@ -24,7 +24,6 @@ struct Wire {
 
 THSCHLine MakeLine(const Wire& w) {
   THSCHLine line;
-  line.ObjectKind = 'L';
   line.LineType = 'W';
   line.PositionX = w.x1;
   line.PositionY = w.y1;
@@ -58,7 +57,7 @@ std::vector<Dot> Appended(const THSCH& sheet, std::size_t before) {
   std::vector<Dot> dots;
   for (std::size_t i = before; i < sheet.Objects.size(); ++i) {
     const auto& object = *sheet.Objects[i];
-    EXPECT_EQ(object.ObjectKind, 'J');
+    EXPECT_EQ(object.ObjectKind, Kind::Junction);
     const auto* j = dynamic_cast<const THSCHJunction*>(&object);
     EXPECT_NE(j, nullptr);
     if (j != nullptr) dots.push_back({j->PositionX, j->PositionY, j->NetName});
@@ -152,12 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReconstructJunctions, SkipsOtherObjectsAndAppendsAfterThem) {
   THSCH sheet;
   auto existing = std::make_unique<THSCHJunction>();
-  existing->ObjectKind = 'J';
   existing->PositionX = 100;
   sheet.Objects.push_back(std::move(existing));
   sheet.Objects.push_back(std::make_unique<THSCHLine>(MakeLine({0, 0, 200, 0, "N"})));
   auto other = std::make_unique<THSCHJunction>();
-  other->ObjectKind = 'J';
   sheet.Objects.push_back(std::move(other));
   sheet.Objects.push_back(std::make_unique<THSCHLine>(MakeLine({100, 0, 100, 100, "N"})));
   ReconstructJunctions(sheet);

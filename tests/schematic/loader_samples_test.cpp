@@ -64,7 +64,7 @@ Loaded ConvertSample(const std::string& name, bool schematic) {
   return result;
 }
 
-std::size_t CountKind(const THSCH& sheet, char kind) {
+std::size_t CountKind(const THSCH& sheet, Kind kind) {
   return static_cast<std::size_t>(
       std::count_if(sheet.Objects.begin(), sheet.Objects.end(),
                     [&](const auto& o) { return o->ObjectKind == kind; }));
@@ -75,14 +75,14 @@ TEST(LoaderSamplesTest, Carnivore2Schematic) {
   const THSCH& sheet = *run.model;
   EXPECT_EQ(sheet.Units, "Mil");
   // The first sheet's junctions: no question, nothing reconstructed.
-  EXPECT_EQ(CountKind(sheet, 'J'), 141u);
+  EXPECT_EQ(CountKind(sheet, Kind::Junction), 141u);
   EXPECT_EQ(run.questions, 0);
   std::set<std::int32_t> parts;
   for (const auto& o : sheet.Objects) {
-    if (o->ObjectKind == 'M') parts.insert(dynamic_cast<const THSCHModule&>(*o).NumParts);
+    if (o->ObjectKind == Kind::Module) parts.insert(dynamic_cast<const THSCHModule&>(*o).NumParts);
   }
   EXPECT_TRUE(parts.count(2) && parts.count(5));
-  EXPECT_GT(CountKind(sheet, 'S'), 0u);
+  EXPECT_GT(CountKind(sheet, Kind::Symbol), 0u);
   EXPECT_GE(sheet.SheetWidth, 11700);
   EXPECT_TRUE(std::filesystem::file_size(run.folder / "OUT.KiCad.SCH") > 0);
   EXPECT_TRUE(run.warnings.empty()) << run.warnings.front();
@@ -92,7 +92,7 @@ TEST(LoaderSamplesTest, Carnivore2Schematic) {
 TEST(LoaderSamplesTest, ModulebitSymbolLibrary) {
   const Loaded run = ConvertSample("mbit_Modulebit_open_Eagle.sym.lia", false);
   const THSCH& sheet = *run.model;
-  EXPECT_EQ(CountKind(sheet, 'M'), 40u);
+  EXPECT_EQ(CountKind(sheet, Kind::Module), 40u);
   EXPECT_EQ(sheet.Objects.size(), 40u);
   EXPECT_EQ(sheet.SheetWidth, 0);
   EXPECT_EQ(run.questions, 0);
@@ -101,8 +101,9 @@ TEST(LoaderSamplesTest, ModulebitSymbolLibrary) {
     const auto& m = dynamic_cast<const THSCHModule&>(*o);
     SCOPED_TRACE(m.TypeText.Text);
     EXPECT_FALSE(m.SymbolNames[1].empty());
-    EXPECT_TRUE(std::any_of(m.Items.begin(), m.Items.end(),
-                            [](const auto& i) { return i->ObjectKind == 'P' && i->IsVisible; }));
+    EXPECT_TRUE(std::any_of(m.Items.begin(), m.Items.end(), [](const auto& i) {
+      return i->ObjectKind == Kind::Pin && i->IsVisible;
+    }));
   }
   EXPECT_TRUE(std::filesystem::file_size(run.folder / "OUT.DCM") > 0);
   std::filesystem::remove_all(run.folder);

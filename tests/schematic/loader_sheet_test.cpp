@@ -107,7 +107,7 @@ TEST(LoaderSheetTest, CreateJunctionSetsTheFlag) {
   EXPECT_FALSE(load.loader.HasJunctions());
   const auto j = CreateJunction(load.loader, load.Top().child("junction"));
   EXPECT_TRUE(load.loader.HasJunctions());
-  EXPECT_EQ(j->ObjectKind, 'J');
+  EXPECT_EQ(j->ObjectKind, Kind::Junction);
   EXPECT_EQ(j->PositionX, 10);
   EXPECT_EQ(j->PositionY, -20);
   EXPECT_EQ(j->NetName, "GND");

@@ -2,15 +2,9 @@
 
 #include <vector>
 
-#include "board/THPCBArc.h"
-#include "board/THPCBLine.h"
-#include "board/THPCBModule.h"
-#include "board/THPCBPad.h"
-#include "board/THPCBPolygon.h"
-#include "board/THPCBText.h"
+#include "board/ObjectVisit.h"
 #include "kicad/legacy/BoardRecords.h"
 #include "kicad/legacy/ModuleRecords.h"
-#include "kicad/legacy/ObjectCast.h"
 #include "kicad/legacy/PadRecords.h"
 #include "kicad/legacy/RecordText.h"
 
@@ -20,19 +14,13 @@ namespace {
 
 // A line, arc or via in its board form ("Po"/"De" pairs).
 void WriteBoardObject(const board::THPCBComponent& object, std::string& out) {
-  switch (object.ObjectKind) {
-    case 'L':
-      WriteLine(As<board::THPCBLine>(object), RecordForm::Board, out);
-      break;
-    case 'A':
-      WriteArc(As<board::THPCBArc>(object), RecordForm::Board, out);
-      break;
-    case 'V':
-      WriteBoardVia(As<board::THPCBPad>(object), out);
-      break;
-    default:
-      break;
-  }
+  board::Visit(object,
+               pcad::Overloaded{
+                   [&](const board::THPCBLine& line) { WriteLine(line, RecordForm::Board, out); },
+                   [&](const board::THPCBArc& arc) { WriteArc(arc, RecordForm::Board, out); },
+                   [&](const board::THPCBVia& via) { WriteBoardVia(via, out); },
+                   [](const board::THPCBComponent&) {},
+               });
 }
 
 }  // namespace
@@ -41,26 +29,28 @@ void WriteBoardFile(const board::THPCB& board, output::TextSink& sink) {
   // The objects of each section in board order, sorted out in one walk: the
   // sections take the objects in turn, and walking every object once per
   // section costs a cache miss per object each time on a big board.
-  std::vector<const board::THPCBComponent*> modules, texts, drawings, tracks, zones;
+  std::vector<const board::THPCBModule*> modules;
+  std::vector<const board::THPCBText*> texts;
+  std::vector<const board::THPCBComponent*> drawings, tracks;
+  std::vector<const board::THPCBPolygon*> zones;
   for (const auto& object : board.Objects) {
-    const char kind = object->ObjectKind;
-    const bool onCopper = OnCopperLayer(*object);
-    if (kind == 'M') {
-      modules.push_back(object.get());
-    } else if (kind == 'T') {
-      texts.push_back(object.get());
-    } else if (kind == 'L' || kind == 'A') {
-      // Lines and arcs off the copper layers; arcs on copper have no place in the file.
-      if (!onCopper) {
-        drawings.push_back(object.get());
-      } else if (kind == 'L') {
-        tracks.push_back(object.get());
-      }
-    } else if (kind == 'V') {
-      tracks.push_back(object.get());
-    } else if (kind == 'Z') {
-      zones.push_back(object.get());
-    }
+    board::Visit(*object, pcad::Overloaded{
+                              [&](const board::THPCBModule& module) { modules.push_back(&module); },
+                              [&](const board::THPCBText& text) { texts.push_back(&text); },
+                              // Lines and arcs off the copper layers; arcs on copper have no
+                              // place in the file.
+                              [&](const board::THPCBLine& line) {
+                                (OnCopperLayer(line) ? tracks : drawings).push_back(&line);
+                              },
+                              [&](const board::THPCBArc& arc) {
+                                if (!OnCopperLayer(arc)) drawings.push_back(&arc);
+                              },
+                              [&](const board::THPCBVia& via) { tracks.push_back(&via); },
+                              // Polygons and copper pours.
+                              [&](const board::THPCBPolygon& zone) { zones.push_back(&zone); },
+                              [](const board::THPCBKeepOut&) {},
+                              [](const board::THPCBComponent&) {},
+                          });
   }
 
   std::string& out = sink.Text();
@@ -69,15 +59,15 @@ void WriteBoardFile(const board::THPCB& board, output::TextSink& sink) {
   AppendField(out, board.SheetHeight);
   out += "\r\n$EndSHEETDESCR\r\n";
 
-  for (const board::THPCBComponent* object : modules) {
-    WriteModule(As<board::THPCBModule>(*object), out);
+  for (const board::THPCBModule* module : modules) {
+    WriteModule(*module, out);
     sink.Step();
   }
   EndLine(out);
 
-  for (const board::THPCBComponent* object : texts) {
+  for (const board::THPCBText* text : texts) {
     out += "$TEXTPCB\r\n";
-    WriteBoardText(As<board::THPCBText>(*object), out);
+    WriteBoardText(*text, out);
     out += "$EndTEXTPCB\r\n";
     sink.Step();
   }
@@ -98,13 +88,13 @@ void WriteBoardFile(const board::THPCB& board, output::TextSink& sink) {
   }
   out += "$EndTRACK\r\n\r\n$ZONE\r\n";
 
-  for (const board::THPCBComponent* object : zones) {
-    WriteFillLines(As<board::THPCBPolygon>(*object), RecordForm::Board, out);
+  for (const board::THPCBPolygon* zone : zones) {
+    WriteFillLines(*zone, RecordForm::Board, out);
     sink.Step();
   }
   out += "$EndZONE\r\n";
-  for (const board::THPCBComponent* object : zones) {
-    WriteZoneOutline(As<board::THPCBPolygon>(*object), out);
+  for (const board::THPCBPolygon* zone : zones) {
+    WriteZoneOutline(*zone, out);
     sink.Step();
   }
   out += "\r\n$EndBOARD\r\n";

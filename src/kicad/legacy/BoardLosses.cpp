@@ -9,7 +9,7 @@ namespace velmora::kicad::legacy {
 std::size_t CountCopperArcs(const board::THPCB& board) {
   std::size_t count = 0;
   for (const auto& object : board.Objects) {
-    if (object->ObjectKind == 'A' && OnCopperLayer(*object)) ++count;
+    if (object->ObjectKind == board::Kind::Arc && OnCopperLayer(*object)) ++count;
   }
   return count;
 }

@@ -1,8 +1,7 @@
 #include "kicad/legacy/ModuleLibraryFile.h"
 
-#include "board/THPCBModule.h"
+#include "board/ObjectVisit.h"
 #include "kicad/legacy/ModuleRecords.h"
-#include "kicad/legacy/ObjectCast.h"
 #include "kicad/legacy/RecordText.h"
 #include "output/QuotedText.h"
 
@@ -12,16 +11,18 @@ void WriteModuleLibrary(const board::THPCB& library, output::TextSink& sink) {
   std::string& out = sink.Text();
   out += "PCBNEW-LibModule-V1  01/01/2001-01:01:01\r\n\r\n$INDEX\r\n";
   for (const auto& object : library.Objects) {
-    if (object->ObjectKind != 'M') continue;
+    if (object->ObjectKind != board::Kind::Module) continue;
     output::AppendLineSafe(out, object->Name.Text);
     EndLine(out);
     sink.Step();
   }
   out += "$EndINDEX\r\n";
   for (const auto& object : library.Objects) {
-    if (object->ObjectKind != 'M') continue;
-    WriteModule(As<board::THPCBModule>(*object), out);
-    sink.Step();
+    board::Visit(*object, pcad::Overloaded{[&](const board::THPCBModule& module) {
+                                             WriteModule(module, out);
+                                             sink.Step();
+                                           },
+                                           [](const board::THPCBComponent&) {}});
   }
   out += "$EndLIBRARY\r\n";
 }

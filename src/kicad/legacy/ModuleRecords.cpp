@@ -3,12 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "board/THPCBArc.h"
-#include "board/THPCBLine.h"
-#include "board/THPCBPad.h"
-#include "board/THPCBText.h"
+#include "board/ObjectVisit.h"
 #include "kicad/legacy/BoardRecords.h"
-#include "kicad/legacy/ObjectCast.h"
 #include "kicad/legacy/PadRecords.h"
 #include "kicad/legacy/RecordText.h"
 #include "kicad/legacy/TextAnchor.h"
@@ -59,26 +55,39 @@ void WriteModule(const board::THPCBModule& module, std::string& out) {
   WriteModuleText("T1", module.Value, module.Rotation, module.KiCadLayer, out);
 
   const auto& objects = module.Objects;
+  const auto skip = [](const board::THPCBComponent&) {};
   for (std::size_t i = 0; i < objects.size(); ++i) {
-    if (objects[i]->ObjectKind != 'T') continue;
     // T0 and T1 are the reference and value, so a text's number is its place plus 2.
-    WriteFootprintText(As<board::THPCBText>(*objects[i]), static_cast<std::int32_t>(i + 2), out);
+    const auto number = static_cast<std::int32_t>(i + 2);
+    board::Visit(*objects[i], pcad::Overloaded{[&](const board::THPCBText& text) {
+                                                 WriteFootprintText(text, number, out);
+                                               },
+                                               skip});
   }
   for (const auto& object : objects) {
-    if (object->ObjectKind == 'L') {
-      WriteLine(As<board::THPCBLine>(*object), RecordForm::Footprint, out);
-    }
+    board::Visit(*object, pcad::Overloaded{[&](const board::THPCBLine& line) {
+                                             WriteLine(line, RecordForm::Footprint, out);
+                                           },
+                                           skip});
   }
   for (const auto& object : objects) {
-    if (object->ObjectKind == 'A') {
-      WriteArc(As<board::THPCBArc>(*object), RecordForm::Footprint, out);
-    }
+    board::Visit(*object, pcad::Overloaded{[&](const board::THPCBArc& arc) {
+                                             WriteArc(arc, RecordForm::Footprint, out);
+                                           },
+                                           skip});
   }
-  for (const char padKind : {'P', 'V'}) {
-    for (const auto& object : objects) {
-      if (object->ObjectKind != padKind) continue;
-      WriteFootprintPad(As<board::THPCBPad>(*object), module.Rotation, out);
-    }
+  // The pads, then the vias.
+  for (const auto& object : objects) {
+    board::Visit(*object, pcad::Overloaded{[&](const board::THPCBPad& pad) {
+                                             WriteFootprintPad(pad, module.Rotation, out);
+                                           },
+                                           [](const board::THPCBVia&) {}, skip});
+  }
+  for (const auto& object : objects) {
+    board::Visit(*object, pcad::Overloaded{[&](const board::THPCBVia& via) {
+                                             WriteFootprintPad(via, module.Rotation, out);
+                                           },
+                                           skip});
   }
   out += "$EndMODULE ";
   output::AppendLineSafe(out, module.Name.Text);

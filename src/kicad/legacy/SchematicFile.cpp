@@ -2,14 +2,11 @@
 
 #include <vector>
 
-#include "kicad/legacy/ObjectCast.h"
 #include "kicad/legacy/RecordText.h"
 #include "kicad/legacy/SchematicRecords.h"
 #include "output/QuotedText.h"
 #include "pcad/Numbers.h"
-#include "schematic/THSCHJunction.h"
-#include "schematic/THSCHLine.h"
-#include "schematic/THSCHSymbol.h"
+#include "schematic/ObjectVisit.h"
 
 namespace velmora::kicad::legacy {
 
@@ -35,19 +32,14 @@ void WriteSchematicFile(const schematic::THSCH& model, std::string_view library,
   std::vector<const schematic::THSCHLine*> lines;
   std::vector<const schematic::THSCHSymbol*> symbols;
   for (const auto& object : model.Objects) {
-    switch (object->ObjectKind) {
-      case 'J':
-        junctions.push_back(&As<schematic::THSCHJunction>(*object));
-        break;
-      case 'L':
-        lines.push_back(&As<schematic::THSCHLine>(*object));
-        break;
-      case 'S':
-        symbols.push_back(&As<schematic::THSCHSymbol>(*object));
-        break;
-      default:
-        break;
-    }
+    schematic::Visit(
+        *object,
+        pcad::Overloaded{
+            [&](const schematic::THSCHJunction& junction) { junctions.push_back(&junction); },
+            [&](const schematic::THSCHLine& line) { lines.push_back(&line); },
+            [&](const schematic::THSCHSymbol& symbol) { symbols.push_back(&symbol); },
+            [](const schematic::THSCHComponent&) {},
+        });
   }
   for (const schematic::THSCHJunction* junction : junctions) {
     WriteJunction(*junction, out);

@@ -1,10 +1,9 @@
 #include "kicad/legacy/SymbolLibraryFile.h"
 
-#include "kicad/legacy/ObjectCast.h"
 #include "kicad/legacy/RecordText.h"
 #include "kicad/legacy/SymbolRecords.h"
 #include "output/QuotedText.h"
-#include "schematic/THSCHModule.h"
+#include "schematic/ObjectVisit.h"
 
 namespace velmora::kicad::legacy {
 
@@ -13,9 +12,13 @@ void WriteSymbolLibrary(const schematic::THSCH& model, output::TextSink& sink) {
   AppendLine(out, "EESchema-LIBRARY Version 2.3  Date: 01/1/2001-01:01:01");
   EndLine(out);
   for (const auto& object : model.Objects) {
-    if (object->ObjectKind != 'M') continue;
-    WriteLibraryComponent(As<schematic::THSCHModule>(*object), out);
-    sink.Step();
+    schematic::Visit(*object, pcad::Overloaded{
+                                  [&](const schematic::THSCHModule& module) {
+                                    WriteLibraryComponent(module, out);
+                                    sink.Step();
+                                  },
+                                  [](const schematic::THSCHComponent&) {},
+                              });
   }
   AppendLine(out, "# End Library");
 }
@@ -23,9 +26,7 @@ void WriteSymbolLibrary(const schematic::THSCH& model, output::TextSink& sink) {
 void WriteSymbolDocumentation(const schematic::THSCH& model, output::TextSink& sink) {
   std::string& out = sink.Text();
   AppendLine(out, "EESchema-DOCLIB  Version 2.0  Date: 01/01/2000-01:01:01");
-  for (const auto& object : model.Objects) {
-    if (object->ObjectKind != 'M') continue;
-    const schematic::THSCHModule& module = As<schematic::THSCHModule>(*object);
+  const auto writeEntry = [&](const schematic::THSCHModule& module) {
     AppendLine(out, "#");
     out += "$CMP ";
     output::AppendName(out, module.TypeText.Text);
@@ -36,6 +37,10 @@ void WriteSymbolDocumentation(const schematic::THSCH& model, output::TextSink& s
     AppendLine(out, "K ");
     AppendLine(out, "$ENDCMP");
     sink.Step();
+  };
+  for (const auto& object : model.Objects) {
+    schematic::Visit(*object,
+                     pcad::Overloaded{writeEntry, [](const schematic::THSCHComponent&) {}});
   }
   AppendLine(out, "#");
   AppendLine(out, "#End Doc Library");

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "kicad/legacy/ObjectCast.h"
 #include "kicad/legacy/RecordText.h"
 #include "kicad/legacy/TextAnchor.h"
 #include "output/QuotedText.h"
 #include "pcad/Numbers.h"
+#include "schematic/ObjectVisit.h"
 
 namespace velmora::kicad::legacy {
 
@@ -49,33 +49,22 @@ char PinTypeLetter(const std::string& pinType) {
 
 // Where a drawn item goes in its part: lines, then arcs, then pins; -1 for
 // anything else.
-int DrawingRank(char kind) {
-  switch (kind) {
-    case 'L':
-      return 0;
-    case 'A':
-      return 1;
-    case 'P':
-      return 2;
-    default:
-      return -1;
-  }
+int DrawingRank(const schematic::THSCHComponent& item) {
+  return schematic::Visit(item, pcad::Overloaded{
+                                    [](const schematic::THSCHLine&) { return 0; },
+                                    [](const schematic::THSCHArc&) { return 1; },
+                                    [](const schematic::THSCHPin&) { return 2; },
+                                    [](const schematic::THSCHComponent&) { return -1; },
+                                });
 }
 
 void WriteDrawnItem(const schematic::THSCHComponent& item, std::string& out) {
-  switch (item.ObjectKind) {
-    case 'L':
-      WriteSymbolLine(As<schematic::THSCHLine>(item), out);
-      break;
-    case 'A':
-      WriteSymbolArc(As<schematic::THSCHArc>(item), out);
-      break;
-    case 'P':
-      WritePin(As<schematic::THSCHPin>(item), out);
-      break;
-    default:
-      break;
-  }
+  schematic::Visit(item, pcad::Overloaded{
+                             [&](const schematic::THSCHLine& line) { WriteSymbolLine(line, out); },
+                             [&](const schematic::THSCHArc& arc) { WriteSymbolArc(arc, out); },
+                             [&](const schematic::THSCHPin& pin) { WritePin(pin, out); },
+                             [](const schematic::THSCHComponent&) {},
+                         });
 }
 
 }  // namespace
@@ -126,7 +115,7 @@ void WriteLibraryComponent(const schematic::THSCHModule& module, std::string& ou
   // rather than looped over every part number, so a huge NumParts costs nothing.
   std::vector<std::pair<std::int64_t, const schematic::THSCHComponent*>> drawn;
   for (const auto& item : module.Items) {
-    const int rank = DrawingRank(item->ObjectKind);
+    const int rank = DrawingRank(*item);
     if (rank < 0 || item->PartNum < 1 || item->PartNum > module.NumParts) continue;
     drawn.emplace_back(static_cast<std::int64_t>(item->PartNum) * 3 + rank, item.get());
   }

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "board/ObjectVisit.h"
 #include "board/THPCBArc.h"
 #include "board/THPCBCopperPour.h"
 #include "board/THPCBLine.h"
@@ -29,26 +30,22 @@ constexpr RecordForm kBoard = RecordForm::Board;
 // footprint is written as its fifth object ("T4").
 std::string Write(const THPCBComponent& object, RecordForm form) {
   std::string out;
-  switch (object.ObjectKind) {
-    case 'L':
-      kicad::legacy::WriteLine(static_cast<const THPCBLine&>(object), form, out);
-      break;
-    case 'A':
-      kicad::legacy::WriteArc(static_cast<const THPCBArc&>(object), form, out);
-      break;
-    case 'T':
-      if (form == kFootprint) {
-        kicad::legacy::WriteFootprintText(static_cast<const THPCBText&>(object), 4, out);
-      } else {
-        kicad::legacy::WriteBoardText(static_cast<const THPCBText&>(object), out);
-      }
-      break;
-    case 'Z':
-      kicad::legacy::WriteFillLines(static_cast<const THPCBPolygon&>(object), form, out);
-      break;
-    default:
-      ADD_FAILURE() << "no record writer for kind " << object.ObjectKind;
-  }
+  Visit(object,
+        pcad::Overloaded{
+            [&](const THPCBLine& line) { kicad::legacy::WriteLine(line, form, out); },
+            [&](const THPCBArc& arc) { kicad::legacy::WriteArc(arc, form, out); },
+            [&](const THPCBText& text) {
+              if (form == kFootprint) {
+                kicad::legacy::WriteFootprintText(text, 4, out);
+              } else {
+                kicad::legacy::WriteBoardText(text, out);
+              }
+            },
+            [&](const THPCBPolygon& polygon) { kicad::legacy::WriteFillLines(polygon, form, out); },
+            [](const THPCBComponent& other) {
+              ADD_FAILURE() << "no record writer for kind " << static_cast<int>(other.ObjectKind);
+            },
+        });
   return out;
 }
 std::string Write(const std::unique_ptr<THPCBLine>& o, RecordForm form) { return Write(*o, form); }

@@ -64,9 +64,8 @@ class WriterFilesTest : public testing::Test {
 };
 
 template <typename T>
-T& Add(std::vector<std::unique_ptr<THSCHComponent>>& list, char kind) {
+T& Add(std::vector<std::unique_ptr<THSCHComponent>>& list) {
   auto object = std::make_unique<T>();
-  object->ObjectKind = kind;
   T& ref = *object;
   list.push_back(std::move(object));
   return ref;
@@ -75,7 +74,7 @@ T& Add(std::vector<std::unique_ptr<THSCHComponent>>& list, char kind) {
 // Two library components: a two-part gate with pattern, aliases, description
 // and a name with spaces; and a component without parts or pattern.
 void AddComponents(THSCH& model) {
-  THSCHModule& gate = Add<THSCHModule>(model.Objects, 'M');
+  THSCHModule& gate = Add<THSCHModule>(model.Objects);
   gate.TypeText.Text = "QUAD NAND";
   gate.TypeText.PositionX = 100;
   gate.TypeText.PositionY = -150;
@@ -89,7 +88,7 @@ void AddComponents(THSCH& model) {
   gate.Description = "Quad 2-input NAND gate";
   gate.Aliases = " 74HC00 74LS00";
   for (std::int32_t part = 1; part <= 2; ++part) {
-    THSCHPin& in = Add<THSCHPin>(gate.Items, 'P');
+    THSCHPin& in = Add<THSCHPin>(gate.Items);
     in.PartNum = part;
     in.PositionX = -200;
     in.PositionY = 50;
@@ -99,7 +98,7 @@ void AddComponents(THSCH& model) {
     in.PinName.Text = "A";
     in.PinNumber.Text = std::to_string(part * 3 - 2);
     in.PinType = "Input";
-    THSCHArc& body = Add<THSCHArc>(gate.Items, 'A');
+    THSCHArc& body = Add<THSCHArc>(gate.Items);
     body.PartNum = part;
     body.Radius = 100;
     body.StartAngle = -900;
@@ -111,7 +110,7 @@ void AddComponents(THSCH& model) {
     body.EndY = 100;
     body.MiddleX = 100;
     body.MiddleY = 0;
-    THSCHPin& out = Add<THSCHPin>(gate.Items, 'P');
+    THSCHPin& out = Add<THSCHPin>(gate.Items);
     out.PartNum = part;
     out.PositionX = 300;
     out.Rotation = 1800;
@@ -121,30 +120,30 @@ void AddComponents(THSCH& model) {
     out.PinNumber.Text = std::to_string(part * 3);
     out.PinType = "Output";
     out.EdgeStyle = "Dot";
-    THSCHLine& back = Add<THSCHLine>(gate.Items, 'L');
+    THSCHLine& back = Add<THSCHLine>(gate.Items);
     back.LineType = 'W';
     back.PartNum = part;
     back.Width = 10;
     back.PositionY = -100;
     back.EndY = 100;
   }
-  THSCHPin& power = Add<THSCHPin>(gate.Items, 'P');  // never placed: hidden at 0, 0
+  THSCHPin& power = Add<THSCHPin>(gate.Items);  // never placed: hidden at 0, 0
   power.PartNum = 1;
   power.PinName.Text = "VCC";
   power.PinNumber.Text = "14";
   power.PinType = "Power";
 
-  THSCHModule& logo = Add<THSCHModule>(model.Objects, 'M');
+  THSCHModule& logo = Add<THSCHModule>(model.Objects);
   logo.TypeText.Text = "LOGO";
   logo.RefDesPrefix.Text = "X";
-  Add<THSCHLine>(logo.Items, 'L').PartNum = 1;  // NumParts 0: never written
+  Add<THSCHLine>(logo.Items).PartNum = 1;  // NumParts 0: never written
 }
 
 // A sheet with its objects interleaved as the loader may append them.
 void AddSheet(THSCH& model) {
   model.SheetWidth = 11700;
   model.SheetHeight = 8267;
-  THSCHSymbol& u1 = Add<THSCHSymbol>(model.Objects, 'S');
+  THSCHSymbol& u1 = Add<THSCHSymbol>(model.Objects);
   u1.CompName = "QUAD NAND";
   u1.SymbolName.Text = "NAND2";
   u1.PartNum = 2;
@@ -160,7 +159,7 @@ void AddSheet(THSCH& model) {
   u1.Value.Height = 85;
   u1.Value.Rotation = 2700;
 
-  THSCHLine& wire = Add<THSCHLine>(model.Objects, 'L');
+  THSCHLine& wire = Add<THSCHLine>(model.Objects);
   wire.LineType = 'W';
   wire.NetName = "CLK";
   wire.PositionX = 1000;
@@ -172,9 +171,9 @@ void AddSheet(THSCH& model) {
   wire.Label.PositionY = 2950;
   wire.Label.IsVisible = 1;
 
-  Add<THSCHJunction>(model.Objects, 'J').PositionX = 1000;
+  Add<THSCHJunction>(model.Objects).PositionX = 1000;
 
-  THSCHLine& hidden = Add<THSCHLine>(model.Objects, 'L');
+  THSCHLine& hidden = Add<THSCHLine>(model.Objects);
   hidden.LineType = 'W';
   hidden.NetName = "NET00001";
   hidden.PositionX = 1000;
@@ -182,7 +181,7 @@ void AddSheet(THSCH& model) {
   hidden.EndY = 3000;
   hidden.Label.Text = "NET00001";
 
-  THSCHLine& bus = Add<THSCHLine>(model.Objects, 'L');
+  THSCHLine& bus = Add<THSCHLine>(model.Objects);
   bus.LineType = 'B';
   bus.PositionX = 500;
   bus.PositionY = 500;
@@ -194,7 +193,7 @@ void AddSheet(THSCH& model) {
   bus.Label.Rotation = 900;
   bus.Label.IsVisible = 1;
 
-  THSCHSymbol& r1 = Add<THSCHSymbol>(model.Objects, 'S');
+  THSCHSymbol& r1 = Add<THSCHSymbol>(model.Objects);
   r1.CompName = "RES";
   r1.PartNum = 1;
   r1.PositionX = 4000;
@@ -207,7 +206,7 @@ void AddSheet(THSCH& model) {
   r1.Value.Height = 60;
   r1.Value.IsVisible = 1;
 
-  THSCHJunction& second = Add<THSCHJunction>(model.Objects, 'J');
+  THSCHJunction& second = Add<THSCHJunction>(model.Objects);
   second.PositionX = 1800;
   second.PositionY = 3000;
 }
@@ -247,16 +246,16 @@ TEST_F(WriterFilesTest, LargeFilesAreWrittenWhole) {
   std::string expectedLibrary = "EESchema-LIBRARY Version 2.3  Date: 01/1/2001-01:01:01\r\n\r\n";
   std::string expectedSheet;
   for (int i = 0; i < 10000; ++i) {
-    THSCHModule& module = Add<THSCHModule>(model.Objects, 'M');
+    THSCHModule& module = Add<THSCHModule>(model.Objects);
     module.TypeText.Text = "PART" + std::to_string(i);
     module.NumParts = 1;
     for (int k = 0; k < 3; ++k) {
-      THSCHPin& pin = Add<THSCHPin>(module.Items, 'P');
+      THSCHPin& pin = Add<THSCHPin>(module.Items);
       pin.PartNum = 1;
       pin.PositionX = i;
       pin.PinNumber.Text = std::to_string(k);
     }
-    THSCHLine& wire = Add<THSCHLine>(model.Objects, 'L');
+    THSCHLine& wire = Add<THSCHLine>(model.Objects);
     wire.LineType = 'W';
     wire.PositionX = i;
     wire.EndX = i + 1;

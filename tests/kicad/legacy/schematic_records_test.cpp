@@ -75,7 +75,6 @@ class PinRecordTest : public testing::TestWithParam<PinCase> {};
 TEST_P(PinRecordTest, WritesOneLine) {
   const PinCase& c = GetParam();
   THSCHPin pin;
-  pin.ObjectKind = 'P';
   pin.PositionX = 100;
   pin.PositionY = -200;
   pin.PinLength = 300;
@@ -121,7 +120,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PinRecord, BlanksInNameAndNumberBecomeUnderscores) {
   // A blank would split the record into extra fields, which KiCad refuses.
   THSCHPin pin;
-  pin.ObjectKind = 'P';
   pin.IsVisible = 1;
   pin.PartNum = 1;
   pin.PinName.Text = "RESET IN";
@@ -133,7 +131,6 @@ TEST(PinRecord, BlanksInNameAndNumberBecomeUnderscores) {
 
 TEST(GraphicRecords, LineArcAndJunction) {
   THSCHLine line;
-  line.ObjectKind = 'L';
   line.LineType = 'W';
   line.PartNum = 3;
   line.Width = 10;
@@ -151,7 +148,6 @@ TEST(GraphicRecords, LineArcAndJunction) {
   // The fifth number is the end's direction, brought into -1800 to 1800; the
   // same for both kinds.
   THSCHArc arc;
-  arc.ObjectKind = 'A';
   arc.PositionX = 5;
   arc.PositionY = -6;
   arc.Radius = 100;
@@ -178,7 +174,6 @@ TEST(GraphicRecords, LineArcAndJunction) {
   EXPECT_EQ(Written(arc), "C 5 -6 100 1 0 8 N\r\n");
 
   THSCHJunction junction;
-  junction.ObjectKind = 'J';
   junction.PositionX = 1200;
   junction.PositionY = -5;
   EXPECT_EQ(Written(junction), "Connection ~ 1200 -5\r\n");
@@ -199,7 +194,6 @@ class LabelTest : public testing::TestWithParam<LabelCase> {};
 TEST_P(LabelTest, WritesVisibleLabelsOnly) {
   const LabelCase& c = GetParam();
   THSCHLine line;
-  line.ObjectKind = 'L';
   line.LineType = c.lineType;
   line.Label.Text = c.lineType == 'B' ? "DATA[0..7]" : "GND";
   line.Label.PositionX = 150;
@@ -224,7 +218,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 THSCHSymbol Symbol() {
   THSCHSymbol symbol;
-  symbol.ObjectKind = 'S';
   symbol.PositionX = 1000;
   symbol.PositionY = 2000;
   symbol.PartNum = 1;
@@ -346,9 +339,8 @@ TEST(SymbolRecord, ComponentNameIsOneWord) {
 // --- Library entries -------------------------------------------------------
 
 template <typename T>
-T& Add(THSCHModule& module, char kind, std::int32_t part) {
+T& Add(THSCHModule& module, std::int32_t part) {
   auto item = std::make_unique<T>();
-  item->ObjectKind = kind;
   item->PartNum = part;
   T& ref = *item;
   module.Items.push_back(std::move(item));
@@ -357,20 +349,19 @@ T& Add(THSCHModule& module, char kind, std::int32_t part) {
 
 TEST(ModuleRecord, DrawsPartByPartLinesArcsThenPins) {
   THSCHModule module;
-  module.ObjectKind = 'M';
   module.TypeText.Text = "NAND";
   module.RefDesPrefix.Text = "U";
   module.NumParts = 2;
   // Items in a scrambled order, identified by their X coordinate.
-  Add<THSCHPin>(module, 'P', 2).PositionX = 1;
-  Add<THSCHLine>(module, 'L', 1).PositionX = 2;
-  Add<THSCHPin>(module, 'P', 1).PositionX = 3;
-  Add<THSCHArc>(module, 'A', 2).PositionX = 4;
-  Add<THSCHLine>(module, 'L', 2).PositionX = 5;
-  Add<THSCHArc>(module, 'A', 1).PositionX = 6;
-  Add<THSCHLine>(module, 'L', 1).PositionX = 7;
-  Add<THSCHPin>(module, 'P', 3).PositionX = 8;  // beyond NumParts: not written
-  Add<THSCHPin>(module, 'P', 0).PositionX = 9;  // not written
+  Add<THSCHPin>(module, 2).PositionX = 1;
+  Add<THSCHLine>(module, 1).PositionX = 2;
+  Add<THSCHPin>(module, 1).PositionX = 3;
+  Add<THSCHArc>(module, 2).PositionX = 4;
+  Add<THSCHLine>(module, 2).PositionX = 5;
+  Add<THSCHArc>(module, 1).PositionX = 6;
+  Add<THSCHLine>(module, 1).PositionX = 7;
+  Add<THSCHPin>(module, 3).PositionX = 8;  // beyond NumParts: not written
+  Add<THSCHPin>(module, 0).PositionX = 9;  // not written
   std::vector<std::string> lines = Lines(Written(module));
   const auto draw = std::find(lines.begin(), lines.end(), "DRAW");
   ASSERT_NE(draw, lines.end());
@@ -390,10 +381,9 @@ TEST(ModuleRecord, DrawsPartByPartLinesArcsThenPins) {
 
 TEST(ModuleRecord, HugePartCountWritesTheItemsInPartOrder) {
   THSCHModule module;
-  module.ObjectKind = 'M';
   module.NumParts = std::numeric_limits<std::int32_t>::max();
-  Add<THSCHLine>(module, 'L', module.NumParts).PositionX = 1;
-  Add<THSCHLine>(module, 'L', 1).PositionX = 2;
+  Add<THSCHLine>(module, module.NumParts).PositionX = 1;
+  Add<THSCHLine>(module, 1).PositionX = 2;
   const std::vector<std::string> lines = Lines(Written(module));
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[lines.size() - 4], "P 2 1 0 0 2 0 0 0 N");
@@ -418,7 +408,6 @@ TEST(QuotedFields, QuotesAndBackslashesAreEscaped) {
   // '\' would swallow the closing quote.
   const std::string value = "4\"7 \\";
   THSCHModule module;
-  module.ObjectKind = 'M';
   module.TypeText.Text = value;
   module.RefDesPrefix.Text = "R\"";
   module.PatternName = "P\\";
@@ -445,13 +434,12 @@ TEST(OutputIntegrity, LineBreaksAndNulInTextsBecomeBlanks) {
   const std::string bad = std::string("A\rB\nC") + '\0' + "D";
 
   THSCHModule module;
-  module.ObjectKind = 'M';
   module.TypeText.Text = bad;
   module.RefDesPrefix.Text = bad;
   module.PatternName = bad;
   module.Aliases = " " + bad;
   module.NumParts = 1;
-  THSCHPin& pin = Add<THSCHPin>(module, 'P', 1);
+  THSCHPin& pin = Add<THSCHPin>(module, 1);
   pin.PinName.Text = bad;
   pin.PinNumber.Text = bad;
   pin.IsVisible = 1;
@@ -486,7 +474,6 @@ TEST(OutputIntegrity, LineBreaksAndNulInTextsBecomeBlanks) {
   EXPECT_EQ(lines[4].substr(0, 16), "F 1 \"A B C D\" H ");
 
   THSCHLine wire;
-  wire.ObjectKind = 'L';
   wire.Label.Text = bad;
   wire.Label.IsVisible = 1;
   std::string label;

@@ -3,12 +3,7 @@
 #include <cmath>
 #include <set>
 
-#include "board/THPCBArc.h"
-#include "board/THPCBCopperPour.h"
-#include "board/THPCBLine.h"
-#include "board/THPCBModule.h"
-#include "board/THPCBText.h"
-#include "board/THPCBVia.h"
+#include "board/ObjectVisit.h"
 #include "kicad/modern/board/Footprint.h"
 #include "kicad/modern/board/Graphics.h"
 #include "kicad/modern/board/Outline.h"
@@ -30,21 +25,22 @@ std::string Describe(WriteContext& context, const board::THPCBComponent& object)
   const std::string at = " at (" + std::to_string(object.PositionX) + ", " +
                          std::to_string(object.PositionY) + ") in 0.1 mil";
   switch (object.ObjectKind) {
-    case 'M':
+    case board::Kind::Module:
       return "footprint \"" + context.Text(object.Name.Text) + "\"";
-    case 'L':
+    case board::Kind::Line:
       return "line on " + layer + at;
-    case 'A':
+    case board::Kind::Arc:
       return "arc on " + layer + at;
-    case 'T':
+    case board::Kind::Text:
       return "text \"" + context.Text(object.Name.Text) + "\" on " + layer;
-    case 'Z':
+    case board::Kind::Polygon:
+    case board::Kind::CopperPour:
       return "polygon or pour on " + layer + at;
-    case 'K':
+    case board::Kind::KeepOut:
       return "keep-out on " + layer + at;
-    case 'V':
+    case board::Kind::Via:
       return "via" + at;
-    case 'P':
+    case board::Kind::Pad:
       return "pad" + at;
     default:
       return "object" + at;
@@ -134,53 +130,42 @@ void WriteKiCadBoard(const board::THPCB& board, const BoardWriteOptions& options
   for (std::size_t i = 0; i < board.Objects.size(); ++i) {
     PrefetchAhead(board.Objects, i);
     const auto& object = board.Objects[i];
-    const char kind = object->ObjectKind;
-    if (kind == 'M') continue;
+    if (object->ObjectKind == board::Kind::Module) continue;
     const std::string& layer = context.Layers().NameOf(object->PCadLayer);
     Guarded(context, *object, [&] {
-      switch (kind) {
-        case 'L': {
-          const auto& line = static_cast<const board::THPCBLine&>(*object);
-          if (IsCopperLayer(layer)) {
-            WriteSegment(w, context, line, layer);
-          } else {
-            WriteGraphicLine(w, context, line, frame);
-            edgeDrawn = edgeDrawn || layer == "Edge.Cuts";
-          }
-          break;
-        }
-        case 'A': {
-          const auto& arc = static_cast<const board::THPCBArc&>(*object);
-          if (IsCopperLayer(layer)) {
-            WriteTrackArc(w, context, arc, layer);
-          } else {
-            WriteGraphicArc(w, context, arc, frame);
-            edgeDrawn = edgeDrawn || layer == "Edge.Cuts";
-          }
-          break;
-        }
-        case 'T':
-          WriteGraphicText(w, context, static_cast<const board::THPCBText&>(*object), frame);
-          break;
-        case 'V':
-          WriteVia(w, context, static_cast<const board::THPCBVia&>(*object));
-          break;
-        case 'Z':
-          if (const auto* pour = dynamic_cast<const board::THPCBCopperPour*>(object.get())) {
-            WritePourZone(w, context, *pour);
-          } else {
-            WriteGraphicPolygon(w, context, static_cast<const board::THPCBPolygon&>(*object),
-                                frame);
-          }
-          break;
-        case 'C':
-          context.WarnOnce("cutout",
-                           "polygon cutouts outside copper pours are left out of the "
-                           "KiCad 8 file");
-          break;
-        default:
-          break;
-      }
+      board::Visit(
+          *object,
+          pcad::Overloaded{
+              [&](const board::THPCBLine& line) {
+                if (IsCopperLayer(layer)) {
+                  WriteSegment(w, context, line, layer);
+                } else {
+                  WriteGraphicLine(w, context, line, frame);
+                  edgeDrawn = edgeDrawn || layer == "Edge.Cuts";
+                }
+              },
+              [&](const board::THPCBArc& arc) {
+                if (IsCopperLayer(layer)) {
+                  WriteTrackArc(w, context, arc, layer);
+                } else {
+                  WriteGraphicArc(w, context, arc, frame);
+                  edgeDrawn = edgeDrawn || layer == "Edge.Cuts";
+                }
+              },
+              [&](const board::THPCBText& text) { WriteGraphicText(w, context, text, frame); },
+              [&](const board::THPCBVia& via) { WriteVia(w, context, via); },
+              [&](const board::THPCBCopperPour& pour) { WritePourZone(w, context, pour); },
+              [&](const board::THPCBPolygon& polygon) {
+                WriteGraphicPolygon(w, context, polygon, frame);
+              },
+              [&](const board::THPCBCutout&) {
+                context.WarnOnce("cutout",
+                                 "polygon cutouts outside copper pours are left "
+                                 "out of the KiCad 8 file");
+              },
+              [](const board::THPCBKeepOut&) {},
+              [](const board::THPCBComponent&) {},
+          });
     });
     sink.Step();
   }
@@ -223,7 +208,7 @@ std::vector<std::string> FootprintFileNames(const board::THPCB& library,
     return s;
   };
   for (const auto& object : library.Objects) {
-    if (object->ObjectKind != 'M') continue;
+    if (object->ObjectKind != board::Kind::Module) continue;
     const std::string base = SafeFootprintName(encoding.ToUtf8(object->Name.Text));
     std::string name = base;
     for (int n = 2; !taken.insert(lower(name)).second; ++n) name = base + "_" + std::to_string(n);
@@ -239,9 +224,7 @@ void WriteKiCadFootprints(
                        false);
   const std::vector<std::string> names = FootprintFileNames(library, options.encoding);
   std::size_t i = 0;
-  for (const auto& object : library.Objects) {
-    if (object->ObjectKind != 'M') continue;
-    const auto& module = static_cast<const board::THPCBModule&>(*object);
+  const auto writeFootprint = [&](const board::THPCBModule& module) {
     std::string text;
     SExprWriter w(text);
     Guarded(context, module, [&] {
@@ -253,6 +236,9 @@ void WriteKiCadFootprints(
     w.Finish();
     emit(names[i] + ".kicad_mod", text);
     ++i;
+  };
+  for (const auto& object : library.Objects) {
+    board::Visit(*object, pcad::Overloaded{writeFootprint, [](const board::THPCBComponent&) {}});
   }
   context.FinishWarnings();
 }

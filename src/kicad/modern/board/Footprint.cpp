@@ -1,12 +1,7 @@
 #include "kicad/modern/board/Footprint.h"
 
 #include "board/FootprintTextFrame.h"
-#include "board/THPCBArc.h"
-#include "board/THPCBCopperPour.h"
-#include "board/THPCBLine.h"
-#include "board/THPCBPad.h"
-#include "board/THPCBPolygon.h"
-#include "board/THPCBText.h"
+#include "board/ObjectVisit.h"
 #include "kicad/modern/board/Graphics.h"
 #include "kicad/modern/board/Pads.h"
 #include "kicad/modern/board/Prefetch.h"
@@ -93,9 +88,12 @@ void WriteFootprint(SExprWriter& w, WriteContext& context, const board::THPCBMod
 
   bool throughHole = false;
   for (const auto& object : module.Objects) {
-    if (object->ObjectKind == 'P' || object->ObjectKind == 'V') {
-      throughHole = throughHole || IsThroughHole(static_cast<const board::THPCBPad&>(*object));
-    }
+    throughHole =
+        throughHole ||
+        board::Visit(*object, pcad::Overloaded{
+                                  [](const board::THPCBPad& pad) { return IsThroughHole(pad); },
+                                  [](const board::THPCBComponent&) { return false; },
+                              });
   }
   w.List("attr", throughHole ? "through_hole" : "smd");
 
@@ -104,46 +102,42 @@ void WriteFootprint(SExprWriter& w, WriteContext& context, const board::THPCBMod
   ItemFrame mirrored = frame;
   mirrored.mirrorX = bottom;
   for (const auto& object : module.Objects) {
-    switch (object->ObjectKind) {
-      case 'L':
-        WriteGraphicLine(w, context, static_cast<const board::THPCBLine&>(*object), frame);
-        break;
-      case 'A':
-        WriteGraphicArc(w, context, static_cast<const board::THPCBArc&>(*object), frame);
-        break;
-      case 'T':
-        WriteGraphicText(w, context, static_cast<const board::THPCBText&>(*object), mirrored);
-        break;
-      case 'Z':
-        if (dynamic_cast<const board::THPCBCopperPour*>(object.get())) {
-          context.WarnOnce("footprint pour",
-                           "a copper pour inside a footprint is left out of "
-                           "the KiCad 8 file");
-        } else {
-          WriteGraphicPolygon(w, context, static_cast<const board::THPCBPolygon&>(*object),
-                              mirrored);
-        }
-        break;
-      case 'K':
-        context.WarnOnce("footprint keepout",
-                         "keep-out areas inside footprints are left out of "
-                         "the KiCad 8 files");
-        break;
-      default:
-        break;
-    }
+    board::Visit(
+        *object,
+        pcad::Overloaded{
+            [&](const board::THPCBLine& line) { WriteGraphicLine(w, context, line, frame); },
+            [&](const board::THPCBArc& arc) { WriteGraphicArc(w, context, arc, frame); },
+            [&](const board::THPCBText& text) { WriteGraphicText(w, context, text, mirrored); },
+            [&](const board::THPCBPolygon& polygon) {
+              WriteGraphicPolygon(w, context, polygon, mirrored);
+            },
+            [&](const board::THPCBCopperPour&) {
+              context.WarnOnce("footprint pour",
+                               "a copper pour inside a footprint is left out of "
+                               "the KiCad 8 file");
+            },
+            [&](const board::THPCBKeepOut&) {
+              context.WarnOnce("footprint keepout",
+                               "keep-out areas inside footprints are left out of "
+                               "the KiCad 8 files");
+            },
+            [](const board::THPCBComponent&) {},
+        });
   }
   for (const auto& object : module.Objects) {
-    if (object->ObjectKind == 'P') {
-      WritePad(w, context, static_cast<const board::THPCBPad&>(*object), module.Rotation, bottom,
-               form.onBoard);
-    } else if (object->ObjectKind == 'V') {
-      // KiCad footprints hold no vias: a via becomes an unnumbered pad.
-      context.WarnOnce("footprint via",
-                       "vias inside footprints are written as unnumbered through-hole pads");
-      WritePad(w, context, static_cast<const board::THPCBPad&>(*object), module.Rotation, bottom,
-               form.onBoard);
-    }
+    board::Visit(*object, pcad::Overloaded{
+                              [&](const board::THPCBPad& pad) {
+                                WritePad(w, context, pad, module.Rotation, bottom, form.onBoard);
+                              },
+                              [&](const board::THPCBVia& via) {
+                                // KiCad footprints hold no vias: a via becomes an unnumbered pad.
+                                context.WarnOnce("footprint via",
+                                                 "vias inside footprints are written as "
+                                                 "unnumbered through-hole pads");
+                                WritePad(w, context, via, module.Rotation, bottom, form.onBoard);
+                              },
+                              [](const board::THPCBComponent&) {},
+                          });
   }
   w.Close();
 }

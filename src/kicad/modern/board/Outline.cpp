@@ -1,6 +1,6 @@
 #include "kicad/modern/board/Outline.h"
 
-#include "board/THPCBLine.h"
+#include "board/ObjectVisit.h"
 #include "kicad/modern/board/Graphics.h"
 
 namespace velmora::kicad::pcb {
@@ -9,9 +9,14 @@ std::vector<board::TPoint> BoardOutlineRing(const board::THPCB& board, const Lay
   if (board.BoardOutline.size() >= 3) return board.BoardOutline;
   std::vector<const board::THPCBLine*> lines;
   for (const auto& object : board.Objects) {
-    if (object->ObjectKind == 'L' && layers.NameOf(object->PCadLayer) == "Edge.Cuts") {
-      lines.push_back(static_cast<const board::THPCBLine*>(object.get()));
-    }
+    board::Visit(*object, pcad::Overloaded{
+                              [&](const board::THPCBLine& line) {
+                                if (layers.NameOf(line.PCadLayer) == "Edge.Cuts") {
+                                  lines.push_back(&line);
+                                }
+                              },
+                              [](const board::THPCBComponent&) {},
+                          });
   }
   if (lines.size() < 3) return {};
   std::vector<board::TPoint> ring{{lines[0]->PositionX, lines[0]->PositionY},

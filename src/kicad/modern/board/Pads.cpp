@@ -30,7 +30,7 @@ bool SameShape(const board::THPCBPadShape& a, const board::THPCBPadShape& b) {
 bool IsThroughHole(const board::THPCBPad& pad) { return pad.HoleDiameter > 0; }
 
 std::string PadNumberOf(const board::THPCBPad& pad) {
-  if (pad.ObjectKind == 'V') return std::string();
+  if (pad.ObjectKind == board::Kind::Via) return std::string();
   if (pad.Name.Text != pad.StyleName) return pad.Name.Text;
   return std::to_string(pad.PadNumber);
 }

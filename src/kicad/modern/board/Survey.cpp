@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "board/THPCBPad.h"
+#include "board/ObjectVisit.h"
 #include "kicad/modern/board/Prefetch.h"
 
 namespace velmora::kicad::pcb {
@@ -26,17 +26,16 @@ class UsedLayers {
   // Pad and via shapes carry the layers of a pad; a via's shapes are its
   // style's, so the first via of a style tells.
   void InsertShapesOf(const board::THPCBPad& pad) {
-    if (pad.ObjectKind == 'V' && !mViaStyles.insert(pad.StyleName).second) return;
+    if (pad.ObjectKind == board::Kind::Via && !mViaStyles.insert(pad.StyleName).second) return;
     for (const auto& shape : pad.Shapes) Insert(shape->PCadLayer);
   }
   // Footprints, pads and vias carry no layer of their own.
   void InsertOf(const board::THPCBComponent& object) {
-    const char kind = object.ObjectKind;
-    if (kind == 'P' || kind == 'V') {
-      InsertShapesOf(static_cast<const board::THPCBPad&>(object));
-    } else if (kind != 'M') {
-      Insert(object.PCadLayer);
-    }
+    board::Visit(object, pcad::Overloaded{
+                             [&](const board::THPCBPad& pad) { InsertShapesOf(pad); },
+                             [](const board::THPCBModule&) {},
+                             [&](const board::THPCBComponent& other) { Insert(other.PCadLayer); },
+                         });
   }
   std::set<std::int32_t> All() const {
     std::set<std::int32_t> all = mOther;
@@ -76,20 +75,25 @@ BoardSurvey SurveyBoard(const board::THPCB& board, bool placed, NetTable& nets) 
     survey.minY = std::min<std::int64_t>(survey.minY, object.PositionY);
     survey.maxY = std::max<std::int64_t>(survey.maxY, object.PositionY);
     nets.Add(object.NetName);
-    if (object.ObjectKind != 'M') {
+    const auto* module = board::Visit(
+        object,
+        pcad::Overloaded{
+            [](const board::THPCBModule& m) { return &m; },
+            [](const board::THPCBComponent&) -> const board::THPCBModule* { return nullptr; },
+        });
+    if (!module) {
       used.InsertOf(object);
       continue;
     }
-    const auto& module = static_cast<const board::THPCBModule&>(object);
-    survey.footprints.push_back(&module);
+    survey.footprints.push_back(module);
     const auto [known, first] = patternVias.try_emplace(
-        std::pair<std::string_view, std::string_view>(module.PatternName, module.GraphicsName),
+        std::pair<std::string_view, std::string_view>(module->PatternName, module->GraphicsName),
         false);
     if (!first && placed && !known->second) continue;
     // A pad's net is a netlist name; only a footprint's vias name their own.
-    for (const auto& child : module.Objects) {
+    for (const auto& child : module->Objects) {
       if (first) used.InsertOf(*child);
-      if (child->ObjectKind != 'V') continue;
+      if (child->ObjectKind != board::Kind::Via) continue;
       known->second = true;
       nets.Add(child->NetName);
     }
