@@ -1,6 +1,5 @@
 // Layer contents: lines, texts, arcs, polygons, copper pours and cutouts of one
 // P-CAD layer, for the board itself or for a footprint.
-#include <cmath>
 #include <string_view>
 
 #include "board/BoardLoader.h"
@@ -8,6 +7,7 @@
 #include "board/ReadSupport.h"
 #include "pcad/Document.h"
 #include "pcad/Error.h"
+#include "pcad/Geometry.h"
 #include "pcad/Numbers.h"
 
 namespace velmora::board {
@@ -192,10 +192,10 @@ std::unique_ptr<THPCBArc> BoardLoader::ReadArc(pugi::xml_node arc, std::int32_t 
   if (pugi::xml_node a = arc.child("startAngle")) startAngle = pcad::ElementTenths(a);
   // P-CAD measures the start angle counter-clockwise from +X with Y up; the
   // board's Y grows downwards.
-  const long double f = pcad::TenthsToRadians(static_cast<long double>(startAngle) - 900.0L);
-  const long double r = radius;
-  const long double startX = pcad::RoundHalfEven(result->PositionX - std::sin(f) * r);
-  const long double startY = pcad::RoundHalfEven(result->PositionY - r * std::cos(f));
+  const pcad::CirclePoint<long double> start = pcad::PointAtTenths(
+      result->PositionX, result->PositionY, radius, startAngle, pcad::YAxis::Down);
+  const long double startX = pcad::RoundHalfEven(start.x);
+  const long double startY = pcad::RoundHalfEven(start.y);
   if (!(pcad::InInt32Range(startX) && pcad::InInt32Range(startY))) {
     throw pcad::Error(pcad::ElementPath(arc) +
                       ": the start point lies outside the 32-bit coordinate range");

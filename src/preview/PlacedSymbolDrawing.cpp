@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "pcad/Geometry.h"
 #include "preview/SymbolDrawing.h"
 
 namespace velmora::preview {
@@ -37,10 +38,14 @@ ArcShape ShapeOf(const design::Arc& arc) {
   const double from = arc.startAngle / 1800.0 * std::numbers::pi;
   const double to = (arc.startAngle + arc.sweepAngle) / 1800.0 * std::numbers::pi;
   shape.radius = r;
-  shape.sx = shape.cx + r * std::cos(from);
-  shape.sy = shape.cy + r * std::sin(from);
-  shape.ex = shape.cx + r * std::cos(to);
-  shape.ey = shape.cy + r * std::sin(to);
+  const pcad::CirclePoint<double> start =
+      pcad::PointAtRadians(shape.cx, shape.cy, r, from, pcad::YAxis::Up);
+  const pcad::CirclePoint<double> end =
+      pcad::PointAtRadians(shape.cx, shape.cy, r, to, pcad::YAxis::Up);
+  shape.sx = start.x;
+  shape.sy = start.y;
+  shape.ex = end.x;
+  shape.ey = end.y;
   // A sweep of 0 would read as a three-point arc; it draws nothing anyway.
   shape.sweep = arc.sweepAngle == 0 ? 1 : arc.sweepAngle;
   return shape;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pcad/Document.h"
+#include "pcad/Geometry.h"
 #include "pcad/Numbers.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
 #include "schematic/ObjectVisit.h"
@@ -33,10 +34,10 @@ std::int32_t ArcCoordinate(pugi::xml_node arc, long double value) {
 // the arc's circle, in extended precision.
 void PointOnArc(pugi::xml_node arc, const THSCHArc& a, long double tenths, std::int32_t& x,
                 std::int32_t& y) {
-  const long double angle = pcad::TenthsToRadians(tenths);
-  const long double radius = a.Radius;
-  x = ArcCoordinate(arc, static_cast<long double>(a.PositionX) + radius * std::cos(angle));
-  y = ArcCoordinate(arc, static_cast<long double>(a.PositionY) + radius * std::sin(angle));
+  const pcad::CirclePoint<long double> point =
+      pcad::PointAtTenths(a.PositionX, a.PositionY, a.Radius, tenths, pcad::YAxis::Up);
+  x = ArcCoordinate(arc, point.x);
+  y = ArcCoordinate(arc, point.y);
 }
 
 // The direction of (x, y) seen from the arc's centre, in whole tenths of a

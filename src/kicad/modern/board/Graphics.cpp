@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "pcad/Geometry.h"
+
 namespace velmora::kicad::pcb {
 
 namespace {
@@ -74,8 +76,9 @@ ArcPoints PointsOf(const board::THPCBArc& arc) {
     full = false;
   }
   const auto at = [&](double phi, double& x, double& y) {
-    x = cx + r * std::cos(phi);
-    y = cy - r * std::sin(phi);
+    const pcad::CirclePoint<double> point = pcad::PointAtRadians(cx, cy, r, phi, pcad::YAxis::Down);
+    x = point.x;
+    y = point.y;
   };
   ArcPoints p{sx, sy, 0, 0, 0, 0, full, r};
   at(a + sweep / 2, p.midX, p.midY);

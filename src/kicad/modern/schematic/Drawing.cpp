@@ -1,6 +1,9 @@
 #include "kicad/modern/schematic/Drawing.h"
 
 #include <cmath>
+#include <numbers>
+
+#include "pcad/Geometry.h"
 
 namespace velmora::kicad::schematic {
 
@@ -25,8 +28,8 @@ void WriteArc(SExprWriter& w, const design::Arc& arc, const Frame& f,
   double sweep = arc.sweepAngle / 10.0;
   if (arc.threePoint) {
     radius = std::hypot(arc.start.x - cx, arc.start.y - cy);
-    start = std::atan2(arc.start.y - cy, arc.start.x - cx) * 180.0 / M_PI;
-    const double end = std::atan2(arc.end.y - cy, arc.end.x - cx) * 180.0 / M_PI;
+    start = std::atan2(arc.start.y - cy, arc.start.x - cx) * 180.0 / std::numbers::pi;
+    const double end = std::atan2(arc.end.y - cy, arc.end.x - cx) * 180.0 / std::numbers::pi;
     sweep = std::fmod(end - start + 720.0, 360.0);
     if (sweep == 0) sweep = 360;
   }
@@ -42,8 +45,9 @@ void WriteArc(SExprWriter& w, const design::Arc& arc, const Frame& f,
     return;
   }
   const auto point = [&](double degrees) {
-    const double a = degrees * M_PI / 180.0;
-    return std::pair{cx + radius * std::cos(a), cy + radius * std::sin(a)};
+    const pcad::CirclePoint<double> p =
+        pcad::PointAtRadians(cx, cy, radius, degrees * std::numbers::pi / 180.0, pcad::YAxis::Up);
+    return std::pair{p.x, p.y};
   };
   const auto [sx, sy] = point(start);
   const auto [mx, my] = point(start + sweep / 2);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
+#include "pcad/Geometry.h"
 #include "schematic/design/Design.h"
 
 namespace velmora::kicad::schematic {
@@ -58,12 +60,13 @@ inline design::Point PlaceOnSheet(const design::PlacedSymbol& symbol, const Orie
 
 // The end of a pin where wires connect, in its symbol definition's axes.
 inline design::Point PinConnection(const design::SymbolPin& pin) {
-  const double a = Degrees(pin.rotation) * M_PI / 180.0;
-  double dx = std::cos(a) * pin.length;
-  const double dy = std::sin(a) * pin.length;
-  if (pin.flipped) dx = -dx;
+  // Rounded as an offset from the pin, so the pin's own position never moves.
+  const pcad::CirclePoint<double> end =
+      pcad::PointAtRadians(0.0, 0.0, static_cast<double>(pin.length),
+                           Degrees(pin.rotation) * std::numbers::pi / 180.0, pcad::YAxis::Up);
+  const double dx = pin.flipped ? -end.x : end.x;
   return {pin.at.x + static_cast<std::int32_t>(std::lround(dx)),
-          pin.at.y + static_cast<std::int32_t>(std::lround(dy))};
+          pin.at.y + static_cast<std::int32_t>(std::lround(end.y))};
 }
 
 // KiCad's pin angle: from the connection point towards the body, in degrees.
