@@ -10,6 +10,7 @@
 #include "pcad/Document.h"
 #include "pcad/Error.h"
 #include "pcad/Numbers.h"
+#include "pcad/SheetPlacement.h"
 
 namespace velmora::board {
 
@@ -265,15 +266,10 @@ void BoardLoader::PlaceBoardOnSheet() {
   SetStatus("Optimizing BOARD POSITION ");
   // The left edge is the left-most object with a positive X; a board lying
   // wholly at X <= 0 takes its left-most object instead.
-  std::int32_t left = 10000000;
-  std::int32_t top = 0;
-  bool anyPositiveX = false;
-  for (const auto& object : mBoard.Objects) {
-    if (object->PositionY < top) top = object->PositionY;
-    if (object->PositionX < left && object->PositionX > 0) left = object->PositionX;
-    anyPositiveX = anyPositiveX || object->PositionX > 0;
-  }
-  if (!anyPositiveX && !mBoard.Objects.empty()) {
+  const pcad::SheetCorner corner = pcad::FindSheetCorner(mBoard.Objects, 10000000);
+  std::int32_t left = corner.left;
+  std::int32_t top = corner.top;
+  if (!corner.anyPositiveX && !mBoard.Objects.empty()) {
     left = mBoard.Objects.front()->PositionX;
     for (const auto& object : mBoard.Objects) left = std::min(left, object->PositionX);
   }
@@ -299,10 +295,8 @@ void BoardLoader::PlaceBoardOnSheet() {
   }
   width = pcad::Add32(width, 10000);
   height = pcad::Add32(height, 10000);
-  if (width < 11700) width = 11700;
-  if (height < 8267) height = 8267;
-  mBoard.SheetWidth = width;
-  mBoard.SheetHeight = height;
+  mBoard.SheetWidth = std::max(width, pcad::kMinimumSheetWidth);
+  mBoard.SheetHeight = std::max(height, pcad::kMinimumSheetHeight);
 }
 
 const BoardLoader::NameMap<std::string_view>& BoardLoader::StylesOf(std::string_view kind) {

@@ -1,9 +1,11 @@
 #include "schematic/ReadSheet.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "pcad/Document.h"
 #include "pcad/Numbers.h"
+#include "pcad/SheetPlacement.h"
 #include "schematic/ObjectVisit.h"
 #include "schematic/ReadComponent.h"
 #include "schematic/ReadHelpers.h"
@@ -105,14 +107,9 @@ void PlaceOnSheet(THSCH& sheet) {
   using pcad::Sub32;
   // 32-bit arithmetic wraps as the coordinates it works on do; nothing here
   // can fail.
-  std::int32_t width = 1000000;
-  std::int32_t height = 0;
-  for (const auto& object : sheet.Objects) {
-    if (object->PositionY < height) height = object->PositionY;
-    if (object->PositionX < width && object->PositionX > 0) width = object->PositionX;
-  }
-  height = Sub32(height, 1000);
-  width = Sub32(width, 1000);
+  const pcad::SheetCorner corner = pcad::FindSheetCorner(sheet.Objects, 1000000);
+  std::int32_t height = Sub32(corner.top, 1000);
+  std::int32_t width = Sub32(corner.left, 1000);
   const std::int32_t dy = height;
   const std::int32_t dx = width;
   // The widest moved position is taken in the same walk that moves it.
@@ -133,10 +130,8 @@ void PlaceOnSheet(THSCH& sheet) {
   height = pcad::Neg32(height);
   width = Add32(width, 1000);
   height = Add32(height, 1000);
-  if (width < 11700) width = 11700;
-  if (height < 8267) height = 8267;
-  sheet.SheetWidth = width;
-  sheet.SheetHeight = height;
+  sheet.SheetWidth = std::max(width, pcad::kMinimumSheetWidth);
+  sheet.SheetHeight = std::max(height, pcad::kMinimumSheetHeight);
 }
 
 }  // namespace velmora::schematic
