@@ -19,9 +19,9 @@ struct CirclePoint {
 };
 
 // The point at an angle on the circle of the given radius about (cx, cy). The
-// angle runs counter-clockwise from +X as P-CAD counts it, so with Y down it
-// turns clockwise on the page. Computed in T: the readers use long double, the
-// native writers and previews double.
+// angle runs counter-clockwise on the page from +X, as P-CAD counts it, whichever
+// way Y grows. Computed in T: the readers use long double, the native writers and
+// previews double.
 template <std::floating_point T>
 CirclePoint<T> PointAtRadians(T cx, T cy, T radius, T radians, YAxis axis) {
   const T up = radius * std::sin(radians);
