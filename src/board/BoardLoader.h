@@ -192,7 +192,8 @@ class BoardLoader {
   };
 
   // The footprint of a definition as CreateModule left it, with the status
-  // text it ended on; no footprint when it cannot be copied.
+  // text it ended on; no footprint when it drew a time stamp (a pour), which
+  // each placement must draw anew.
   struct ModuleTemplate {
     std::unique_ptr<THPCBModule> module;
     std::string statusText;

@@ -12,7 +12,7 @@ void FlipShapes(THPCBPad& pad, FlippedShapes& flipped) {
   for (auto& shape : pad.Shapes) {
     auto [it, inserted] = flipped.try_emplace(shape.get());
     if (inserted) {
-      std::shared_ptr<THPCBPadShape> copy = shape->Copy();
+      auto copy = std::make_shared<THPCBPadShape>(*shape);
       copy->KiCadLayer = FlipLayer(copy->KiCadLayer);
       it->second = {shape, std::move(copy)};
     }

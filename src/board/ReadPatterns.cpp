@@ -14,129 +14,11 @@
 
 namespace velmora::board {
 
-namespace {
-
-// Copies of footprint contents, field by field (the model objects are not
-// copyable). A field added to a model class must be added here as well; the
-// loader tests compare copied footprints with freshly read ones.
-void CopyBase(const THPCBComponent& from, THPCBComponent& to) {
-  to.PCadLayer = from.PCadLayer;
-  to.KiCadLayer = from.KiCadLayer;
-  to.TimeStamp = from.TimeStamp;
-  to.PositionX = from.PositionX;
-  to.PositionY = from.PositionY;
-  to.Rotation = from.Rotation;
-  to.Name = from.Name;
-  to.NetName = from.NetName;
-}
-
-std::unique_ptr<THPCBLine> CopyLine(const THPCBLine& from) {
-  auto to = std::make_unique<THPCBLine>();
-  CopyBase(from, *to);
-  to->Width = from.Width;
-  to->EndX = from.EndX;
-  to->EndY = from.EndY;
-  return to;
-}
-
-void CopyLines(const std::vector<std::unique_ptr<THPCBLine>>& from,
-               std::vector<std::unique_ptr<THPCBLine>>& to) {
-  to.reserve(from.size());
-  for (const auto& line : from) to.push_back(CopyLine(*line));
-}
-
-template <class Pad>
-std::unique_ptr<Pad> CopyPad(const THPCBPad& from, std::unique_ptr<Pad> to) {
-  CopyBase(from, *to);
-  to->PadNumber = from.PadNumber;
-  to->HoleDiameter = from.HoleDiameter;
-  to->StyleName = from.StyleName;
-  to->HolePlated = from.HolePlated;
-  to->StartRange = from.StartRange;
-  to->EndRange = from.EndRange;
-  // The shapes are shared, not copied: nothing changes a shape in place.
-  to->Shapes = from.Shapes;
-  return to;
-}
-
-template <class Polygon>
-std::unique_ptr<Polygon> CopyPolygon(const Polygon& from) {
-  auto to = std::make_unique<Polygon>();
-  CopyBase(from, *to);
-  CopyLines(from.Outline, to->Outline);
-  to->FillLines = from.FillLines;
-  return to;
-}
-
-// A copy of object, or none when its class is not one a footprint copy knows.
-std::unique_ptr<THPCBComponent> CopyObject(const THPCBComponent& object) {
-  using Copy = std::unique_ptr<THPCBComponent>;
-  return Visit(object, pcad::Overloaded{
-                           [](const THPCBLine& from) -> Copy { return CopyLine(from); },
-                           [](const THPCBArc& from) -> Copy {
-                             auto to = std::make_unique<THPCBArc>();
-                             CopyBase(from, *to);
-                             to->StartX = from.StartX;
-                             to->StartY = from.StartY;
-                             to->Angle = from.Angle;
-                             to->Width = from.Width;
-                             to->HasEnd = from.HasEnd;
-                             to->EndX = from.EndX;
-                             to->EndY = from.EndY;
-                             return to;
-                           },
-                           [](const THPCBText& from) -> Copy {
-                             auto to = std::make_unique<THPCBText>();
-                             CopyBase(from, *to);
-                             to->Justify = from.Justify;
-                             return to;
-                           },
-                           [](const THPCBPad& from) -> Copy {
-                             return CopyPad(from, std::make_unique<THPCBPad>(std::string()));
-                           },
-                           [](const THPCBVia& from) -> Copy {
-                             return CopyPad(from, std::make_unique<THPCBVia>());
-                           },
-                           [](const THPCBPolygon& from) -> Copy { return CopyPolygon(from); },
-                           [](const THPCBKeepOut& from) -> Copy { return CopyPolygon(from); },
-                           [](const THPCBCutout& from) -> Copy {
-                             auto to = std::make_unique<THPCBCutout>();
-                             CopyBase(from, *to);
-                             CopyLines(from.Outline, to->Outline);
-                             return to;
-                           },
-                           [](const THPCBComponent&) -> Copy { return nullptr; },
-                       });
-}
-
-// A copy of module, or none when it holds an object that cannot be copied.
-std::unique_ptr<THPCBModule> CopyModule(const THPCBModule& module) {
-  auto to = std::make_unique<THPCBModule>(std::string());
-  CopyBase(module, *to);
-  to->CompType = module.CompType;
-  to->PatternName = module.PatternName;
-  to->GraphicsName = module.GraphicsName;
-  to->Value = module.Value;
-  to->Flipped = module.Flipped;
-  to->NameJustify = module.NameJustify;
-  to->ValueJustify = module.ValueJustify;
-  to->Attributes = module.Attributes;
-  to->Objects.reserve(module.Objects.size());
-  for (const auto& object : module.Objects) {
-    std::unique_ptr<THPCBComponent> copy = CopyObject(*object);
-    if (!copy) return nullptr;
-    to->Objects.push_back(std::move(copy));
-  }
-  return to;
-}
-
-}  // namespace
-
 std::unique_ptr<THPCBModule> BoardLoader::PlacedModule(pugi::xml_node definition) {
   if (auto it = mModuleTemplates.find(definition.internal_object()); it != mModuleTemplates.end()) {
     const ModuleTemplate& cached = it->second;
     if (!cached.module) return CreateModule(definition);
-    std::unique_ptr<THPCBModule> module = CopyModule(*cached.module);
+    auto module = std::make_unique<THPCBModule>(*cached.module);
     CurrentModule = module.get();
     mStatusText = cached.statusText;
     ShowProgress();
@@ -146,7 +28,7 @@ std::unique_ptr<THPCBModule> BoardLoader::PlacedModule(pugi::xml_node definition
   std::unique_ptr<THPCBModule> module = CreateModule(definition);
   ModuleTemplate cached;
   // A pour drew a time stamp: later placements must draw their own.
-  if (mBoard.NextTimeStamp == stamp) cached.module = CopyModule(*module);
+  if (mBoard.NextTimeStamp == stamp) cached.module = std::make_unique<THPCBModule>(*module);
   cached.statusText = mStatusText;
   mModuleTemplates.emplace(definition.internal_object(), std::move(cached));
   return module;

@@ -9,7 +9,7 @@ namespace velmora::board {
 
 // An arc or full circle about its centre (PositionX, PositionY), starting at
 // (StartX, StartY) and sweeping Angle tenths of a degree (3600 = full circle).
-class THPCBArc : public THPCBComponent {
+class THPCBArc final : public THPCBComponent {
  public:
   THPCBArc() : THPCBComponent(Kind::Arc) {}
 

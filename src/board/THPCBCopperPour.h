@@ -10,7 +10,7 @@
 namespace velmora::board {
 
 // A copper pour; its FillLines are computed by the pour fill.
-class THPCBCopperPour : public THPCBPolygon {
+class THPCBCopperPour final : public THPCBPolygon {
  public:
   THPCBCopperPour() : THPCBPolygon(Kind::CopperPour) {}
 

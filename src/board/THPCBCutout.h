@@ -4,17 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "board/OwnedList.h"
 #include "board/THPCBComponent.h"
 #include "board/THPCBLine.h"
 
 namespace velmora::board {
 
 // A polygon cutout: a closed ring of lines. KiCad gets nothing for it.
-class THPCBCutout : public THPCBComponent {
+class THPCBCutout final : public THPCBComponent {
  public:
   THPCBCutout() : THPCBComponent(Kind::Cutout) {}
 
-  std::vector<std::unique_ptr<THPCBLine>> Outline;
+  OwnedList<THPCBLine> Outline;
 };
 
 }  // namespace velmora::board

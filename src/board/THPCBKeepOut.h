@@ -5,7 +5,7 @@
 namespace velmora::board {
 
 // A keep-out area: its Outline only, with no fill.
-class THPCBKeepOut : public THPCBPolygon {
+class THPCBKeepOut final : public THPCBPolygon {
  public:
   THPCBKeepOut() : THPCBPolygon(Kind::KeepOut) {}
 };

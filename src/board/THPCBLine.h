@@ -8,7 +8,7 @@
 namespace velmora::board {
 
 // A straight line or track segment from (PositionX, PositionY) to (EndX, EndY).
-class THPCBLine : public THPCBComponent {
+class THPCBLine final : public THPCBComponent {
  public:
   THPCBLine() : THPCBComponent(Kind::Line) {}
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/OwnedList.h"
 #include "board/THPCBComponent.h"
 #include "pcad/HTextValue.h"
 
@@ -20,7 +21,7 @@ struct THPCBAttribute {
 // A placed footprint (Name is its reference designator) or a library
 // footprint (Name is its definition's name). Objects are relative to the
 // footprint origin.
-class THPCBModule : public THPCBComponent {
+class THPCBModule final : public THPCBComponent {
  public:
   explicit THPCBModule(std::string name);
 
@@ -30,7 +31,7 @@ class THPCBModule : public THPCBComponent {
   std::string CompType;
   std::string GraphicsName;
   pcad::HTextValue Value;
-  std::vector<std::unique_ptr<THPCBComponent>> Objects;
+  OwnedList<THPCBComponent> Objects;
   // 1 = placed on the bottom side, else 0.
   std::int32_t Flipped = 0;
   // P-CAD's justify of the reference and value texts; empty = LowerLeft.

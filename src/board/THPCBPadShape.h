@@ -11,12 +11,9 @@
 namespace velmora::board {
 
 // One shape of a pad or via on one layer (PCadLayer, KiCadLayer of the base).
-class THPCBPadShape : public THPCBComponent {
+class THPCBPadShape final : public THPCBComponent {
  public:
   THPCBPadShape() : THPCBComponent(Kind::PadShape) {}
-
-  // A separate copy of every field.
-  std::shared_ptr<THPCBPadShape> Copy() const;
 
   // P-CAD shape type: "Ellipse", "Oval", "Rect", "RndRect", "Polygon", ...
   std::string ShapeType;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/OwnedList.h"
 #include "board/TFillSegment.h"
 #include "board/THPCBComponent.h"
 #include "board/THPCBLine.h"
@@ -26,7 +27,7 @@ class THPCBPolygon : public THPCBComponent {
 
   void Move(std::int32_t dx, std::int32_t dy) override;
 
-  std::vector<std::unique_ptr<THPCBLine>> Outline;
+  OwnedList<THPCBLine> Outline;
   std::vector<TFillSegment> FillLines;
 
  protected:

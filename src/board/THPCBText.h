@@ -10,7 +10,7 @@ namespace velmora::board {
 
 // A free text: text, style and placement in Name (Name.PositionX/Y always equal
 // PositionX/Y), orientation in Rotation.
-class THPCBText : public THPCBComponent {
+class THPCBText final : public THPCBComponent {
  public:
   THPCBText() : THPCBComponent(Kind::Text) {}
 

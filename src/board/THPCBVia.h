@@ -5,7 +5,7 @@
 namespace velmora::board {
 
 // A via; Name.Text holds its via style name.
-class THPCBVia : public THPCBPad {
+class THPCBVia final : public THPCBPad {
  public:
   THPCBVia();
 };

@@ -304,7 +304,8 @@ constexpr const char* kRepeated = R"(
       (text (pt 2 2) "T" (textStyleRef "S") (rotation 90.0) (value "hello"))
       (attr "Type" "" (textStyleRef "S"))
       (pcbPoly (pt 0 0) (pt 10 0) (pt 10 10))
-      (polyCutOut (pcbPoly (pt 1 1) (pt 2 1) (pt 2 2)))))
+      (polyCutOut (pcbPoly (pt 1 1) (pt 2 1) (pt 2 2)))
+      (polyKeepOut (pcbPoly (pt 3 3) (pt 6 3) (pt 6 6)))))
   (patternDef "POUR" (originalName "POUR")
     (multiLayer (pad (padNum 1) (padStyleRef "P")))
     (layerContents (layerNumRef 1)
@@ -365,7 +366,8 @@ TEST(LoaderPatterns, RepeatedPlacementsEqualAFreshRead) {
     read->PositionY = at.PositionY;
     return Describe(*read);
   };
-  EXPECT_EQ(module(0).Objects.size(), 8u);  // pad, via, line, 2 arcs, text, polygon, cutout
+  // pad, via, line, 2 arcs, text, polygon, cutout, keep-out
+  EXPECT_EQ(module(0).Objects.size(), 9u);
   for (std::size_t i : {0u, 2u}) EXPECT_EQ(Describe(module(i)), readAt(module(i))) << i;
   EXPECT_EQ(module(2).PositionX, 2000);
   EXPECT_EQ(module(2).Name.Height, read->Name.Height);  // from the "Type" attribute
