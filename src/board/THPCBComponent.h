@@ -51,8 +51,10 @@ class THPCBComponent {
 
  protected:
   explicit THPCBComponent(Kind kind) : ObjectKind(kind) {}
-  // Only a concrete class copies its base, so a copy cannot slice (see Clone).
+  // Only a concrete class copies or moves its base, so neither can slice (see
+  // Clone).
   THPCBComponent(const THPCBComponent&) = default;
+  THPCBComponent(THPCBComponent&&) = default;
 };
 
 }  // namespace velmora::board

@@ -16,6 +16,7 @@ class THPCBPad : public THPCBComponent {
  public:
   explicit THPCBPad(std::string name);
   THPCBPad(const THPCBPad&) = default;
+  THPCBPad(THPCBPad&&) = default;
   // A via is copied as itself (Clone), never as a plain pad.
   THPCBPad(const THPCBVia&) = delete;
 

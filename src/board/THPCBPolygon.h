@@ -21,6 +21,7 @@ class THPCBPolygon : public THPCBComponent {
  public:
   THPCBPolygon() : THPCBComponent(Kind::Polygon) {}
   THPCBPolygon(const THPCBPolygon&) = default;
+  THPCBPolygon(THPCBPolygon&&) = default;
   // A pour or keep-out is copied as itself (Clone), never as a plain polygon.
   THPCBPolygon(const THPCBCopperPour&) = delete;
   THPCBPolygon(const THPCBKeepOut&) = delete;

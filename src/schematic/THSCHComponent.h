@@ -36,8 +36,9 @@ class THSCHComponent {
 
  protected:
   explicit THSCHComponent(Kind kind) : ObjectKind(kind) {}
-  // Only a concrete class copies its base, so a copy cannot slice.
+  // Only a concrete class copies or moves its base, so neither can slice.
   THSCHComponent(const THSCHComponent&) = default;
+  THSCHComponent(THSCHComponent&&) = default;
 };
 
 }  // namespace velmora::schematic
