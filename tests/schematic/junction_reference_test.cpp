@@ -18,10 +18,9 @@
 #include "pcad/StatusLine.h"
 #include "schematic/JunctionReconstruction.h"
 #include "schematic/JunctionReference.h"
+#include "schematic/ObjectVisit.h"
 #include "schematic/ProcessXMLToSCH.h"
 #include "schematic/THSCH.h"
-#include "schematic/THSCHJunction.h"
-#include "schematic/THSCHLine.h"
 #include "schematic/THSCHSymbol.h"
 
 namespace velmora::schematic {
@@ -46,30 +45,25 @@ std::string Describe(const THSCH& sheet) {
   return out.str();
 }
 
+// A copy of each wire and junction; any other object becomes a symbol at its place.
 THSCH Copy(const THSCH& sheet) {
+  using Copied = std::unique_ptr<THSCHComponent>;
   THSCH copy;
   for (const auto& object : sheet.Objects) {
-    if (const auto* line = dynamic_cast<const THSCHLine*>(object.get())) {
-      auto c = std::make_unique<THSCHLine>();
-      c->PositionX = line->PositionX;
-      c->PositionY = line->PositionY;
-      c->EndX = line->EndX;
-      c->EndY = line->EndY;
-      c->NetName = line->NetName;
-      c->LineType = line->LineType;
-      copy.Objects.push_back(std::move(c));
-    } else if (const auto* junction = dynamic_cast<const THSCHJunction*>(object.get())) {
-      auto c = std::make_unique<THSCHJunction>();
-      c->PositionX = junction->PositionX;
-      c->PositionY = junction->PositionY;
-      c->NetName = junction->NetName;
-      copy.Objects.push_back(std::move(c));
-    } else {
-      auto c = std::make_unique<THSCHSymbol>();
-      c->PositionX = object->PositionX;
-      c->PositionY = object->PositionY;
-      copy.Objects.push_back(std::move(c));
-    }
+    copy.Objects.push_back(Visit(*object, pcad::Overloaded{
+                                              [](const THSCHLine& line) -> Copied {
+                                                return std::make_unique<THSCHLine>(line);
+                                              },
+                                              [](const THSCHJunction& junction) -> Copied {
+                                                return std::make_unique<THSCHJunction>(junction);
+                                              },
+                                              [](const THSCHComponent& other) -> Copied {
+                                                auto c = std::make_unique<THSCHSymbol>();
+                                                c->PositionX = other.PositionX;
+                                                c->PositionY = other.PositionY;
+                                                return c;
+                                              },
+                                          }));
   }
   return copy;
 }
