@@ -114,9 +114,9 @@ std::int32_t IntUnits(const std::string& number, std::size_t fromText, char axis
 // What CutNumberWithUnit and IntUnits give for the form nearly every number of
 // a file has, read in place: after leading blanks an optional sign and digits
 // with an optional '.' and more digits, ended by a blank or the text's end, then
-// unit letters "mil" or "mm" or none (with a default unit of those). False,
-// with rest as it was, for any other form and for a value beyond 32 bits: the
-// general reading takes those, with their doubts and errors.
+// known unit letters (mil or mils in any case, mm) or none with a known default
+// unit. False, with rest as it was, for any other form and for a value beyond
+// 32 bits: the general reading takes those, with their doubts and errors.
 bool ReadPlainNumber(std::string_view& rest, std::string_view defaultUnit, char axis,
                      ConversionMode mode, std::int32_t& out) {
   const std::string_view text = TrimLeft(rest);
@@ -134,8 +134,8 @@ bool ReadPlainNumber(std::string_view& rest, std::string_view defaultUnit, char 
   std::size_t letters = 0;
   while (letters < after.size() && IsLetter(after[letters])) ++letters;
   const std::string_view unit = letters ? after.substr(0, letters) : defaultUnit;
-  const bool mm = unit == "mm";
-  if (!mm && unit != "mil") return false;
+  if (!IsKnownUnit(unit)) return false;
+  const bool mm = unit.back() == 'm';
   const auto value = ParseDecimal(number, '.');
   if (!value || !(std::fabs(*value) <= DBL_MAX)) return false;
   long double v = *value * (mode == ConversionMode::Board ? 10.0L : 1.0L);

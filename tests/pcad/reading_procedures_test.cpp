@@ -118,7 +118,7 @@ TEST(SetPositionTest, AgreesWithReadingEachNumberWithItsUnit) {
                            "-3.81000",
                            "5x",
                            ""};
-  const char* units[] = {"", "mil", "mm", "MM", "mils", "inch", "m"};
+  const char* units[] = {"", "mil", "mm", "MM", "Mm", "mM", "mils", "MIL", "inch", "m"};
   const char* gaps[] = {"", " ", "  "};
   const char* defaults[] = {"mil", "mm", "Mil"};
   const ConversionMode modes[] = {kBoard, kSheet, kLibrary};
