@@ -105,6 +105,10 @@ void BoardLoader::Warn(pugi::xml_node element, std::string_view message) {
 
 void BoardLoader::Release(pugi::xml_node element, const char* name) {
   if (!mReleaseReadParts) return;
+  if (!name) {
+    element.remove_children();
+    return;
+  }
   for (pugi::xml_node e = element.last_child(); e;) {
     const pugi::xml_node previous = e.previous_sibling();
     if (!name || IsNamed(e, name)) element.remove_child(e);
