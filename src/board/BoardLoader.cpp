@@ -262,7 +262,11 @@ void BoardLoader::ReadLayerDef(pugi::xml_node layerDef) {
 
 void BoardLoader::ReadNet(pugi::xml_node net) {
   auto result = std::make_unique<THNet>(std::string(pcad::Trim(pcad::NameAttribute(net))));
-  for (pugi::xml_node e = net.child("node"); e; e = NextElement(e)) {
+  const pugi::xml_node first = net.child("node");
+  std::size_t count = 0;
+  for (pugi::xml_node e = first; e; e = NextElement(e)) ++count;
+  result->Nodes.reserve(count);
+  for (pugi::xml_node e = first; e; e = NextElement(e)) {
     const std::string_view name = pcad::TrimLeftBlanks(pcad::NameAttribute(e));
     const std::size_t blank = name.find(' ');
     THNetNode& node = result->Nodes.emplace_back();
