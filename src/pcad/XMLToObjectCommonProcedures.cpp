@@ -142,7 +142,11 @@ bool ReadPlainNumber(std::string_view& rest, std::string_view defaultUnit, char 
   if (mm) v /= 0.0254L;
   double converted = static_cast<double>(v);
   if (axis == 'Y' && NegatesY(mode)) converted = -converted;
-  const long double rounded = RoundHalfEven(converted);
+  // RoundHalfEven of a double well inside 2^52: adding and taking away 2^52
+  // rounds to a whole number, ties to even, in the default rounding mode.
+  constexpr double kWhole = 4503599627370496.0;
+  if (!(std::fabs(converted) < 4294967296.0)) return false;
+  const double rounded = std::copysign((std::fabs(converted) + kWhole) - kWhole, converted);
   if (!InInt32Range(rounded)) return false;
   out = static_cast<std::int32_t>(rounded);
   rest = after.substr(letters);
