@@ -22,19 +22,21 @@ std::uint64_t PadKey(std::size_t footprintHash, std::string_view padName) {
   return footprintHash ^ (b + 0x9E3779B97F4A7C15ull + (footprintHash << 6) + (footprintHash >> 2));
 }
 
+constexpr std::uint32_t kNoPad = 0xFFFFFFFFu;
+
 }  // namespace
 
 void AssignPadNets(THPCB& board) {
-  // Every pad of every footprint in one flat table sorted by the key of its
-  // (footprint name, pad name), so each node costs one binary search instead
-  // of a scan of every footprint; equal keys are checked against both names.
-  struct Entry {
-    std::uint64_t key;
-    std::uint32_t pad;
-  };
+  // Every pad of every footprint in one open-addressing table keyed by its
+  // (footprint name, pad name), so each node costs about one probe instead of
+  // a scan of every footprint; equal keys are checked against both names.
   struct Pad {
     const std::string* footprint;
     THPCBComponent* pad;
+  };
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t pad = kNoPad;
   };
   std::size_t footprintObjects = 0;
   for (const auto& object : board.Objects) {
@@ -45,15 +47,14 @@ void AssignPadNets(THPCB& board) {
                        });
   }
   std::vector<Pad> pads;
-  std::vector<Entry> entries;
   pads.reserve(footprintObjects);
-  entries.reserve(footprintObjects);
+  std::vector<std::uint64_t> keys;
+  keys.reserve(footprintObjects);
   const auto addPads = [&](THPCBModule& module) {
     const std::size_t footprintHash = std::hash<std::string_view>{}(module.Name.Text);
     for (auto& child : module.Objects) {
       if (child->ObjectKind != Kind::Pad) continue;
-      entries.push_back(
-          {PadKey(footprintHash, child->Name.Text), static_cast<std::uint32_t>(pads.size())});
+      keys.push_back(PadKey(footprintHash, child->Name.Text));
       pads.push_back({&module.Name.Text, child.get()});
     }
   };
@@ -61,17 +62,27 @@ void AssignPadNets(THPCB& board) {
     Visit(*object, pcad::Overloaded{addPads, [](THPCBComponent&) {}});
   }
   if (pads.empty()) return;
-  std::sort(entries.begin(), entries.end(),
-            [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  // At most half full, so that a probe mostly ends at its first or second slot.
+  int bits = 1;
+  while ((std::size_t{1} << bits) < 2 * pads.size()) ++bits;
+  const std::size_t mask = (std::size_t{1} << bits) - 1;
+  const auto home = [bits](std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+  };
+  std::vector<Slot> table(mask + 1);
+  for (std::size_t i = 0; i < pads.size(); ++i) {
+    std::size_t at = home(keys[i]);
+    while (table[at].pad != kNoPad) at = (at + 1) & mask;
+    table[at] = {keys[i], static_cast<std::uint32_t>(i)};
+  }
   for (const auto& net : board.Nets) {
-    for (const auto& node : net->Nodes) {
-      const std::string_view ref = pcad::Trim(node->RefDes);
-      const std::string_view pin = pcad::Trim(node->PinName);
+    for (const THNetNode& node : net->Nodes) {
+      const std::string_view ref = pcad::Trim(node.RefDes);
+      const std::string_view pin = pcad::Trim(node.PinName);
       const std::uint64_t key = PadKey(std::hash<std::string_view>{}(ref), pin);
-      auto it = std::lower_bound(entries.begin(), entries.end(), key,
-                                 [](const Entry& e, std::uint64_t k) { return e.key < k; });
-      for (; it != entries.end() && it->key == key; ++it) {
-        const Pad& pad = pads[it->pad];
+      for (std::size_t at = home(key); table[at].pad != kNoPad; at = (at + 1) & mask) {
+        if (table[at].key != key) continue;
+        const Pad& pad = pads[table[at].pad];
         if (*pad.footprint == ref && pad.pad->Name.Text == pin) pad.pad->NetName = net->Name;
       }
     }
@@ -94,6 +105,10 @@ void BoardLoader::Warn(pugi::xml_node element, std::string_view message) {
 
 void BoardLoader::Release(pugi::xml_node element, const char* name) {
   if (!mReleaseReadParts) return;
+  if (!name) {
+    element.remove_children();
+    return;
+  }
   for (pugi::xml_node e = element.last_child(); e;) {
     const pugi::xml_node previous = e.previous_sibling();
     if (!name || IsNamed(e, name)) element.remove_child(e);
@@ -247,17 +262,20 @@ void BoardLoader::ReadLayerDef(pugi::xml_node layerDef) {
 
 void BoardLoader::ReadNet(pugi::xml_node net) {
   auto result = std::make_unique<THNet>(std::string(pcad::Trim(pcad::NameAttribute(net))));
-  for (pugi::xml_node e = net.child("node"); e; e = NextElement(e)) {
+  const pugi::xml_node first = net.child("node");
+  std::size_t count = 0;
+  for (pugi::xml_node e = first; e; e = NextElement(e)) ++count;
+  result->Nodes.reserve(count);
+  for (pugi::xml_node e = first; e; e = NextElement(e)) {
     const std::string_view name = pcad::TrimLeftBlanks(pcad::NameAttribute(e));
     const std::size_t blank = name.find(' ');
-    auto node = std::make_unique<THNetNode>();
+    THNetNode& node = result->Nodes.emplace_back();
     if (blank == std::string_view::npos) {
-      node->RefDes = std::string(pcad::Trim(name));
+      node.RefDes = std::string(pcad::Trim(name));
     } else {
-      node->RefDes = std::string(pcad::Trim(name.substr(0, blank)));
-      node->PinName = std::string(pcad::Trim(name.substr(blank + 1)));
+      node.RefDes = std::string(pcad::Trim(name.substr(0, blank)));
+      node.PinName = std::string(pcad::Trim(name.substr(blank + 1)));
     }
-    result->Nodes.push_back(std::move(node));
   }
   mBoard.Nets.push_back(std::move(result));
 }

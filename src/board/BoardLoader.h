@@ -188,7 +188,7 @@ class BoardLoader {
     bool plated = true;
     std::int32_t startRange = 0;
     std::int32_t endRange = 0;
-    std::vector<std::shared_ptr<const THPCBPadShape>> shapes;
+    TPadShapes shapes;
   };
 
   // The footprint of a definition as CreateModule left it, with the status

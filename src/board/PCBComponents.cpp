@@ -9,15 +9,23 @@ namespace velmora::board {
 namespace {
 
 void FlipShapes(THPCBPad& pad, FlippedShapes& flipped) {
-  for (auto& shape : pad.Shapes) {
-    auto [it, inserted] = flipped.try_emplace(shape.get());
-    if (inserted) {
-      auto copy = std::make_shared<THPCBPadShape>(*shape);
-      copy->KiCadLayer = FlipLayer(copy->KiCadLayer);
-      it->second = {shape, std::move(copy)};
+  if (pad.Shapes.empty()) return;
+  auto [list, newList] = flipped.lists.try_emplace(pad.Shapes.Identity());
+  if (newList) {
+    TPadShapes::List shapes;
+    shapes.reserve(pad.Shapes.size());
+    for (const auto& shape : pad.Shapes) {
+      auto [it, inserted] = flipped.shapes.try_emplace(shape.get());
+      if (inserted) {
+        auto copy = std::make_shared<THPCBPadShape>(*shape);
+        copy->KiCadLayer = FlipLayer(copy->KiCadLayer);
+        it->second = {shape, std::move(copy)};
+      }
+      shapes.push_back(it->second.flipped);
     }
-    shape = it->second.flipped;
+    list->second = {pad.Shapes, TPadShapes(std::move(shapes))};
   }
+  pad.Shapes = list->second.flipped;
 }
 
 }  // namespace

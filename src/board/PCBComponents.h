@@ -6,6 +6,7 @@
 
 #include "board/THPCBModule.h"
 #include "board/THPCBPadShape.h"
+#include "board/TPadShapes.h"
 
 namespace velmora::board {
 
@@ -13,13 +14,21 @@ namespace velmora::board {
 // 22/23 swap; every other number is returned unchanged.
 std::int32_t FlipLayer(std::int32_t layer);
 
-// The flipped copy of every pad shape flipped so far, by the shape, which the
-// entry holds so that its address names no other shape meanwhile.
+// The flipped copy of every pad shape flipped so far, by the shape, and the
+// flipped list of every list of shapes, by the list; each entry holds what it
+// is keyed by, so that its address names nothing else meanwhile.
 struct FlippedShape {
   std::shared_ptr<const THPCBPadShape> original;
   std::shared_ptr<const THPCBPadShape> flipped;
 };
-using FlippedShapes = std::unordered_map<const THPCBPadShape*, FlippedShape>;
+struct FlippedList {
+  TPadShapes original;
+  TPadShapes flipped;
+};
+struct FlippedShapes {
+  std::unordered_map<const THPCBPadShape*, FlippedShape> shapes;
+  std::unordered_map<const void*, FlippedList> lists;
+};
 
 // Mirrors a footprint placed on the bottom side (Flipped exactly 1) about its
 // vertical axis; any other footprint is left as it is. Its pads get flipped

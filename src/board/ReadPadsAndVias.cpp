@@ -16,6 +16,7 @@ void BoardLoader::ReadPadStyle(pugi::xml_node style, THPCBPad& pad, const char* 
   auto it = cache.find(style.internal_object());
   if (it == cache.end()) {
     StyleShapes read;
+    TPadShapes::List shapes;
     if (pugi::xml_node hole = style.child("holeDiam")) {
       read.hasHole = true;
       read.holeDiameter = Width(hole);
@@ -33,8 +34,9 @@ void BoardLoader::ReadPadStyle(pugi::xml_node style, THPCBPad& pad, const char* 
     for (pugi::xml_node e = style.child(shapeName); e; e = NextElement(e)) {
       // Shapes that name their layer by type instead of number are left out.
       if (!IsNamed(e, shapeName) || !e.child("layerNumRef")) continue;
-      read.shapes.push_back(isVia ? ReadViaShape(e) : ReadPadShape(e));
+      shapes.push_back(isVia ? ReadViaShape(e) : ReadPadShape(e));
     }
+    read.shapes = TPadShapes(std::move(shapes));
     it = cache.emplace(style.internal_object(), std::move(read)).first;
   }
   const StyleShapes& cached = it->second;
@@ -42,7 +44,11 @@ void BoardLoader::ReadPadStyle(pugi::xml_node style, THPCBPad& pad, const char* 
   pad.HolePlated = cached.plated;
   pad.StartRange = cached.startRange;
   pad.EndRange = cached.endRange;
-  pad.Shapes.insert(pad.Shapes.end(), cached.shapes.begin(), cached.shapes.end());
+  if (pad.Shapes.empty()) {
+    pad.Shapes = cached.shapes;
+  } else {
+    for (const auto& shape : cached.shapes) pad.Shapes.push_back(shape);
+  }
 }
 
 std::unique_ptr<THPCBPad> BoardLoader::ReadPad(pugi::xml_node pad) {

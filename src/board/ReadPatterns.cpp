@@ -90,6 +90,7 @@ std::unique_ptr<THPCBModule> BoardLoader::CreateModule(pugi::xml_node definition
 void BoardLoader::ApplyPinMap(pugi::xml_node padPinMap, THPCBModule& module) {
   // The pads by number, so each entry finds its pads without a scan.
   std::vector<std::pair<std::int32_t, THPCBComponent*>> pads;
+  pads.reserve(module.Objects.size());
   for (auto& object : module.Objects) {
     Visit(*object, pcad::Overloaded{
                        [&](THPCBPad& pad) { pads.emplace_back(pad.PadNumber, &pad); },

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +13,7 @@ class THNet {
   explicit THNet(std::string name) : Name(std::move(name)) {}
 
   std::string Name;
-  std::vector<std::unique_ptr<THNetNode>> Nodes;
+  std::vector<THNetNode> Nodes;
 };
 
 }  // namespace velmora::board

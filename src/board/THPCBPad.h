@@ -7,6 +7,7 @@
 
 #include "board/THPCBComponent.h"
 #include "board/THPCBPadShape.h"
+#include "board/TPadShapes.h"
 
 namespace velmora::board {
 
@@ -23,10 +24,9 @@ class THPCBPad : public THPCBComponent {
   std::int32_t PadNumber = 0;
   // 0 = no hole.
   std::int32_t HoleDiameter = 0;
-  // Shared by every pad of one style and side (a board holds hundreds of
-  // thousands of pads and a few dozen distinct shapes): a shape is replaced,
-  // never changed in place.
-  std::vector<std::shared_ptr<const THPCBPadShape>> Shapes;
+  // Shared by every pad of one style and side: a shape is replaced, never
+  // changed in place.
+  TPadShapes Shapes;
   // The pad or via style's name (Name.Text of a pad becomes its pin name).
   std::string StyleName;
   // False when the style says isHolePlated False.

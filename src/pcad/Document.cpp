@@ -1,5 +1,6 @@
 #include "pcad/Document.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -92,28 +93,86 @@ std::string DecodeDocumentText(std::string_view utf8) {
 
 namespace {
 
-bool HasByteAbove127(const char* data, std::size_t size) {
-  unsigned char any = 0;
-  for (std::size_t i = 0; i < size; ++i) any |= static_cast<unsigned char>(data[i]);
-  return (any & 0x80) != 0;
+// The 64-byte blocks of the parsed buffer that hold a byte above 127. A file
+// mostly has none or a handful (a copyright sign in the header), so the decoding
+// walk only enters the parts of the tree whose text holds one.
+class HighBytes {
+ public:
+  static constexpr std::size_t kBlock = 64;
+
+  HighBytes(const char* data, std::size_t size) : mData(data), mEnd(data + size) {
+    for (std::size_t at = 0; at < size; at += kBlock) {
+      const std::size_t end = std::min(size, at + kBlock);
+      unsigned char any = 0;
+      for (std::size_t i = at; i < end; ++i) any |= static_cast<unsigned char>(data[i]);
+      if (any & 0x80) mBlocks.push_back(at / kBlock);
+    }
+  }
+
+  bool Empty() const { return mBlocks.empty(); }
+  const char* End() const { return mEnd; }
+
+  // Whether [from, to) may hold a byte above 127; true for a range that is not
+  // a piece of the buffer.
+  bool MayHold(const char* from, const char* to) const {
+    if (from < mData || to > mEnd || from >= to) return true;
+    const std::size_t first = static_cast<std::size_t>(from - mData) / kBlock;
+    const std::size_t last = static_cast<std::size_t>(to - mData - 1) / kBlock;
+    const auto it = std::lower_bound(mBlocks.begin(), mBlocks.end(), first);
+    return it != mBlocks.end() && *it <= last;
+  }
+
+ private:
+  const char* mData;
+  const char* mEnd;
+  std::vector<std::size_t> mBlocks;
+};
+
+// Where a node's own text begins in the buffer: an element's name, a text's value.
+const char* Start(pugi::xml_node node) {
+  return node.type() == pugi::node_element ? node.name() : node.value();
 }
 
-// Turns every name, text and attribute of the tree back into bytes; walks the
-// tree without recursion (it can be deeper than the stack allows).
-void DecodeTree(pugi::xml_node top) {
-  for (pugi::xml_node node = top; node;) {
-    if (NeedsDecoding(node.name())) node.set_name(DecodeDocumentText(node.name()).c_str());
-    if (NeedsDecoding(node.value())) node.set_value(DecodeDocumentText(node.value()).c_str());
-    for (pugi::xml_attribute a : node.attributes()) {
-      if (NeedsDecoding(a.value())) a.set_value(DecodeDocumentText(a.value()).c_str());
+void DecodeNode(pugi::xml_node node) {
+  // A shorter text goes back into the place of the old one.
+  if (NeedsDecoding(node.name())) node.set_name(DecodeDocumentText(node.name()).c_str());
+  if (NeedsDecoding(node.value())) node.set_value(DecodeDocumentText(node.value()).c_str());
+  for (pugi::xml_attribute a : node.attributes()) {
+    if (NeedsDecoding(a.value())) a.set_value(DecodeDocumentText(a.value()).c_str());
+  }
+}
+
+// Turns every name, text and attribute of the tree back into bytes. The parser
+// leaves each node's texts in the buffer in document order, so everything below
+// a node lies between its own start and the start of the node after it; a node
+// whose stretch holds no byte above 127 is passed over with all it holds. Walks
+// without recursion (the tree can be deeper than the stack allows).
+void DecodeTree(pugi::xml_node top, const HighBytes& high) {
+  // The end of the stretch of each level entered, below the current one.
+  std::vector<const char*> ends;
+  const char* levelEnd = high.End();
+  pugi::xml_node node = top;
+  for (;;) {
+    pugi::xml_node next = node == top ? pugi::xml_node() : node.next_sibling();
+    const char* nodeEnd = next ? Start(next) : levelEnd;
+    if (high.MayHold(Start(node), nodeEnd)) {
+      DecodeNode(node);
+      if (pugi::xml_node child = node.first_child()) {
+        ends.push_back(levelEnd);
+        levelEnd = nodeEnd;
+        node = child;
+        continue;
+      }
     }
-    if (pugi::xml_node child = node.first_child()) {
-      node = child;
-      continue;
+    while (!next) {
+      if (ends.empty()) return;
+      node = node.parent();
+      levelEnd = ends.back();
+      ends.pop_back();
+      if (node == top) return;
+      next = node.next_sibling();
     }
-    while (node && node != top && !node.next_sibling()) node = node.parent();
-    if (!node || node == top) break;
-    node = node.next_sibling();
+    node = next;
   }
 }
 
@@ -142,7 +201,6 @@ std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path) {
     throw Error(path,
                 std::string("cannot read the intermediate document: ") + std::strerror(error));
   }
-  const bool needsDecoding = HasByteAbove127(buffer, size);
   auto document = std::make_unique<pugi::xml_document>();
   // Raw output and whitespace-only texts kept: a quoted blank stays a blank.
   const pugi::xml_parse_result result = document->load_buffer_inplace_own(
@@ -155,7 +213,8 @@ std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path) {
                           " at byte " + std::to_string(result.offset) + ")");
   }
   // Only a file with characters beyond ASCII holds anything to turn back.
-  if (needsDecoding) DecodeTree(document->document_element());
+  const HighBytes high(buffer, size);
+  if (!high.Empty()) DecodeTree(document->document_element(), high);
   return document;
 }
 

@@ -88,7 +88,9 @@ inline pugi::xml_node FirstElement(pugi::xml_node parent) {
 }
 
 inline bool IsNamed(pugi::xml_node element, const char* name) {
-  return std::strcmp(element.name(), name) == 0;
+  // Most names differ in their first letter: compared first, without a call.
+  const char* own = element.name();
+  return own[0] == name[0] && std::strcmp(own, name) == 0;
 }
 
 // The element's text as a strict integer; an error names the element's path.

@@ -111,6 +111,48 @@ std::int32_t IntUnits(const std::string& number, std::size_t fromText, char axis
   return RoundToInt32(value, Trim(std::string_view(number).substr(0, fromText)));
 }
 
+// What CutNumberWithUnit and IntUnits give for the form nearly every number of
+// a file has, read in place: after leading blanks an optional sign and digits
+// with an optional '.' and more digits, ended by a blank or the text's end, then
+// known unit letters (mil or mils in any case, mm) or none with a known default
+// unit. False, with rest as it was, for any other form and for a value beyond
+// 32 bits: the general reading takes those, with their doubts and errors.
+bool ReadPlainNumber(std::string_view& rest, std::string_view defaultUnit, char axis,
+                     ConversionMode mode, std::int32_t& out) {
+  const std::string_view text = TrimLeft(rest);
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0 || (i < text.size() && text[i] != ' ')) return false;
+  const std::string_view number = text.substr(0, i);
+  const std::string_view after = TrimLeft(text.substr(i));
+  std::size_t letters = 0;
+  while (letters < after.size() && IsLetter(after[letters])) ++letters;
+  const std::string_view unit = letters ? after.substr(0, letters) : defaultUnit;
+  if (!IsKnownUnit(unit)) return false;
+  const bool mm = unit.back() == 'm';
+  const auto value = ParseDecimal(number, '.');
+  if (!value || !(std::fabs(*value) <= DBL_MAX)) return false;
+  long double v = *value * (mode == ConversionMode::Board ? 10.0L : 1.0L);
+  if (mm) v /= 0.0254L;
+  double converted = static_cast<double>(v);
+  if (axis == 'Y' && NegatesY(mode)) converted = -converted;
+  // RoundHalfEven of a double well inside 2^52: adding and taking away 2^52
+  // rounds to a whole number, ties to even, in the default rounding mode.
+  constexpr double kWhole = 4503599627370496.0;
+  if (!(std::fabs(converted) < 4294967296.0)) return false;
+  const double rounded = std::copysign((std::fabs(converted) + kWhole) - kWhole, converted);
+  if (!InInt32Range(rounded)) return false;
+  out = static_cast<std::int32_t>(rounded);
+  rest = after.substr(letters);
+  return true;
+}
+
 }  // namespace
 
 std::string GetNumberWithUnit(std::string& text, std::string_view defaultUnit) {
@@ -139,6 +181,10 @@ std::string ValidateName(std::string_view text) {
 
 std::int32_t SetWidth(std::string_view text, std::string_view defaultUnit, ConversionMode mode,
                       NumberDoubt* doubt) {
+  std::int32_t width = 0;
+  if (std::string_view rest = text; ReadPlainNumber(rest, defaultUnit, ' ', mode, width)) {
+    return width;
+  }
   std::string number;
   const std::size_t fromText = CutNumberWithUnit(text, defaultUnit, number);
   return IntUnits(number, fromText, ' ', mode, doubt);
@@ -146,6 +192,10 @@ std::int32_t SetWidth(std::string_view text, std::string_view defaultUnit, Conve
 
 void SetPosition(std::string_view text, std::string_view defaultUnit, ConversionMode mode,
                  std::int32_t& x, std::int32_t& y, NumberDoubt* doubt) {
+  if (std::string_view rest = text; ReadPlainNumber(rest, defaultUnit, 'X', mode, x) &&
+                                    ReadPlainNumber(rest, defaultUnit, 'Y', mode, y)) {
+    return;
+  }
   std::string number;
   std::size_t fromText = CutNumberWithUnit(text, defaultUnit, number);
   x = IntUnits(number, fromText, 'X', mode, doubt);

@@ -72,8 +72,8 @@ inline pugi::xml_node Next(pugi::xml_node e) {
 inline void ReferenceAssignPadNets(THPCB& board) {
   for (const auto& net : board.Nets) {
     for (const auto& node : net->Nodes) {
-      const std::string_view ref = pcad::Trim(node->RefDes);
-      const std::string_view pin = pcad::Trim(node->PinName);
+      const std::string_view ref = pcad::Trim(node.RefDes);
+      const std::string_view pin = pcad::Trim(node.PinName);
       for (auto& object : board.Objects) {
         if (object->ObjectKind != Kind::Module || object->Name.Text != ref) continue;
         for (auto& pad : static_cast<THPCBModule&>(*object).Objects) {

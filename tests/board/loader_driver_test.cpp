@@ -102,12 +102,12 @@ TEST(LoaderNets, NodesSplitAtTheFirstBlankAndEverySiblingIsANet) {
   const THNet& gnd = *f.board.Nets[0];
   EXPECT_EQ(gnd.Name, "GND");
   ASSERT_EQ(gnd.Nodes.size(), 3u);
-  EXPECT_EQ(gnd.Nodes[0]->RefDes, "R1");
-  EXPECT_EQ(gnd.Nodes[0]->PinName, "2");
-  EXPECT_EQ(gnd.Nodes[1]->RefDes, "J1");
-  EXPECT_EQ(gnd.Nodes[1]->PinName, "");
-  EXPECT_EQ(gnd.Nodes[2]->RefDes, "U3");
-  EXPECT_EQ(gnd.Nodes[2]->PinName, "A 7");
+  EXPECT_EQ(gnd.Nodes[0].RefDes, "R1");
+  EXPECT_EQ(gnd.Nodes[0].PinName, "2");
+  EXPECT_EQ(gnd.Nodes[1].RefDes, "J1");
+  EXPECT_EQ(gnd.Nodes[1].PinName, "");
+  EXPECT_EQ(gnd.Nodes[2].RefDes, "U3");
+  EXPECT_EQ(gnd.Nodes[2].PinName, "A 7");
   EXPECT_TRUE(f.board.Nets[1]->Nodes.empty());
   EXPECT_EQ(f.board.Nets[2]->Name, "R1");
   EXPECT_TRUE(f.board.Nets[2]->Nodes.empty());
@@ -130,10 +130,7 @@ void AddNet(THPCB& board, const std::string& name,
             const std::vector<std::pair<std::string, std::string>>& nodes) {
   auto net = std::make_unique<THNet>(name);
   for (const auto& [ref, pin] : nodes) {
-    auto node = std::make_unique<THNetNode>();
-    node->RefDes = ref;
-    node->PinName = pin;
-    net->Nodes.push_back(std::move(node));
+    net->Nodes.push_back({ref, pin});
   }
   board.Nets.push_back(std::move(net));
 }

@@ -53,10 +53,9 @@ std::unique_ptr<THPCB> RandomBoard(std::uint32_t seed) {
     auto net = std::make_unique<THNet>("N" + std::to_string(n));
     const int nodes = std::uniform_int_distribution<int>(0, 6)(random);
     for (int k = 0; k < nodes; ++k) {
-      auto node = std::make_unique<THNetNode>();
-      node->RefDes = Pick(random, kNames);
-      node->PinName = Pick(random, kNames);
-      net->Nodes.push_back(std::move(node));
+      THNetNode& node = net->Nodes.emplace_back();
+      node.RefDes = Pick(random, kNames);
+      node.PinName = Pick(random, kNames);
     }
     board->Nets.push_back(std::move(net));
   }

@@ -163,6 +163,37 @@ std::unique_ptr<THPCBModule> FlipExample(std::int32_t flipped) {
   return module;
 }
 
+// Pads share their style's list of shapes: adding to one pad's list or
+// flipping one footprint leaves every other pad's shapes as they were.
+TEST(BoardModel, PadsSharingShapesChangeOnlyTheirOwn) {
+  THPCBPad first("1");
+  first.Shapes.push_back(Shape(15));
+  THPCBPad second(first);
+  EXPECT_EQ(second.Shapes.Identity(), first.Shapes.Identity());
+  second.Shapes.push_back(Shape(16));
+  ASSERT_EQ(first.Shapes.size(), 1u);
+  ASSERT_EQ(second.Shapes.size(), 2u);
+  EXPECT_EQ(second.Shapes[0], first.Shapes[0]);
+
+  THPCBModule top("U1");
+  THPCBModule bottom("U2");
+  bottom.Flipped = 1;
+  for (THPCBModule* module : {&top, &bottom, &bottom}) {
+    module->Objects.push_back(std::make_unique<THPCBPad>(first));
+  }
+  FlippedShapes flipped;
+  FlipModule(top, flipped);
+  FlipModule(bottom, flipped);
+  const auto shapesOf = [](const THPCBModule& module, std::size_t i) -> const TPadShapes& {
+    return static_cast<const THPCBPad&>(*module.Objects[i]).Shapes;
+  };
+  EXPECT_EQ(shapesOf(top, 0)[0]->KiCadLayer, 15);
+  EXPECT_EQ(first.Shapes[0]->KiCadLayer, 15);
+  EXPECT_EQ(shapesOf(bottom, 0)[0]->KiCadLayer, 0);
+  // One flipped list for all the pads of a list.
+  EXPECT_EQ(shapesOf(bottom, 1).Identity(), shapesOf(bottom, 0).Identity());
+}
+
 TEST(BoardModel, FlipModuleMirrorsAboutTheVerticalAxis) {
   auto module = FlipExample(1);
   FlipModule(*module);

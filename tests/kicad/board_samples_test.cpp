@@ -145,7 +145,7 @@ TEST(KiCadBoardSamples, EveryPadIsOnTheNetOfItsPin) {
     std::map<std::pair<std::string, std::string>, std::string> pinNets;
     for (const auto& net : board->Nets) {
       for (const auto& node : net->Nodes) {
-        pinNets[{encoding.ToUtf8(node->RefDes), encoding.ToUtf8(node->PinName)}] =
+        pinNets[{encoding.ToUtf8(node.RefDes), encoding.ToUtf8(node.PinName)}] =
             encoding.ToUtf8(net->Name);
       }
     }

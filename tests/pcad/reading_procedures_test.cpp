@@ -96,6 +96,94 @@ TEST(SetPositionTest, MissingSecondNumberGivesZero) {
   EXPECT_EQ(y, -20);
 }
 
+// Positions and widths in every form a number takes, against reading each
+// number with its unit on its own: the same values, doubts and failures.
+TEST(SetPositionTest, AgreesWithReadingEachNumberWithItsUnit) {
+  const char* numbers[] = {"0",
+                           "12",
+                           "-12",
+                           "+3.5",
+                           "12.",
+                           "-.5",
+                           ".",
+                           "1e3",
+                           "12,5",
+                           "2147483647",
+                           "-2147483648",
+                           "214748364.75",
+                           "-214748364.85",
+                           "99999999999",
+                           "0.00001",
+                           "1.27",
+                           "-3.81000",
+                           "5x",
+                           ""};
+  const char* units[] = {"", "mil", "mm", "MM", "Mm", "mM", "mils", "MIL", "inch", "m"};
+  const char* gaps[] = {"", " ", "  "};
+  const char* defaults[] = {"mil", "mm", "Mil"};
+  const ConversionMode modes[] = {kBoard, kSheet, kLibrary};
+  std::mt19937 random(5);
+  const auto pick = [&](const auto& list) { return std::string(list[random() % std::size(list)]); };
+  const auto numberText = [&] {
+    std::string unit = pick(units);
+    return pick(numbers) + (unit.empty() ? "" : pick(gaps) + unit);
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const std::string text = pick(gaps) + numberText() + " " + pick(gaps) + numberText();
+    const std::string unit = pick(defaults);
+    const ConversionMode mode = modes[random() % 3];
+    SCOPED_TRACE(text + " / " + unit);
+
+    std::string rest = text;
+    NumberDoubt wantDoubt;
+    std::int32_t wantX = 0, wantY = 0;
+    bool wantFails = false;
+    try {
+      const std::string x = GetNumberWithUnit(rest, unit);
+      StrToFloatUnits(x, 'X', mode, &wantDoubt);
+      wantX = StrToIntUnits(x, 'X', mode);
+      const std::string y = GetNumberWithUnit(rest, unit);
+      StrToFloatUnits(y, 'Y', mode, &wantDoubt);
+      wantY = StrToIntUnits(y, 'Y', mode);
+    } catch (const Error&) {
+      wantFails = true;
+    }
+    NumberDoubt doubt;
+    std::int32_t x = 0, y = 0;
+    bool fails = false;
+    try {
+      SetPosition(text, unit, mode, x, y, &doubt);
+    } catch (const Error&) {
+      fails = true;
+    }
+    ASSERT_EQ(fails, wantFails);
+    EXPECT_EQ(doubt.kind, wantDoubt.kind);
+    if (wantFails) continue;
+    EXPECT_EQ(x, wantX);
+    EXPECT_EQ(y, wantY);
+
+    rest = text;
+    std::int32_t wantWidth = 0;
+    wantFails = false;
+    try {
+      wantWidth = StrToIntUnits(GetNumberWithUnit(rest, unit), ' ', mode);
+    } catch (const Error&) {
+      wantFails = true;
+    }
+    fails = false;
+    std::int32_t width = 0;
+    try {
+      width = SetWidth(text, unit, mode);
+    } catch (const Error&) {
+      fails = true;
+    }
+    ASSERT_EQ(fails, wantFails);
+    if (!fails) {
+      EXPECT_EQ(width, wantWidth);
+    }
+  }
+}
+
 struct TenthsCase {
   const char* text;
   std::int32_t expected;
