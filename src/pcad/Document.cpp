@@ -1,13 +1,16 @@
 #include "pcad/Document.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "pcad/Error.h"
 #include "pcad/MessageText.h"
 #include "pcad/Numbers.h"
+#include "pcad/ParallelFor.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
 
 namespace velmora::pcad {
@@ -98,15 +101,27 @@ bool HasByteAbove127(const char* data, std::size_t size) {
   return (any & 0x80) != 0;
 }
 
-// Turns every name, text and attribute of the tree back into bytes; walks the
-// tree without recursion (it can be deeper than the stack allows).
-void DecodeTree(pugi::xml_node top) {
+bool NodeNeedsDecoding(pugi::xml_node node) {
+  if (NeedsDecoding(node.name()) || NeedsDecoding(node.value())) return true;
+  for (pugi::xml_attribute a : node.attributes()) {
+    if (NeedsDecoding(a.value())) return true;
+  }
+  return false;
+}
+
+void DecodeNode(pugi::xml_node node) {
+  if (NeedsDecoding(node.name())) node.set_name(DecodeDocumentText(node.name()).c_str());
+  if (NeedsDecoding(node.value())) node.set_value(DecodeDocumentText(node.value()).c_str());
+  for (pugi::xml_attribute a : node.attributes()) {
+    if (NeedsDecoding(a.value())) a.set_value(DecodeDocumentText(a.value()).c_str());
+  }
+}
+
+// Adds to found every node of top's subtree (top included) that holds a byte
+// above 127; walks without recursion (the tree can be deeper than the stack allows).
+void FindEncodedNodes(pugi::xml_node top, std::vector<pugi::xml_node>& found) {
   for (pugi::xml_node node = top; node;) {
-    if (NeedsDecoding(node.name())) node.set_name(DecodeDocumentText(node.name()).c_str());
-    if (NeedsDecoding(node.value())) node.set_value(DecodeDocumentText(node.value()).c_str());
-    for (pugi::xml_attribute a : node.attributes()) {
-      if (NeedsDecoding(a.value())) a.set_value(DecodeDocumentText(a.value()).c_str());
-    }
+    if (NodeNeedsDecoding(node)) found.push_back(node);
     if (pugi::xml_node child = node.first_child()) {
       node = child;
       continue;
@@ -117,9 +132,50 @@ void DecodeTree(pugi::xml_node top) {
   }
 }
 
+// Consecutive siblings searched as one piece of work.
+struct SiblingRun {
+  pugi::xml_node first;
+  std::size_t count;
+};
+constexpr std::size_t kRunLength = 256;
+
+// Turns every name, text and attribute of the tree back into bytes. The few
+// nodes that need it are found on several threads, in runs of the subtrees
+// three levels below the root, and changed on this one: a changed text takes
+// memory from the document, which only one thread may do at a time.
+void DecodeTree(pugi::xml_node root, unsigned threads) {
+  std::vector<pugi::xml_node> shallow;
+  std::vector<SiblingRun> runs;
+  const auto check = [&](pugi::xml_node node) {
+    if (NodeNeedsDecoding(node)) shallow.push_back(node);
+  };
+  check(root);
+  for (pugi::xml_node child : root.children()) {
+    check(child);
+    for (pugi::xml_node grandchild : child.children()) {
+      check(grandchild);
+      for (pugi::xml_node e = grandchild.first_child(); e;) {
+        SiblingRun& run = runs.emplace_back(SiblingRun{e, 0});
+        for (; e && run.count < kRunLength; e = e.next_sibling()) ++run.count;
+      }
+    }
+  }
+  std::vector<std::vector<pugi::xml_node>> found(runs.size());
+  ParallelFor(runs.size(), threads, [&](std::size_t k) {
+    pugi::xml_node e = runs[k].first;
+    for (std::size_t n = 0; n < runs[k].count; ++n, e = e.next_sibling()) {
+      FindEncodedNodes(e, found[k]);
+    }
+  });
+  for (pugi::xml_node node : shallow) DecodeNode(node);
+  for (const std::vector<pugi::xml_node>& nodes : found) {
+    for (pugi::xml_node node : nodes) DecodeNode(node);
+  }
+}
+
 }  // namespace
 
-std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path) {
+std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path, unsigned threads) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) {
     throw Error(path,
@@ -155,7 +211,10 @@ std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path) {
                           " at byte " + std::to_string(result.offset) + ")");
   }
   // Only a file with characters beyond ASCII holds anything to turn back.
-  if (needsDecoding) DecodeTree(document->document_element());
+  if (needsDecoding) {
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    DecodeTree(document->document_element(), threads);
+  }
   return document;
 }
 

@@ -24,7 +24,8 @@ std::string DecodeDocumentText(std::string_view utf8);
 
 // Loads an intermediate document and turns its texts back into bytes. Throws
 // Error naming the path when the file cannot be read or is not well-formed.
-std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path);
+// threads: how many may search the tree for texts to turn back (0: one per core).
+std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path, unsigned threads = 1);
 
 // The element's path below the document root, for messages:
 // "pcbDesign/multiLayer/pattern 3/rotation" (a number follows a name that
