@@ -171,7 +171,7 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
               break;
             case OutputKind::LegacyBoard:
               kicad::legacy::WarnAboutLegacyBoard(*board, callbacks.diagnostics);
-              SaveLegacyBoard(*board, o.path, batch);
+              SaveLegacyBoard(*board, o.path, batch, options.threads);
               break;
             case OutputKind::ModuleLibrary:
               SaveModuleLibrary(*board, o.path, batch);
