@@ -1,7 +1,9 @@
 #include "board/BoardLoader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "board/LegacyLayers.h"
 #include "board/ObjectVisit.h"
@@ -10,6 +12,7 @@
 #include "pcad/Document.h"
 #include "pcad/Error.h"
 #include "pcad/Numbers.h"
+#include "pcad/ParallelFor.h"
 #include "pcad/SheetPlacement.h"
 
 namespace velmora::board {
@@ -22,9 +25,12 @@ std::uint64_t PadKey(std::size_t footprintHash, std::string_view padName) {
   return footprintHash ^ (b + 0x9E3779B97F4A7C15ull + (footprintHash << 6) + (footprintHash >> 2));
 }
 
+// Net nodes (or pads) per piece of work of the pad net assignment.
+constexpr std::size_t kNodesPerRun = 512;
+
 }  // namespace
 
-void AssignPadNets(THPCB& board) {
+void AssignPadNets(THPCB& board, unsigned threads) {
   // Every pad of every footprint in one flat table sorted by the key of its
   // (footprint name, pad name), so each node costs one binary search instead
   // of a scan of every footprint; equal keys are checked against both names.
@@ -63,19 +69,60 @@ void AssignPadNets(THPCB& board) {
   if (pads.empty()) return;
   std::sort(entries.begin(), entries.end(),
             [](const Entry& a, const Entry& b) { return a.key < b.key; });
-  for (const auto& net : board.Nets) {
-    for (const auto& node : net->Nodes) {
-      const std::string_view ref = pcad::Trim(node->RefDes);
-      const std::string_view pin = pcad::Trim(node->PinName);
-      const std::uint64_t key = PadKey(std::hash<std::string_view>{}(ref), pin);
-      auto it = std::lower_bound(entries.begin(), entries.end(), key,
-                                 [](const Entry& e, std::uint64_t k) { return e.key < k; });
-      for (; it != entries.end() && it->key == key; ++it) {
-        const Pad& pad = pads[it->pad];
-        if (*pad.footprint == ref && pad.pad->Name.Text == pin) pad.pad->NetName = net->Name;
+  // Calls take(pad) for every pad the node names.
+  const auto forEachPad = [&](const THNetNode& node, const auto& take) {
+    const std::string_view ref = pcad::Trim(node.RefDes);
+    const std::string_view pin = pcad::Trim(node.PinName);
+    const std::uint64_t key = PadKey(std::hash<std::string_view>{}(ref), pin);
+    auto it = std::lower_bound(entries.begin(), entries.end(), key,
+                               [](const Entry& e, std::uint64_t k) { return e.key < k; });
+    for (; it != entries.end() && it->key == key; ++it) {
+      const Pad& pad = pads[it->pad];
+      if (*pad.footprint == ref && pad.pad->Name.Text == pin) take(it->pad);
+    }
+  };
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::pair<const THNetNode*, std::uint32_t>> nodes;  // with their net's number
+  if (threads > 1) {
+    for (std::size_t n = 0; n < board.Nets.size(); ++n) {
+      for (const auto& node : board.Nets[n]->Nodes) {
+        nodes.emplace_back(node.get(), static_cast<std::uint32_t>(n));
       }
     }
   }
+  if (nodes.size() < 2 * kNodesPerRun) {
+    for (const auto& net : board.Nets) {
+      for (const auto& node : net->Nodes) {
+        forEachPad(*node, [&](std::uint32_t pad) { pads[pad].pad->NetName = net->Name; });
+      }
+    }
+    return;
+  }
+  // On several threads: each pad takes the name of the last net naming it,
+  // as the walk in net order leaves it, so the highest net number found.
+  std::vector<std::atomic<std::uint32_t>> last(pads.size());  // net number + 1; 0: none
+  const std::size_t runs = (nodes.size() + kNodesPerRun - 1) / kNodesPerRun;
+  pcad::ParallelFor(runs, threads, [&](std::size_t run) {
+    const std::size_t end = std::min(nodes.size(), (run + 1) * kNodesPerRun);
+    for (std::size_t k = run * kNodesPerRun; k < end; ++k) {
+      const std::uint32_t number = nodes[k].second + 1;
+      forEachPad(*nodes[k].first, [&](std::uint32_t pad) {
+        std::uint32_t seen = last[pad].load(std::memory_order_relaxed);
+        while (seen < number &&
+               !last[pad].compare_exchange_weak(seen, number, std::memory_order_relaxed)) {
+        }
+      });
+    }
+  });
+  const std::size_t padRuns = (pads.size() + kNodesPerRun - 1) / kNodesPerRun;
+  pcad::ParallelFor(padRuns, threads, [&](std::size_t run) {
+    const std::size_t end = std::min(pads.size(), (run + 1) * kNodesPerRun);
+    for (std::size_t p = run * kNodesPerRun; p < end; ++p) {
+      if (const std::uint32_t number = last[p].load(std::memory_order_relaxed)) {
+        pads[p].pad->NetName = board.Nets[number - 1]->Name;
+      }
+    }
+  });
 }
 
 BoardLoader::BoardLoader(THPCB& board, pugi::xml_node root, pcad::StatusLine& status,
@@ -189,7 +236,7 @@ void BoardLoader::LoadBoard(pugi::xml_node pcbDesign) {
   }
 
   SetStatus("Processing NETLIST ");
-  AssignPadNets(mBoard);
+  AssignPadNets(mBoard, mThreads);
 
   FlippedShapes flipped;
   for (auto& object : mBoard.Objects) {

@@ -40,8 +40,9 @@ namespace velmora::board {
 // Gives every net's name to the pads its nodes name: for each net in order and
 // each node in order, every pad 'P' whose name is the node's trimmed pin inside
 // every footprint 'M' whose name is the node's trimmed reference. A pad named by
-// two nets keeps the one read last; vias are not touched.
-void AssignPadNets(THPCB& board);
+// two nets keeps the one read last; vias are not touched. threads: how many
+// may look the nodes up (0: one per core); the board is the same for any count.
+void AssignPadNets(THPCB& board, unsigned threads = 1);
 
 // The state of one load of a board or footprint library document into a board,
 // with the readers of its elements. The document must outlive the loader; the
