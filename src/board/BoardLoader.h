@@ -123,7 +123,10 @@ class BoardLoader {
   // built from the document, later ones are copies of it. A definition whose
   // footprint holds a copper pour (each placement draws its own time stamp) or
   // an object the copy does not know is built anew every time.
-  std::unique_ptr<THPCBModule> PlacedModule(pugi::xml_node definition);
+  // With objectsLater, a copy comes without its objects, and *objectsLater
+  // names the footprint to copy them from (null when the module is whole).
+  std::unique_ptr<THPCBModule> PlacedModule(pugi::xml_node definition,
+                                            const THPCBModule** objectsLater = nullptr);
   pugi::xml_node FindPatternDef(pugi::xml_node library, std::string_view name);
   pugi::xml_node FindCompDef(pugi::xml_node library, std::string_view name);
   // The multiLayer that holds a definition's pads, or none; graphicsName gets
@@ -131,6 +134,15 @@ class BoardLoader {
   pugi::xml_node FindPatternMultiLayer(pugi::xml_node node, std::string& graphicsName);
   // Gives the pads of module the pin names of a padPinMap (padNum, partner, ...).
   void ApplyPinMap(pugi::xml_node padPinMap, THPCBModule& module);
+  // A padPinMap's (pad number, pin name) entries in order, read only when
+  // anyPad (a footprint without pads reads no number).
+  struct PinName {
+    std::int32_t number;
+    std::string_view pin;
+  };
+  std::vector<PinName> ReadPinMap(pugi::xml_node padPinMap, bool anyPad);
+  // Names the pads of module as the entries say, a later entry over an earlier one.
+  static void ApplyPinNames(const std::vector<PinName>& pins, THPCBModule& module);
   // justify, when given, gets the found attribute's P-CAD justify. When the
   // attribute sought is not found and placement is given, the first attribute
   // of that name whatever its value fills *placement (a copy of target) and
