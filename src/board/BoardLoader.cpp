@@ -25,6 +25,9 @@ std::uint64_t PadKey(std::size_t footprintHash, std::string_view padName) {
   return footprintHash ^ (b + 0x9E3779B97F4A7C15ull + (footprintHash << 6) + (footprintHash >> 2));
 }
 
+// Nets per piece of work of their reading.
+constexpr std::size_t kNetsPerRun = 256;
+
 // Net nodes (or pads) per piece of work of the pad net assignment.
 constexpr std::size_t kNodesPerRun = 512;
 
@@ -187,8 +190,24 @@ void BoardLoader::Load() {
   }
 
   SetStatus("Loading NETLIST ");
+  std::vector<pugi::xml_node> nets;
   for (pugi::xml_node e = mRoot.child("netlist").child("net"); e; e = NextElement(e)) {
-    ReadNet(e);
+    nets.push_back(e);
+  }
+  // A net's reading reports nothing: on several threads the nets are read
+  // in runs and kept in document order.
+  const unsigned threads =
+      mThreads == 0 ? std::max(1u, std::thread::hardware_concurrency()) : mThreads;
+  if (threads == 1 || nets.size() < 2 * kNetsPerRun) {
+    for (pugi::xml_node e : nets) ReadNet(e);
+  } else {
+    const std::size_t first = mBoard.Nets.size();
+    mBoard.Nets.resize(first + nets.size());
+    pcad::ParallelFor((nets.size() + kNetsPerRun - 1) / kNetsPerRun, threads, [&](std::size_t run) {
+      const std::size_t end = std::min(nets.size(), (run + 1) * kNetsPerRun);
+      for (std::size_t k = run * kNetsPerRun; k < end; ++k)
+        mBoard.Nets[first + k] = MakeNet(nets[k]);
+    });
   }
   // Paths count same-named siblings only: the netlist's compInsts keep theirs.
   Release(mRoot.child("netlist"), "net");
@@ -292,7 +311,9 @@ void BoardLoader::ReadLayerDef(pugi::xml_node layerDef) {
   if (n >= 0 && n < static_cast<std::int32_t>(mBoard.LayerMap.size())) mBoard.LayerMap[n] = kicad;
 }
 
-void BoardLoader::ReadNet(pugi::xml_node net) {
+void BoardLoader::ReadNet(pugi::xml_node net) { mBoard.Nets.push_back(MakeNet(net)); }
+
+std::unique_ptr<THNet> BoardLoader::MakeNet(pugi::xml_node net) {
   auto result = std::make_unique<THNet>(std::string(pcad::Trim(pcad::NameAttribute(net))));
   for (pugi::xml_node e = net.child("node"); e; e = NextElement(e)) {
     const std::string_view name = pcad::TrimLeftBlanks(pcad::NameAttribute(e));
@@ -306,7 +327,7 @@ void BoardLoader::ReadNet(pugi::xml_node net) {
     }
     result->Nodes.push_back(std::move(node));
   }
-  mBoard.Nets.push_back(std::move(result));
+  return result;
 }
 
 void BoardLoader::PlaceBoardOnSheet() {

@@ -72,6 +72,8 @@ class BoardLoader {
   // Layers, nets, placement.
   void ReadLayerDef(pugi::xml_node layerDef);
   void ReadNet(pugi::xml_node net);
+  // The net of a net element; reads nothing else and reports nothing.
+  static std::unique_ptr<THNet> MakeNet(pugi::xml_node net);
   void PlaceBoardOnSheet();
 
   // Pads and vias, sharing their style's shapes.
