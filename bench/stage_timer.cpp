@@ -199,16 +199,17 @@ int main(int argc, char** argv) {
     ok = ok && Stage("load-model", [&] {
            board = velmora::board::ProcessXMLToPCB(status, xmlPath, diagnostics, options.threads);
          });
-    ok = ok && Stage("write-output", [&] {
-           output::OutputBatch batch;
-           if (extension == ".LIA") {
-             app::SaveModuleLibrary(*board, app::OutputPath(file, ".MOD", ""), batch);
-           }
-           if (extension == ".PCB") {
-             app::SaveLegacyBoard(*board, app::OutputPath(file, ".BRD", ""), batch);
-           }
-           batch.CommitAll();
-         });
+    ok =
+        ok && Stage("write-output", [&] {
+          output::OutputBatch batch;
+          if (extension == ".LIA") {
+            app::SaveModuleLibrary(*board, app::OutputPath(file, ".MOD", ""), batch);
+          }
+          if (extension == ".PCB") {
+            app::SaveLegacyBoard(*board, app::OutputPath(file, ".BRD", ""), batch, options.threads);
+          }
+          batch.CommitAll();
+        });
     if (options.preview) {
       ok = ok && Stage("preview", [&] {
              output::OutputBatch batch;

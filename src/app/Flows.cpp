@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -10,6 +11,7 @@
 #include "app/KiCadBoardOutputs.h"
 #include "app/KiCadSchematicOutputs.h"
 #include "app/LegacyOutputs.h"
+#include "app/OutputAside.h"
 #include "app/PreviewOutput.h"
 #include "board/ProcessXMLToPCB.h"
 #include "kicad/legacy/BoardLosses.h"
@@ -82,6 +84,10 @@ std::vector<PlannedOutput> PlanOutputs(Side side, const std::string& chosenPath,
     }
   }
   return outputs;
+}
+
+bool IsNativeBoardOutput(OutputKind kind) {
+  return kind == OutputKind::NativeBoard || kind == OutputKind::NativeFootprints;
 }
 
 // Refuses a conversion that would write over its own input (a chosen BOARD.XML
@@ -163,6 +169,19 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
         auto board = board::ProcessXMLToPCB(callbacks.status, xmlNow, callbacks.diagnostics,
                                             options.threads);
         callbacks.status.Set("Generating output file.... ");
+        // With more than one thread the native board or footprint folder is
+        // written beside the preview and the legacy files, with a code page
+        // state of its own, and handed on at its place among the outputs.
+        std::unique_ptr<OutputAside> native;
+        for (const PlannedOutput& o : outputs) {
+          if (options.threads != 1 && IsNativeBoardOutput(o.kind)) {
+            native = std::make_unique<OutputAside>(
+                [&board, &chosenPath, path = o.path, own = encoding](pcad::Diagnostics& diagnostics,
+                                                                     output::OutputBatch& aside) {
+                  WriteKiCadBoardOutput(*board, path, chosenPath, own, diagnostics, aside);
+                });
+          }
+        }
         MakePreview(*board, chosenPath, options, callbacks, encoding, batch);
         for (const PlannedOutput& o : outputs) {
           switch (o.kind) {
@@ -171,15 +190,19 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
               break;
             case OutputKind::LegacyBoard:
               kicad::legacy::WarnAboutLegacyBoard(*board, callbacks.diagnostics);
-              SaveLegacyBoard(*board, o.path, batch);
+              SaveLegacyBoard(*board, o.path, batch, options.threads);
               break;
             case OutputKind::ModuleLibrary:
               SaveModuleLibrary(*board, o.path, batch);
               break;
             case OutputKind::NativeBoard:
             case OutputKind::NativeFootprints:
-              WriteKiCadBoardOutput(*board, o.path, chosenPath, encoding, callbacks.diagnostics,
-                                    batch);
+              if (native) {
+                native->Finish(callbacks.diagnostics, batch);
+              } else {
+                WriteKiCadBoardOutput(*board, o.path, chosenPath, encoding, callbacks.diagnostics,
+                                      batch);
+              }
               break;
             default:
               break;

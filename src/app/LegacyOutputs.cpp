@@ -15,10 +15,10 @@ void SaveModuleLibrary(const board::THPCB& library, const std::string& path,
   file.Commit();
 }
 
-void SaveLegacyBoard(const board::THPCB& board, const std::string& path,
-                     output::OutputBatch& batch) {
+void SaveLegacyBoard(const board::THPCB& board, const std::string& path, output::OutputBatch& batch,
+                     unsigned threads) {
   output::ChunkedTextFile file(batch, path);
-  kicad::legacy::WriteBoardFile(board, file);
+  kicad::legacy::WriteBoardFile(board, file, threads);
   file.Commit();
 }
 

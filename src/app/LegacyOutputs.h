@@ -15,9 +15,10 @@ namespace velmora::app {
 // A footprint library's footprints as a module library (.MOD).
 void SaveModuleLibrary(const board::THPCB& library, const std::string& path,
                        output::OutputBatch& batch);
-// A board as a legacy board file (.BRD).
-void SaveLegacyBoard(const board::THPCB& board, const std::string& path,
-                     output::OutputBatch& batch);
+// A board as a legacy board file (.BRD), its records formatted on up to
+// threads threads (0: one per core).
+void SaveLegacyBoard(const board::THPCB& board, const std::string& path, output::OutputBatch& batch,
+                     unsigned threads = 1);
 // The component library at path (.LIB), then its documentation file beside it
 // (.DCM), begun only once the library is complete.
 void SaveSymbolLibrary(const schematic::THSCH& model, const std::string& path,

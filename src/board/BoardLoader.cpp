@@ -1,7 +1,9 @@
 #include "board/BoardLoader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "board/LegacyLayers.h"
 #include "board/ObjectVisit.h"
@@ -10,6 +12,7 @@
 #include "pcad/Document.h"
 #include "pcad/Error.h"
 #include "pcad/Numbers.h"
+#include "pcad/ParallelFor.h"
 #include "pcad/SheetPlacement.h"
 
 namespace velmora::board {
@@ -24,9 +27,15 @@ std::uint64_t PadKey(std::size_t footprintHash, std::string_view padName) {
 
 constexpr std::uint32_t kNoPad = 0xFFFFFFFFu;
 
+// Nets per piece of work of their reading.
+constexpr std::size_t kNetsPerRun = 256;
+
+// Net nodes (or pads) per piece of work of the pad net assignment.
+constexpr std::size_t kNodesPerRun = 512;
+
 }  // namespace
 
-void AssignPadNets(THPCB& board) {
+void AssignPadNets(THPCB& board, unsigned threads) {
   // Every pad of every footprint in one open-addressing table keyed by its
   // (footprint name, pad name), so each node costs about one probe instead of
   // a scan of every footprint; equal keys are checked against both names.
@@ -75,18 +84,59 @@ void AssignPadNets(THPCB& board) {
     while (table[at].pad != kNoPad) at = (at + 1) & mask;
     table[at] = {keys[i], static_cast<std::uint32_t>(i)};
   }
-  for (const auto& net : board.Nets) {
-    for (const THNetNode& node : net->Nodes) {
-      const std::string_view ref = pcad::Trim(node.RefDes);
-      const std::string_view pin = pcad::Trim(node.PinName);
-      const std::uint64_t key = PadKey(std::hash<std::string_view>{}(ref), pin);
-      for (std::size_t at = home(key); table[at].pad != kNoPad; at = (at + 1) & mask) {
-        if (table[at].key != key) continue;
-        const Pad& pad = pads[table[at].pad];
-        if (*pad.footprint == ref && pad.pad->Name.Text == pin) pad.pad->NetName = net->Name;
+  // Calls take(pad) for every pad the node names.
+  const auto forEachPad = [&](const THNetNode& node, const auto& take) {
+    const std::string_view ref = pcad::Trim(node.RefDes);
+    const std::string_view pin = pcad::Trim(node.PinName);
+    const std::uint64_t key = PadKey(std::hash<std::string_view>{}(ref), pin);
+    for (std::size_t at = home(key); table[at].pad != kNoPad; at = (at + 1) & mask) {
+      if (table[at].key != key) continue;
+      const Pad& pad = pads[table[at].pad];
+      if (*pad.footprint == ref && pad.pad->Name.Text == pin) take(table[at].pad);
+    }
+  };
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::pair<const THNetNode*, std::uint32_t>> nodes;  // with their net's number
+  if (threads > 1) {
+    for (std::size_t n = 0; n < board.Nets.size(); ++n) {
+      for (const THNetNode& node : board.Nets[n]->Nodes) {
+        nodes.emplace_back(&node, static_cast<std::uint32_t>(n));
       }
     }
   }
+  if (nodes.size() < 2 * kNodesPerRun) {
+    for (const auto& net : board.Nets) {
+      for (const THNetNode& node : net->Nodes) {
+        forEachPad(node, [&](std::uint32_t pad) { pads[pad].pad->NetName = net->Name; });
+      }
+    }
+    return;
+  }
+  // On several threads: each pad takes the name of the last net naming it,
+  // as the walk in net order leaves it, so the highest net number found.
+  std::vector<std::atomic<std::uint32_t>> last(pads.size());  // net number + 1; 0: none
+  const std::size_t runs = (nodes.size() + kNodesPerRun - 1) / kNodesPerRun;
+  pcad::ParallelFor(runs, threads, [&](std::size_t run) {
+    const std::size_t end = std::min(nodes.size(), (run + 1) * kNodesPerRun);
+    for (std::size_t k = run * kNodesPerRun; k < end; ++k) {
+      const std::uint32_t number = nodes[k].second + 1;
+      forEachPad(*nodes[k].first, [&](std::uint32_t pad) {
+        std::uint32_t seen = last[pad].load(std::memory_order_relaxed);
+        while (seen < number &&
+               !last[pad].compare_exchange_weak(seen, number, std::memory_order_relaxed)) {
+        }
+      });
+    }
+  });
+  const std::size_t padRuns = (pads.size() + kNodesPerRun - 1) / kNodesPerRun;
+  pcad::ParallelFor(padRuns, threads, [&](std::size_t run) {
+    const std::size_t end = std::min(pads.size(), (run + 1) * kNodesPerRun);
+    for (std::size_t p = run * kNodesPerRun; p < end; ++p) {
+      if (const std::uint32_t number = last[p].load(std::memory_order_relaxed)) {
+        pads[p].pad->NetName = board.Nets[number - 1]->Name;
+      }
+    }
+  });
 }
 
 BoardLoader::BoardLoader(THPCB& board, pugi::xml_node root, pcad::StatusLine& status,
@@ -155,8 +205,24 @@ void BoardLoader::Load() {
   }
 
   SetStatus("Loading NETLIST ");
+  std::vector<pugi::xml_node> nets;
   for (pugi::xml_node e = mRoot.child("netlist").child("net"); e; e = NextElement(e)) {
-    ReadNet(e);
+    nets.push_back(e);
+  }
+  // A net's reading reports nothing: on several threads the nets are read
+  // in runs and kept in document order.
+  const unsigned threads =
+      mThreads == 0 ? std::max(1u, std::thread::hardware_concurrency()) : mThreads;
+  if (threads == 1 || nets.size() < 2 * kNetsPerRun) {
+    for (pugi::xml_node e : nets) ReadNet(e);
+  } else {
+    const std::size_t first = mBoard.Nets.size();
+    mBoard.Nets.resize(first + nets.size());
+    pcad::ParallelFor((nets.size() + kNetsPerRun - 1) / kNetsPerRun, threads, [&](std::size_t run) {
+      const std::size_t end = std::min(nets.size(), (run + 1) * kNetsPerRun);
+      for (std::size_t k = run * kNetsPerRun; k < end; ++k)
+        mBoard.Nets[first + k] = MakeNet(nets[k]);
+    });
   }
   // Paths count same-named siblings only: the netlist's compInsts keep theirs.
   Release(mRoot.child("netlist"), "net");
@@ -204,7 +270,7 @@ void BoardLoader::LoadBoard(pugi::xml_node pcbDesign) {
   }
 
   SetStatus("Processing NETLIST ");
-  AssignPadNets(mBoard);
+  AssignPadNets(mBoard, mThreads);
 
   FlippedShapes flipped;
   for (auto& object : mBoard.Objects) {
@@ -260,7 +326,9 @@ void BoardLoader::ReadLayerDef(pugi::xml_node layerDef) {
   if (n >= 0 && n < static_cast<std::int32_t>(mBoard.LayerMap.size())) mBoard.LayerMap[n] = kicad;
 }
 
-void BoardLoader::ReadNet(pugi::xml_node net) {
+void BoardLoader::ReadNet(pugi::xml_node net) { mBoard.Nets.push_back(MakeNet(net)); }
+
+std::unique_ptr<THNet> BoardLoader::MakeNet(pugi::xml_node net) {
   auto result = std::make_unique<THNet>(std::string(pcad::Trim(pcad::NameAttribute(net))));
   const pugi::xml_node first = net.child("node");
   std::size_t count = 0;
@@ -277,7 +345,7 @@ void BoardLoader::ReadNet(pugi::xml_node net) {
       node.PinName = std::string(pcad::Trim(name.substr(blank + 1)));
     }
   }
-  mBoard.Nets.push_back(std::move(result));
+  return result;
 }
 
 void BoardLoader::PlaceBoardOnSheet() {

@@ -40,8 +40,9 @@ namespace velmora::board {
 // Gives every net's name to the pads its nodes name: for each net in order and
 // each node in order, every pad 'P' whose name is the node's trimmed pin inside
 // every footprint 'M' whose name is the node's trimmed reference. A pad named by
-// two nets keeps the one read last; vias are not touched.
-void AssignPadNets(THPCB& board);
+// two nets keeps the one read last; vias are not touched. threads: how many
+// may look the nodes up (0: one per core); the board is the same for any count.
+void AssignPadNets(THPCB& board, unsigned threads = 1);
 
 // The state of one load of a board or footprint library document into a board,
 // with the readers of its elements. The document must outlive the loader; the
@@ -71,6 +72,8 @@ class BoardLoader {
   // Layers, nets, placement.
   void ReadLayerDef(pugi::xml_node layerDef);
   void ReadNet(pugi::xml_node net);
+  // The net of a net element; reads nothing else and reports nothing.
+  static std::unique_ptr<THNet> MakeNet(pugi::xml_node net);
   void PlaceBoardOnSheet();
 
   // Pads and vias, sharing their style's shapes.
@@ -122,7 +125,10 @@ class BoardLoader {
   // built from the document, later ones are copies of it. A definition whose
   // footprint holds a copper pour (each placement draws its own time stamp) or
   // an object the copy does not know is built anew every time.
-  std::unique_ptr<THPCBModule> PlacedModule(pugi::xml_node definition);
+  // With objectsLater, a copy comes without its objects, and *objectsLater
+  // names the footprint to copy them from (null when the module is whole).
+  std::unique_ptr<THPCBModule> PlacedModule(pugi::xml_node definition,
+                                            const THPCBModule** objectsLater = nullptr);
   pugi::xml_node FindPatternDef(pugi::xml_node library, std::string_view name);
   pugi::xml_node FindCompDef(pugi::xml_node library, std::string_view name);
   // The multiLayer that holds a definition's pads, or none; graphicsName gets
@@ -130,6 +136,15 @@ class BoardLoader {
   pugi::xml_node FindPatternMultiLayer(pugi::xml_node node, std::string& graphicsName);
   // Gives the pads of module the pin names of a padPinMap (padNum, partner, ...).
   void ApplyPinMap(pugi::xml_node padPinMap, THPCBModule& module);
+  // A padPinMap's (pad number, pin name) entries in order, read only when
+  // anyPad (a footprint without pads reads no number).
+  struct PinName {
+    std::int32_t number;
+    std::string_view pin;
+  };
+  std::vector<PinName> ReadPinMap(pugi::xml_node padPinMap, bool anyPad);
+  // Names the pads of module as the entries say, a later entry over an earlier one.
+  static void ApplyPinNames(const std::vector<PinName>& pins, THPCBModule& module);
   // justify, when given, gets the found attribute's P-CAD justify. When the
   // attribute sought is not found and placement is given, the first attribute
   // of that name whatever its value fills *placement (a copy of target) and
@@ -196,6 +211,8 @@ class BoardLoader {
   // each placement must draw anew.
   struct ModuleTemplate {
     std::unique_ptr<THPCBModule> module;
+    // The same footprint without its objects.
+    std::unique_ptr<THPCBModule> shell;
     std::string statusText;
   };
 

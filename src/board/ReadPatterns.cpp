@@ -2,6 +2,7 @@
 // definitions, with pin names from the component definitions, placed once per
 // pattern of the board's multiLayer.
 #include <algorithm>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -11,14 +12,41 @@
 #include "pcad/Document.h"
 #include "pcad/MessageText.h"
 #include "pcad/Numbers.h"
+#include "pcad/ParallelFor.h"
 
 namespace velmora::board {
 
-std::unique_ptr<THPCBModule> BoardLoader::PlacedModule(pugi::xml_node definition) {
+namespace {
+
+// Appends copies of from's objects, each as its own class, to to.
+void CopyModuleObjects(const THPCBModule& from, THPCBModule& to) {
+  to.Objects.reserve(to.Objects.size() + from.Objects.size());
+  for (const auto& object : from.Objects) to.Objects.push_back(Clone(*object));
+}
+
+bool HasPad(const THPCBModule& module) {
+  return std::any_of(module.Objects.begin(), module.Objects.end(),
+                     [](const auto& object) { return object->ObjectKind == Kind::Pad; });
+}
+
+// Pattern footprints whose objects are copied once the multiLayer is read.
+constexpr std::size_t kPlacementsPerRun = 64;
+
+}  // namespace
+
+std::unique_ptr<THPCBModule> BoardLoader::PlacedModule(pugi::xml_node definition,
+                                                       const THPCBModule** objectsLater) {
+  if (objectsLater) *objectsLater = nullptr;
   if (auto it = mModuleTemplates.find(definition.internal_object()); it != mModuleTemplates.end()) {
     const ModuleTemplate& cached = it->second;
     if (!cached.module) return CreateModule(definition);
-    auto module = std::make_unique<THPCBModule>(*cached.module);
+    std::unique_ptr<THPCBModule> module;
+    if (objectsLater) {
+      module = std::make_unique<THPCBModule>(*cached.shell);
+      *objectsLater = cached.module.get();
+    } else {
+      module = std::make_unique<THPCBModule>(*cached.module);
+    }
     CurrentModule = module.get();
     mStatusText = cached.statusText;
     ShowProgress();
@@ -28,7 +56,13 @@ std::unique_ptr<THPCBModule> BoardLoader::PlacedModule(pugi::xml_node definition
   std::unique_ptr<THPCBModule> module = CreateModule(definition);
   ModuleTemplate cached;
   // A pour drew a time stamp: later placements must draw their own.
-  if (mBoard.NextTimeStamp == stamp) cached.module = std::make_unique<THPCBModule>(*module);
+  if (mBoard.NextTimeStamp == stamp) {
+    cached.module = std::make_unique<THPCBModule>(*module);
+    // The same footprint without objects, for placements whose objects are
+    // copied later on the threads.
+    cached.shell = std::make_unique<THPCBModule>(*module);
+    cached.shell->Objects.clear();
+  }
   cached.statusText = mStatusText;
   mModuleTemplates.emplace(definition.internal_object(), std::move(cached));
   return module;
@@ -88,9 +122,29 @@ std::unique_ptr<THPCBModule> BoardLoader::CreateModule(pugi::xml_node definition
 }
 
 void BoardLoader::ApplyPinMap(pugi::xml_node padPinMap, THPCBModule& module) {
+  ApplyPinNames(ReadPinMap(padPinMap, HasPad(module)), module);
+}
+
+std::vector<BoardLoader::PinName> BoardLoader::ReadPinMap(pugi::xml_node padPinMap, bool anyPad) {
+  std::vector<PinName> pins;
+  // Children pair up as (padNum, partner); the partner's element name is not
+  // looked at, and a last child without a partner is ignored.
+  for (pugi::xml_node e = FirstElement(padPinMap); e;) {
+    const pugi::xml_node partner = NextElement(e);
+    if (!partner) break;
+    // The number is read only when there is a pad to compare it with.
+    if (IsNamed(e, "padNum") && anyPad) {
+      pins.push_back({pcad::ElementInt(e), pcad::NameAttribute(partner)});
+    }
+    e = NextElement(partner);
+  }
+  return pins;
+}
+
+void BoardLoader::ApplyPinNames(const std::vector<PinName>& pins, THPCBModule& module) {
+  if (pins.empty()) return;
   // The pads by number, so each entry finds its pads without a scan.
   std::vector<std::pair<std::int32_t, THPCBComponent*>> pads;
-  pads.reserve(module.Objects.size());
   for (auto& object : module.Objects) {
     Visit(*object, pcad::Overloaded{
                        [&](THPCBPad& pad) { pads.emplace_back(pad.PadNumber, &pad); },
@@ -100,21 +154,11 @@ void BoardLoader::ApplyPinMap(pugi::xml_node padPinMap, THPCBModule& module) {
   }
   std::sort(pads.begin(), pads.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-  // Children pair up as (padNum, partner); the partner's element name is not
-  // looked at, and a last child without a partner is ignored.
-  for (pugi::xml_node e = FirstElement(padPinMap); e;) {
-    const pugi::xml_node partner = NextElement(e);
-    if (!partner) break;
-    // The number is read only when there is a pad to compare it with.
-    if (IsNamed(e, "padNum") && !pads.empty()) {
-      const std::int32_t number = pcad::ElementInt(e);
-      const std::string_view pin = pcad::NameAttribute(partner);
-      auto [from, to] = std::equal_range(
-          pads.begin(), pads.end(), std::pair<std::int32_t, THPCBComponent*>(number, nullptr),
-          [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (auto it = from; it != to; ++it) it->second->Name.Text.assign(pin);
-    }
-    e = NextElement(partner);
+  for (const PinName& entry : pins) {
+    auto [from, to] = std::equal_range(
+        pads.begin(), pads.end(), std::pair<std::int32_t, THPCBComponent*>(entry.number, nullptr),
+        [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto it = from; it != to; ++it) it->second->Name.Text.assign(entry.pin);
   }
 }
 
@@ -187,70 +231,111 @@ void BoardLoader::ReadPatternAttributes(pugi::xml_node pattern, THPCBModule& mod
 
 void BoardLoader::ReadMultiLayer(pugi::xml_node multiLayer) {
   const pugi::xml_node library = mRoot.child("library");
-  for (pugi::xml_node e = FirstElement(multiLayer); e; e = NextElement(e)) {
-    // Also where every pattern is passed over: a cancel must be seen here.
-    ShowProgress();
-    if (IsNamed(e, "via")) {
-      mBoard.Objects.push_back(ReadVia(e));
-      continue;
-    }
-    if (IsNamed(e, "pad")) {
-      // The legacy files have no place for a pad outside a footprint.
-      mBoard.FreePads.push_back(ReadPad(e));
-      continue;
-    }
-    if (!IsNamed(e, "pattern")) continue;
-
-    const std::string patternName = pcad::ValidateName(pcad::NameAttribute(e.child("patternRef")));
-    const pugi::xml_node definition =
-        library && !patternName.empty() ? FindPatternDef(library, patternName) : pugi::xml_node();
-    if (!definition) {
-      if (patternName.empty()) {
-        Warn(e, "the pattern names no pattern definition; it is left out");
-      } else if (!library) {
-        Warn(e, "pattern definition " + pcad::Quoted(patternName) +
-                    " not found (the file has no library); the pattern is left out");
-      } else {
-        Warn(e, "pattern definition " + pcad::Quoted(patternName) +
-                    " not found; the pattern is left out");
+  // On several threads a footprint copied from its definition's first
+  // placement gets its objects and their pin names once the walk is done, on
+  // the threads: nothing the walk reads or reports depends on them.
+  struct ObjectsLater {
+    THPCBModule* module;
+    const THPCBModule* from;
+    std::vector<PinName> pins;
+  };
+  std::vector<ObjectsLater> later;
+  // Also when the walk fails, so that the footprints read are whole.
+  const auto finish = [&] {
+    if (later.empty()) return;
+    const unsigned threads =
+        mThreads == 0 ? std::max(1u, std::thread::hardware_concurrency()) : mThreads;
+    pcad::ParallelFor(
+        (later.size() + kPlacementsPerRun - 1) / kPlacementsPerRun, threads, [&](std::size_t run) {
+          const std::size_t end = std::min(later.size(), (run + 1) * kPlacementsPerRun);
+          for (std::size_t k = run * kPlacementsPerRun; k < end; ++k) {
+            CopyModuleObjects(*later[k].from, *later[k].module);
+            ApplyPinNames(later[k].pins, *later[k].module);
+          }
+        });
+  };
+  try {
+    for (pugi::xml_node e = FirstElement(multiLayer); e; e = NextElement(e)) {
+      // Also where every pattern is passed over: a cancel must be seen here.
+      ShowProgress();
+      if (IsNamed(e, "via")) {
+        mBoard.Objects.push_back(ReadVia(e));
+        continue;
       }
-      continue;
-    }
-    std::unique_ptr<THPCBModule> module = PlacedModule(definition);
-    module->CompType = patternName;
-    module->PatternName = patternName;
-
-    if (pugi::xml_node refDes = e.child("refDesRef")) {
-      module->Name.Text = std::string(pcad::NameAttribute(refDes));
-      ReadPatternAttr(e, module->Name, "RefDes", &module->NameJustify, &module->NamePlacement,
-                      &module->NamePlacementJustify);
-      ReadPatternAttr(e, module->Value, "Value", &module->ValueJustify, &module->ValuePlacement,
-                      &module->ValuePlacementJustify);
-    }
-    ReadPatternAttributes(e, *module);
-    if (pugi::xml_node pt = e.child("pt")) Position(pt, module->PositionX, module->PositionY);
-    if (pugi::xml_node rotation = e.child("rotation")) {
-      module->Rotation = pcad::ElementTenths(rotation);
-    }
-    if (pugi::xml_node flipped = e.child("isFlipped")) {
-      if (pcad::Trim(pcad::ElementText(flipped)) == "True") module->Flipped = 1;
-    }
-
-    if (pugi::xml_node instance = FindCompInst(module->Name.Text)) {
-      if (pugi::xml_node value = instance.child("compValue")) {
-        module->Value.Text = std::string(pcad::Trim(pcad::NameAttribute(value)));
+      if (IsNamed(e, "pad")) {
+        // The legacy files have no place for a pad outside a footprint.
+        mBoard.FreePads.push_back(ReadPad(e));
+        continue;
       }
-      if (pugi::xml_node ref = instance.child("compRef")) {
-        module->CompType = std::string(pcad::Trim(pcad::NameAttribute(ref)));
-      }
-    }
+      if (!IsNamed(e, "pattern")) continue;
 
-    if (pugi::xml_node compDef = FindCompDef(library, module->CompType)) {
-      const pugi::xml_node pinMap = pcad::FindPinMap(compDef);
-      if (FirstElement(pinMap)) ApplyPinMap(pinMap, *module);
+      const std::string patternName =
+          pcad::ValidateName(pcad::NameAttribute(e.child("patternRef")));
+      const pugi::xml_node definition =
+          library && !patternName.empty() ? FindPatternDef(library, patternName) : pugi::xml_node();
+      if (!definition) {
+        if (patternName.empty()) {
+          Warn(e, "the pattern names no pattern definition; it is left out");
+        } else if (!library) {
+          Warn(e, "pattern definition " + pcad::Quoted(patternName) +
+                      " not found (the file has no library); the pattern is left out");
+        } else {
+          Warn(e, "pattern definition " + pcad::Quoted(patternName) +
+                      " not found; the pattern is left out");
+        }
+        continue;
+      }
+      const THPCBModule* objectsFrom = nullptr;
+      std::unique_ptr<THPCBModule> module =
+          PlacedModule(definition, mThreads != 1 ? &objectsFrom : nullptr);
+      module->CompType = patternName;
+      module->PatternName = patternName;
+
+      if (pugi::xml_node refDes = e.child("refDesRef")) {
+        module->Name.Text = std::string(pcad::NameAttribute(refDes));
+        ReadPatternAttr(e, module->Name, "RefDes", &module->NameJustify, &module->NamePlacement,
+                        &module->NamePlacementJustify);
+        ReadPatternAttr(e, module->Value, "Value", &module->ValueJustify, &module->ValuePlacement,
+                        &module->ValuePlacementJustify);
+      }
+      ReadPatternAttributes(e, *module);
+      if (pugi::xml_node pt = e.child("pt")) Position(pt, module->PositionX, module->PositionY);
+      if (pugi::xml_node rotation = e.child("rotation")) {
+        module->Rotation = pcad::ElementTenths(rotation);
+      }
+      if (pugi::xml_node flipped = e.child("isFlipped")) {
+        if (pcad::Trim(pcad::ElementText(flipped)) == "True") module->Flipped = 1;
+      }
+
+      if (pugi::xml_node instance = FindCompInst(module->Name.Text)) {
+        if (pugi::xml_node value = instance.child("compValue")) {
+          module->Value.Text = std::string(pcad::Trim(pcad::NameAttribute(value)));
+        }
+        if (pugi::xml_node ref = instance.child("compRef")) {
+          module->CompType = std::string(pcad::Trim(pcad::NameAttribute(ref)));
+        }
+      }
+
+      std::vector<PinName> pins;
+      if (pugi::xml_node compDef = FindCompDef(library, module->CompType)) {
+        const pugi::xml_node pinMap = pcad::FindPinMap(compDef);
+        if (FirstElement(pinMap)) {
+          if (objectsFrom) {
+            pins = ReadPinMap(pinMap, HasPad(*objectsFrom));
+          } else {
+            ApplyPinMap(pinMap, *module);
+          }
+        }
+      }
+      THPCBModule& placed = *module;
+      mBoard.Objects.push_back(std::move(module));
+      if (objectsFrom) later.push_back({&placed, objectsFrom, std::move(pins)});
     }
-    mBoard.Objects.push_back(std::move(module));
+  } catch (...) {
+    finish();
+    throw;
   }
+  finish();
 }
 
 }  // namespace velmora::board

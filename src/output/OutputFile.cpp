@@ -45,6 +45,11 @@ void OutputBatch::Add(std::string temporaryPath, std::string finalPath) {
   mEntries.push_back({std::move(temporaryPath), std::move(finalPath), {}, State::Pending});
 }
 
+void OutputBatch::TakeOver(OutputBatch& other) {
+  for (Entry& entry : other.mEntries) mEntries.push_back(std::move(entry));
+  other.mEntries.clear();
+}
+
 std::string OutputBatch::MakeTemporaryFolder(const std::string& finalPath) {
   std::string folder = finalPath + ".partial-XXXXXX";
   if (!::mkdtemp(folder.data())) {

@@ -32,6 +32,8 @@ class OutputBatch {
   // Hands over a complete temporary file or folder that CommitAll renames to
   // finalPath (in the same folder); the batch removes it unless committed.
   void Add(std::string temporaryPath, std::string finalPath);
+  // Takes over the outputs handed to other (none committed), after this one's.
+  void TakeOver(OutputBatch& other);
   // Creates an empty temporary folder beside finalPath for an output that is a
   // folder; throws Error naming finalPath. Hand it to Add once filled.
   static std::string MakeTemporaryFolder(const std::string& finalPath);

@@ -24,6 +24,7 @@ std::string DecodeDocumentText(std::string_view utf8);
 
 // Loads an intermediate document and turns its texts back into bytes. Throws
 // Error naming the path when the file cannot be read or is not well-formed.
+// threads: how many may search the tree for texts to turn back (0: one per core).
 std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path);
 
 // The element's path below the document root, for messages:

@@ -29,9 +29,10 @@ namespace velmora::board::testing {
 
 // A document built in memory from P-CAD text, with a board and a loader on it.
 struct LoaderFixture {
-  explicit LoaderFixture(const std::string& text) : document(testsupport::DocumentOf(text)) {
+  explicit LoaderFixture(const std::string& text, unsigned threads = 1)
+      : document(testsupport::DocumentOf(text)) {
     root = document->document_element();
-    loader = std::make_unique<BoardLoader>(board, root, status, diagnostics);
+    loader = std::make_unique<BoardLoader>(board, root, status, diagnostics, threads);
   }
 
   // The first element of the given path below the root ("pcbDesign/multiLayer").

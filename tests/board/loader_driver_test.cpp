@@ -135,6 +135,32 @@ void AddNet(THPCB& board, const std::string& name,
   board.Nets.push_back(std::move(net));
 }
 
+// Enough nets to be read in runs on several threads: the same nets in the
+// same order as on one, every sibling after the first net among them.
+TEST(LoaderNets, SeveralThreadsReadTheNetsOfOne) {
+  std::string text = "(netlist \"n\"\n";
+  for (int n = 0; n < 1500; ++n) {
+    text += "(net \" N" + std::to_string(n) + " \" (node \"R" + std::to_string(n) + " " +
+            std::to_string(n % 3) + "\")" + (n % 4 ? "" : " (node \" U1\")") + ")\n";
+    if (n == 700) text += "(compInst \"C1 2\")\n";
+  }
+  text += ")";
+  std::vector<std::string> nets[2];
+  for (const unsigned threads : {1u, 4u}) {
+    LoaderFixture f(text, threads);
+    f.loader->Load();
+    for (const auto& net : f.board.Nets) {
+      std::string line = net->Name;
+      for (const auto& node : net->Nodes) line += " [" + node->RefDes + "|" + node->PinName + "]";
+      nets[threads == 4].push_back(line);
+    }
+  }
+  ASSERT_EQ(nets[0].size(), 1501u);
+  EXPECT_EQ(nets[0][701], "C1 2");
+  EXPECT_EQ(nets[0][1500], "N1499 [R1499|2]");
+  EXPECT_EQ(nets[1], nets[0]);
+}
+
 TEST(LoaderNets, AssignPadNetsLastNetWinsAndViasStay) {
   THPCB board;
   THPCBModule& r1 = AddModule(board, "R1", {"1", "2", ""});

@@ -392,5 +392,51 @@ TEST(LoaderPatterns, RepeatedPlacementsEqualAFreshRead) {
   EXPECT_NE(stamps[0], stamps[1]);
 }
 
+// On several threads the objects of copied footprints, with their pin names,
+// come once the multiLayer is walked: the footprints, the warnings and the
+// first error must be those of one thread. The second placement of "WITH"
+// takes a pin map with a wrong number from its instance's component.
+TEST(LoaderPatterns, SeveralThreadsGiveTheFootprintsWarningsAndErrorOfOne) {
+  const std::string wrongPinMap = R"(
+(library "l"
+  (padStyleDef "P")
+  (patternDef "WITH" (originalName "WITH") (multiLayer (pad (padNum 1) (padStyleRef "P"))))
+  (patternDef "WITHOUT" (originalName "WITHOUT") (multiLayer (via (pt 0 0))))
+  (compDef "BAD" (attachedPattern (patternName "WITH") (padPinMap (padNum x) (compPinRef "A")))))
+(netlist "n" (compInst "U2" (compRef "BAD")) (compInst "U4" (compRef "BAD")))
+(pcbDesign "b" (multiLayer
+  (pattern (patternRef "WITHOUT") (refDesRef "U3"))
+  (pattern (patternRef "WITHOUT") (refDesRef "U4"))
+  (pattern (patternRef "WITH") (refDesRef "U1"))
+  (pattern (patternRef "MISSING"))
+  (pattern (patternRef "WITH") (refDesRef "U2"))))
+)";
+  for (const std::string& text : {std::string(kBoard), std::string(kRepeated), wrongPinMap}) {
+    std::string results[2];
+    for (const unsigned threads : {1u, 4u}) {
+      LoaderFixture f(text, threads);
+      std::string& result = results[threads == 4];
+      try {
+        f.loader->ReadMultiLayer(f.At("pcbDesign/multiLayer"));
+      } catch (const pcad::Error& e) {
+        result = std::string("error ") + e.what() + "\n";
+      }
+      for (const auto& object : f.board.Objects) {
+        if (object->ObjectKind != Kind::Module) continue;
+        auto& module = static_cast<THPCBModule&>(*object);
+        result += module.CompType + ' ' + module.Value.Text + '\n' + Describe(module);
+      }
+      for (const std::string& message : f.diagnostics.Messages()) result += message + '\n';
+      result += f.loader->StatusText();
+    }
+    EXPECT_EQ(results[0], results[1]);
+    if (text == wrongPinMap) {
+      EXPECT_TRUE(results[1].starts_with("error library/compDef/attachedPattern/padPinMap/padNum"))
+          << results[1];
+      EXPECT_NE(results[1].find("MISSING"), std::string::npos) << results[1];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::board

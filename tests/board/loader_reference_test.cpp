@@ -23,10 +23,11 @@ const std::string& Pick(std::mt19937& random, const std::vector<std::string>& fr
   return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
 }
 
-std::unique_ptr<THPCB> RandomBoard(std::uint32_t seed) {
+// scale: how many times more objects and nets at most.
+std::unique_ptr<THPCB> RandomBoard(std::uint32_t seed, int scale = 1) {
   std::mt19937 random(seed);
   auto board = std::make_unique<THPCB>();
-  const int objects = std::uniform_int_distribution<int>(0, 12)(random);
+  const int objects = std::uniform_int_distribution<int>(0, 12 * scale)(random);
   for (int i = 0; i < objects; ++i) {
     const int kind = std::uniform_int_distribution<int>(0, 5)(random);
     if (kind == 0) {
@@ -48,7 +49,7 @@ std::unique_ptr<THPCB> RandomBoard(std::uint32_t seed) {
     }
     board->Objects.push_back(std::move(module));
   }
-  const int nets = std::uniform_int_distribution<int>(0, 6)(random);
+  const int nets = std::uniform_int_distribution<int>(0, 6 * scale)(random);
   for (int n = 0; n < nets; ++n) {
     auto net = std::make_unique<THNet>("N" + std::to_string(n));
     const int nodes = std::uniform_int_distribution<int>(0, 6)(random);
@@ -85,6 +86,20 @@ TEST(LoaderReference, AssignPadNetsMatchesTheScanOfEveryFootprint) {
     for (const auto& name : names) assigned += !name.empty();
   }
   EXPECT_GT(assigned, 100);  // the boards do exercise matches
+}
+
+// Enough nodes to share out, most of them naming pads that other nets name too.
+TEST(LoaderReference, AssignPadNetsOnSeveralThreadsMatchesTheScan) {
+  for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+    auto product = RandomBoard(seed, 300);
+    auto reference = RandomBoard(seed, 300);
+    std::size_t nodes = 0;
+    for (const auto& net : product->Nets) nodes += net->Nodes.size();
+    ASSERT_GT(nodes, std::size_t{1500});
+    AssignPadNets(*product, 4);
+    testing::ReferenceAssignPadNets(*reference);
+    ASSERT_EQ(NetNames(*product), NetNames(*reference)) << "seed " << seed;
+  }
 }
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iterator>
 #include <pugixml.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,41 @@ TEST(BuilderFile, EveryByteRoundTripsThroughTheXmlFile) {
   EXPECT_EQ(std::string(e.attribute("Name").value()), all);
   EXPECT_EQ(std::string(e.child_value()), " " + word);
   EXPECT_EQ(std::string(e.child("value").child_value()), all);
+}
+
+TEST(BuilderFile, TextsAtEveryDepthComeBack) {
+  const testsupport::TempFolder folder("depths");
+  const std::string xml = (folder.Path() / "D.XML").string();
+  // Bytes above 127 at each level, and more siblings than one piece of the
+  // search takes, some of them plain.
+  std::string text = "(top \"\xE9t\" (mid \"\xE9m\" ";
+  for (int k = 0; k < 700; ++k) {
+    text +=
+        k % 3 == 0 ? "(leaf \"plain\")" : "(leaf \"\xE9" + std::to_string(k) + "\" (deep \xFC))";
+  }
+  text += ") (other \"\xE9o\"))";
+  SilentStatusLine status;
+  TokenList tokens = TokenizeText(status, text);
+  TextToXML(status, xml, tokens);
+
+  {
+    const auto document = LoadDocument(xml);
+    const pugi::xml_node top = document->document_element().child("top");
+    EXPECT_STREQ(top.attribute("Name").value(), "\xE9t");
+    EXPECT_STREQ(top.child("other").attribute("Name").value(), "\xE9o");
+    const pugi::xml_node mid = top.child("mid");
+    EXPECT_STREQ(mid.attribute("Name").value(), "\xE9m");
+    int k = 0;
+    for (pugi::xml_node leaf : mid.children("leaf")) {
+      const std::string name = k % 3 == 0 ? "plain" : "\xE9" + std::to_string(k);
+      EXPECT_EQ(leaf.attribute("Name").value(), name) << "leaf " << k;
+      if (k % 3 != 0) {
+        EXPECT_STREQ(leaf.child("deep").child_value(), " \xFC");
+      }
+      ++k;
+    }
+    EXPECT_EQ(k, 700);
+  }
 }
 
 TEST(BuilderFile, StatusTextsOfTheStage) {

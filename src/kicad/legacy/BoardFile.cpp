@@ -1,16 +1,21 @@
 #include "kicad/legacy/BoardFile.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "board/ObjectVisit.h"
 #include "kicad/legacy/BoardRecords.h"
 #include "kicad/legacy/ModuleRecords.h"
 #include "kicad/legacy/PadRecords.h"
+#include "kicad/legacy/RecordRuns.h"
 #include "kicad/legacy/RecordText.h"
 
 namespace velmora::kicad::legacy {
 
 namespace {
+
+// Fill lines per item of the zone section.
+constexpr std::size_t kFillRange = 64;
 
 // A line, arc or via in its board form ("Po"/"De" pairs).
 void WriteBoardObject(const board::THPCBComponent& object, std::string& out) {
@@ -25,7 +30,7 @@ void WriteBoardObject(const board::THPCBComponent& object, std::string& out) {
 
 }  // namespace
 
-void WriteBoardFile(const board::THPCB& board, output::TextSink& sink) {
+void WriteBoardFile(const board::THPCB& board, output::TextSink& sink, unsigned threads) {
   // The objects of each section in board order, sorted out in one walk: the
   // sections take the objects in turn, and walking every object once per
   // section costs a cache miss per object each time on a big board.
@@ -59,44 +64,51 @@ void WriteBoardFile(const board::THPCB& board, output::TextSink& sink) {
   AppendField(out, board.SheetHeight);
   out += "\r\n$EndSHEETDESCR\r\n";
 
-  for (const board::THPCBModule* module : modules) {
-    WriteModule(*module, out);
-    sink.Step();
-  }
+  // Each section's records formatted in runs on the threads, in board order.
+  const auto section = [&](const auto& objects, const auto& write) {
+    WriteRecordRuns(sink, objects.size(), threads,
+                    [&](std::size_t i, std::string& text) { write(*objects[i], text); });
+  };
+  section(modules,
+          [](const board::THPCBModule& module, std::string& text) { WriteModule(module, text); });
   EndLine(out);
 
-  for (const board::THPCBText* text : texts) {
-    out += "$TEXTPCB\r\n";
-    WriteBoardText(*text, out);
-    out += "$EndTEXTPCB\r\n";
-    sink.Step();
-  }
+  section(texts, [](const board::THPCBText& object, std::string& text) {
+    text += "$TEXTPCB\r\n";
+    WriteBoardText(object, text);
+    text += "$EndTEXTPCB\r\n";
+  });
   EndLine(out);
 
-  for (const board::THPCBComponent* object : drawings) {
-    out += "$DRAWSEGMENT\r\n";
-    WriteBoardObject(*object, out);
-    out += "$EndDRAWSEGMENT\r\n";
-    sink.Step();
-  }
+  section(drawings, [](const board::THPCBComponent& object, std::string& text) {
+    text += "$DRAWSEGMENT\r\n";
+    WriteBoardObject(object, text);
+    text += "$EndDRAWSEGMENT\r\n";
+  });
   EndLine(out);
 
   out += "$TRACK\r\n";
-  for (const board::THPCBComponent* object : tracks) {
-    WriteBoardObject(*object, out);
-    sink.Step();
-  }
+  section(tracks, WriteBoardObject);
   out += "$EndTRACK\r\n\r\n$ZONE\r\n";
 
+  // A zone's fill can hold most of the board's lines: shared out in ranges.
+  struct FillRange {
+    const board::THPCBPolygon* zone;
+    std::size_t begin;
+    std::size_t end;
+  };
+  std::vector<FillRange> fills;
   for (const board::THPCBPolygon* zone : zones) {
-    WriteFillLines(*zone, RecordForm::Board, out);
-    sink.Step();
+    for (std::size_t begin = 0; begin < zone->FillLines.size(); begin += kFillRange) {
+      fills.push_back({zone, begin, std::min(zone->FillLines.size(), begin + kFillRange)});
+    }
   }
+  WriteRecordRuns(sink, fills.size(), threads, [&](std::size_t i, std::string& text) {
+    WriteFillLines(*fills[i].zone, fills[i].begin, fills[i].end, RecordForm::Board, text);
+  });
   out += "$EndZONE\r\n";
-  for (const board::THPCBPolygon* zone : zones) {
-    WriteZoneOutline(*zone, out);
-    sink.Step();
-  }
+  section(zones,
+          [](const board::THPCBPolygon& zone, std::string& text) { WriteZoneOutline(zone, text); });
   out += "\r\n$EndBOARD\r\n";
 }
 

@@ -115,7 +115,12 @@ void WriteBoardText(const board::THPCBText& text, std::string& out) {
 }
 
 void WriteFillLines(const board::THPCBPolygon& polygon, RecordForm form, std::string& out) {
-  for (const board::TFillSegment& line : polygon.FillLines) WriteLineRecords(line, form, out);
+  WriteFillLines(polygon, 0, polygon.FillLines.size(), form, out);
+}
+
+void WriteFillLines(const board::THPCBPolygon& polygon, std::size_t begin, std::size_t end,
+                    RecordForm form, std::string& out) {
+  for (std::size_t i = begin; i < end; ++i) WriteLineRecords(polygon.FillLines[i], form, out);
 }
 
 void WriteZoneOutline(const board::THPCBPolygon& polygon, std::string& out) {

@@ -34,8 +34,11 @@ void WriteArc(const board::THPCBArc& arc, RecordForm form, std::string& out);
 void WriteFootprintText(const board::THPCBText& text, std::int32_t number, std::string& out);
 // The "Te"/"Po"/"De" lines of a free board text (between "$TEXTPCB" and "$EndTEXTPCB").
 void WriteBoardText(const board::THPCBText& text, std::string& out);
-// The records of every fill line of a polygon or pour (a plain polygon has none).
+// The records of every fill line of a polygon or pour (a plain polygon has
+// none), or of the fill lines [begin, end).
 void WriteFillLines(const board::THPCBPolygon& polygon, RecordForm form, std::string& out);
+void WriteFillLines(const board::THPCBPolygon& polygon, std::size_t begin, std::size_t end,
+                    RecordForm form, std::string& out);
 // The "$CZONE_OUTLINE" record of a polygon or pour; nothing for an empty outline.
 void WriteZoneOutline(const board::THPCBPolygon& polygon, std::string& out);
 

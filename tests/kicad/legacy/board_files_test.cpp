@@ -246,6 +246,52 @@ TEST(BoardFiles, LargeBoardIsWrittenWhole) {
       << "sizes " << text.size() << " and " << (head + tracks + tail).size();
 }
 
+// Sections of more records than one piece of formatting holds, and a zone
+// whose fill is shared out in ranges: the same file on one thread and four.
+TEST(BoardFiles, BoardFileIsTheSameOnAnyThreadCount) {
+  THPCB board;
+  for (std::int32_t i = 0; i < 700; ++i) {
+    auto footprint = Footprint("U" + std::to_string(i));
+    footprint->PositionX = 10 * i;
+    board.Objects.push_back(std::move(footprint));
+    board.Objects.push_back(Text("T" + std::to_string(i)));
+    board.Objects.push_back(Line(i, 0, i, 5, 21));
+    board.Objects.push_back(Arc(28));
+    board.Objects.push_back(Line(0, i, 5, i, i % 2 == 0 ? 15 : 0));
+  }
+  for (const std::int32_t fillLines : {3, 70000, 0, 64}) {
+    auto pour = std::make_unique<THPCBCopperPour>();
+    pour->TimeStamp = board.NewTimeStamp();
+    pour->KiCadLayer = 15;
+    pour->Outline.push_back(Line(0, 0, 100, 0, 15));
+    pour->Outline.push_back(Line(100, 0, 0, 0, 15));
+    for (std::int32_t y = 0; y < fillLines; ++y) {
+      pour->FillLines.push_back({.PositionX = 0,
+                                 .PositionY = -y,
+                                 .EndX = 100 + fillLines,
+                                 .EndY = -y,
+                                 .Width = 10,
+                                 .KiCadLayer = 15,
+                                 .TimeStamp = pour->TimeStamp});
+    }
+    board.Objects.push_back(std::move(pour));
+  }
+  const testsupport::TempFolder folder("board-threads");
+  std::string texts[2];
+  const unsigned threads[2] = {1, 4};
+  for (int k = 0; k < 2; ++k) {
+    output::OutputBatch batch;
+    const std::string path = folder.File("T" + std::to_string(threads[k]) + ".BRD");
+    app::SaveLegacyBoard(board, path, batch, threads[k]);
+    batch.CommitAll();
+    texts[k] = testsupport::ReadFile(path);
+  }
+  const std::string serial = BoardFileText(board);
+  ASSERT_GT(serial.size(), std::size_t{4} << 20);
+  EXPECT_TRUE(texts[0] == serial);
+  EXPECT_TRUE(texts[1] == serial) << "sizes " << texts[1].size() << " and " << serial.size();
+}
+
 TEST(BoardFiles, SaveFailureNamesTheFileAndLeavesNothing) {
   const testsupport::TempFolder scratch("board-fail");
   const std::filesystem::path& folder = scratch.Path();
