@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace velmora::kicad::schematic {
 
@@ -113,17 +111,16 @@ struct NetIds {
 
 NetIds NumberNets(const design::Sheet& sheet, const std::vector<SheetPin>& pins) {
   NetIds ids;
-  std::unordered_map<std::string_view, std::uint32_t> byName;
-  byName.reserve(sheet.wires.size() / 4 + pins.size() / 4 + 16);
+  ViewMap<std::uint32_t> byName(sheet.wires.size() / 4 + pins.size() / 4 + 16);
   // Items of one net often come in a row: the name met last is tried first.
   std::string_view last;
   std::uint32_t lastId = kNoNet;
   const auto id = [&](std::string_view net) {
     if (lastId != kNoNet && net == last) return lastId;
-    const auto [it, added] = byName.try_emplace(net, static_cast<std::uint32_t>(ids.names.size()));
+    const auto [held, added] = byName.TryEmplace(net, static_cast<std::uint32_t>(ids.names.size()));
     if (added) ids.names.push_back(net);
     last = net;
-    lastId = it->second;
+    lastId = *held;
     return lastId;
   };
   ids.wire.reserve(sheet.wires.size());
@@ -150,30 +147,39 @@ std::vector<design::Segment> StopAtBuses(const design::Sheet& sheet, SheetConnec
   for (const auto& wire : sheet.wires) wires.push_back(wire.segment);
   if (sheet.buses.empty()) return wires;
   // Buses by the line they run along, so that each wire end meets only its own.
-  std::unordered_map<std::int32_t, std::vector<const design::Segment*>> byX, byY;
+  struct Along {
+    std::int32_t at;
+    const design::Segment* bus;
+  };
+  std::vector<Along> byX, byY;
   std::vector<const design::Segment*> slanted;
   for (const auto& bus : sheet.buses) {
     const design::Segment& b = bus.segment;
     if (b.start.x == b.end.x) {
-      byX[b.start.x].push_back(&b);
+      byX.push_back({b.start.x, &b});
     } else if (b.start.y == b.end.y) {
-      byY[b.start.y].push_back(&b);
+      byY.push_back({b.start.y, &b});
     } else {
       slanted.push_back(&b);
     }
   }
-  const auto onAny = [](const std::vector<const design::Segment*>* buses, design::Point p) {
-    return buses && std::any_of(buses->begin(), buses->end(),
-                                [&](const design::Segment* b) { return OnSegment(*b, p); });
+  const auto before = [](const Along& a, std::int32_t at) { return a.at < at; };
+  std::sort(byX.begin(), byX.end(), [](const Along& a, const Along& b) { return a.at < b.at; });
+  std::sort(byY.begin(), byY.end(), [](const Along& a, const Along& b) { return a.at < b.at; });
+  const auto onLine = [&](const std::vector<Along>& buses, std::int32_t at, design::Point p) {
+    for (auto it = std::lower_bound(buses.begin(), buses.end(), at, before);
+         it != buses.end() && it->at == at; ++it) {
+      if (OnSegment(*it->bus, p)) return true;
+    }
+    return false;
   };
-  const auto find = [](const auto& map, std::int32_t key) {
-    const auto it = map.find(key);
-    return it == map.end() ? nullptr : &it->second;
+  const auto onSlanted = [&](design::Point p) {
+    return std::any_of(slanted.begin(), slanted.end(),
+                       [&](const design::Segment* b) { return OnSegment(*b, p); });
   };
   for (auto& segment : wires) {
     for (design::Point* end : {&segment.start, &segment.end}) {
-      const bool onBus =
-          onAny(find(byX, end->x), *end) || onAny(find(byY, end->y), *end) || onAny(&slanted, *end);
+      const bool onBus = onLine(byX, end->x, *end) || onLine(byY, end->y, *end) || onSlanted(*end);
       if (!onBus) continue;
       const design::Point other = end == &segment.start ? segment.end : segment.start;
       const double dx = other.x - end->x;
@@ -197,31 +203,45 @@ std::vector<design::Segment> StopAtBuses(const design::Sheet& sheet, SheetConnec
 void SplitWires(const design::Sheet& sheet, const std::vector<design::Segment>& wires,
                 const std::vector<SheetPin>& pins, const NetIds& ids, SheetConnections& out,
                 std::vector<std::size_t>& firstPiece, std::vector<std::uint32_t>& pieceNet) {
-  // The points where items of each net may join a wire's middle.
-  std::vector<std::vector<design::Point>> points(ids.names.size());
-  for (std::size_t i = 0; i < wires.size(); ++i) {
-    std::vector<design::Point>& list = points[ids.wire[i]];
-    list.push_back(wires[i].start);
-    list.push_back(wires[i].end);
-  }
-  for (std::size_t i = 0; i < pins.size(); ++i) {
-    if (!pins[i].net.empty()) points[ids.pin[i]].push_back(pins[i].at);
-  }
-  for (std::size_t i = 0; i < sheet.ports.size(); ++i) {
-    points[ids.port[i]].push_back(sheet.ports[i].at);
-  }
+  // The points where items of each net may join a wire's middle: those of
+  // net id in [first[id], first[id] + count[id]) of byX (sorted by x, then y)
+  // and of byY (sorted by y, then x).
+  const std::size_t netCount = ids.names.size();
+  std::vector<std::uint32_t> first(netCount + 1, 0);
+  std::vector<std::uint32_t> count(netCount, 0);
   std::vector<design::Point> anyNet;
-  for (std::size_t i = 0; i < sheet.junctions.size(); ++i) {
-    if (ids.junction[i] == kNoNet) {
-      anyNet.push_back(sheet.junctions[i].at);
-    } else {
-      points[ids.junction[i]].push_back(sheet.junctions[i].at);
+  const auto each = [&](const auto& add) {
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+      add(ids.wire[i], wires[i].start);
+      add(ids.wire[i], wires[i].end);
     }
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+      if (!pins[i].net.empty()) add(ids.pin[i], pins[i].at);
+    }
+    for (std::size_t i = 0; i < sheet.ports.size(); ++i) add(ids.port[i], sheet.ports[i].at);
+    for (std::size_t i = 0; i < sheet.junctions.size(); ++i) {
+      if (ids.junction[i] != kNoNet) add(ids.junction[i], sheet.junctions[i].at);
+    }
+  };
+  each([&](std::uint32_t id, design::Point) { ++first[id + 1]; });
+  for (std::size_t id = 0; id < netCount; ++id) first[id + 1] += first[id];
+  std::vector<design::Point> byX(first[netCount]);
+  each([&](std::uint32_t id, design::Point p) { byX[first[id] + count[id]++] = p; });
+  for (std::size_t i = 0; i < sheet.junctions.size(); ++i) {
+    if (ids.junction[i] == kNoNet) anyNet.push_back(sheet.junctions[i].at);
   }
-  for (auto& list : points) {
-    std::sort(list.begin(), list.end(),
-              [](design::Point a, design::Point b) { return Key(a) < Key(b); });
-    list.erase(std::unique(list.begin(), list.end()), list.end());
+  const auto xFirst = [](design::Point a, design::Point b) { return Key(a) < Key(b); };
+  const auto yFirst = [](design::Point a, design::Point b) {
+    return a.y < b.y || (a.y == b.y && a.x < b.x);
+  };
+  std::vector<design::Point> byY(byX.size());
+  for (std::size_t id = 0; id < netCount; ++id) {
+    const auto begin = byX.begin() + first[id];
+    std::sort(begin, begin + count[id], xFirst);
+    count[id] = static_cast<std::uint32_t>(std::unique(begin, begin + count[id]) - begin);
+    const auto rows = byY.begin() + first[id];
+    std::copy(begin, begin + count[id], rows);
+    std::sort(rows, rows + count[id], yFirst);
   }
 
   PointTable junctionAt(sheet.junctions.size() + wires.size() / 2);
@@ -247,16 +267,27 @@ void SplitWires(const design::Sheet& sheet, const std::vector<design::Segment>& 
     const auto consider = [&](design::Point p) {
       if (Inside(s, p)) cuts.push_back(p);
     };
-    const auto& list = points[netId];
-    if (s.start.x == s.end.x || s.start.y == s.end.y) {
-      // Sorted by x, then y: only the points within the segment's x range.
-      const std::int32_t lo = std::min(s.start.x, s.end.x);
+    const design::Point* const xs = byX.data() + first[netId];
+    const design::Point* const ys = byY.data() + first[netId];
+    const std::size_t n = count[netId];
+    if (s.start.x == s.end.x) {
+      // Only the points of the segment's column, within its rows.
+      const design::Point lo{s.start.x, std::min(s.start.y, s.end.y)};
+      const std::int32_t hi = std::max(s.start.y, s.end.y);
+      for (auto it = std::lower_bound(xs, xs + n, lo, xFirst);
+           it != xs + n && it->x == lo.x && it->y <= hi; ++it) {
+        consider(*it);
+      }
+    } else if (s.start.y == s.end.y) {
+      // Only the points of the segment's row, within its columns.
+      const design::Point lo{std::min(s.start.x, s.end.x), s.start.y};
       const std::int32_t hi = std::max(s.start.x, s.end.x);
-      auto it = std::lower_bound(list.begin(), list.end(), design::Point{lo, INT32_MIN},
-                                 [](design::Point a, design::Point b) { return Key(a) < Key(b); });
-      for (; it != list.end() && it->x <= hi; ++it) consider(*it);
+      for (auto it = std::lower_bound(ys, ys + n, lo, yFirst);
+           it != ys + n && it->y == lo.y && it->x <= hi; ++it) {
+        consider(*it);
+      }
     } else {
-      for (const auto& p : list) consider(p);
+      for (std::size_t k = 0; k < n; ++k) consider(xs[k]);
     }
     for (const auto& p : anyNet) consider(p);
     if (cuts.empty()) {
@@ -298,7 +329,7 @@ design::Point OnWire(const design::Segment& s, design::Point p) {
 }  // namespace
 
 SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<SheetPin>& pins,
-                              const std::unordered_set<std::string>& globalNets) {
+                              const NameSet& globalNets) {
   SheetConnections out;
   const NetIds ids = NumberNets(sheet, pins);
   std::vector<std::size_t> firstPiece;
@@ -348,6 +379,12 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
     std::vector<std::pair<std::size_t, design::Point>> groups;
   };
   std::vector<NetGroups> nets;
+  // A group and a net index in one key.
+  const auto groupNet = [](std::size_t group, std::size_t net) {
+    return (static_cast<std::uint64_t>(group) << 32) | static_cast<std::uint32_t>(net);
+  };
+  // The groups noted for each net so far.
+  PointTable notedGroups(ids.names.size() + out.wires.size() / 2);
   // noted[id]: the index in nets of net id, once met.
   std::vector<std::uint32_t> noted(ids.names.size(), kNoNet);
   const auto note = [&](std::uint32_t id, std::size_t item, design::Point at) {
@@ -357,12 +394,9 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
       noted[id] = static_cast<std::uint32_t>(nets.size());
       nets.push_back({net, {}});
     }
-    auto& found = nets[noted[id]].groups;
     const std::size_t group = groups.Find(item);
-    // The group met last is the likeliest to be met again.
-    for (auto it = found.rbegin(); it != found.rend(); ++it) {
-      if (it->first == group) return;
-    }
+    if (!notedGroups.Emplace(groupNet(group, noted[id]), 0).second) return;
+    auto& found = nets[noted[id]].groups;
     found.emplace_back(group, at);
   };
   for (std::size_t i = 0; i < out.wires.size(); ++i) {
@@ -373,10 +407,7 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
     note(ids.port[i], portBase + i, sheet.ports[i].at);
   }
 
-  // The names each group carries already: a group and a net index in one key.
-  const auto groupNet = [](std::size_t group, std::size_t net) {
-    return (static_cast<std::uint64_t>(group) << 32) | static_cast<std::uint32_t>(net);
-  };
+  // The names each group carries already.
   PointTable localNamed(out.labels.size());
   PointTable globalNamed(sheet.ports.size());
   const auto name = [&](PointTable& named, std::uint32_t id, std::size_t item) {
@@ -391,7 +422,7 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
 
   for (std::size_t n = 0; n < nets.size(); ++n) {
     const NetGroups& found = nets[n];
-    const bool global = globalNets.count(std::string(found.net)) != 0;
+    const bool global = globalNets.contains(found.net);
     if (!global && found.groups.size() < 2) continue;
     for (const auto& [group, at] : found.groups) {
       const std::uint64_t key = groupNet(group, n);

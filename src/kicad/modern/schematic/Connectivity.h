@@ -2,9 +2,9 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "kicad/modern/schematic/ViewMap.h"
 #include "schematic/design/Design.h"
 
 namespace velmora::kicad::schematic {
@@ -12,10 +12,10 @@ namespace velmora::kicad::schematic {
 namespace design = velmora::schematic::design;
 
 // A pin's connection point on a sheet with the net the netlist gives it
-// (empty when none).
+// (UTF-8, empty when none; a view of the schematic's index).
 struct SheetPin {
   design::Point at;
-  std::string net;
+  std::string_view net;
   bool power = false;  // the pin of a power symbol
 };
 
@@ -62,6 +62,6 @@ struct SheetConnections {
 // the nets that items of more than one sheet carry, and those with ports.
 // The result views the nets of sheet and pins, which must outlive it.
 SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<SheetPin>& pins,
-                              const std::unordered_set<std::string>& globalNets);
+                              const NameSet& globalNets);
 
 }  // namespace velmora::kicad::schematic

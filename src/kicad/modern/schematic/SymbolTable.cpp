@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "kicad/modern/schematic/ViewMap.h"
 #include "pcad/ParallelFor.h"
 
 namespace velmora::kicad::schematic {
@@ -142,7 +143,7 @@ void AddAttributes(LibSymbol& symbol, const std::vector<design::Attribute>& attr
 
 // The one net the netlist gives a component's pin on every placed instance,
 // or empty (no net, or several).
-using PinNets = std::unordered_map<std::string, std::string>;  // "COMPONENT\nPIN" -> net
+using PinNets = PinMap<const std::string*>;  // (component, pin) -> net
 
 // warnings: what to warn about the component, in order.
 LibSymbol FromComponent(const design::Component& component, const DefinitionIndex& definitions,
@@ -202,9 +203,9 @@ LibSymbol FromComponent(const design::Component& component, const DefinitionInde
       shown.push_back(placed);
     } else {
       PlaceUnplaced(lib, unplaced++);
-      const auto net = pinNets.find(component.name + "\n" + pin.number);
-      if (net != pinNets.end() && !net->second.empty()) {
-        lib.name = strings(net->second);
+      const std::string* const* net = pinNets.Find({component.name, pin.number});
+      if (net && !(*net)->empty()) {
+        lib.name = strings(**net);
         lib.type = "power_in";
       } else if (std::string_view(lib.type) == "power_in") {
         // Unconnected: as a hidden power input it would join a net by its name.
@@ -294,16 +295,17 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
   const DefinitionIndex definitions(design);
   PinNets pinNets;
   {
-    std::unordered_map<std::string_view, std::string_view> componentOfRef;
-    for (const auto& instance : design.instances)
-      componentOfRef[instance.refDes] = instance.compRef;
+    static const std::string kSeveral;
+    ViewMap<std::string_view> componentOfRef(design.instances.size());
+    for (const auto& instance : design.instances) {
+      *componentOfRef.TryEmplace(instance.refDes, instance.compRef).first = instance.compRef;
+    }
     for (const auto& net : design.nets) {
       for (const auto& [ref, pin] : net.nodes) {
-        const auto component = componentOfRef.find(ref);
-        if (component == componentOfRef.end()) continue;
-        const auto [it, added] =
-            pinNets.emplace(std::string(component->second) + "\n" + pin, net.name);
-        if (!added && it->second != net.name) it->second.clear();
+        const std::string_view* component = componentOfRef.Find(ref);
+        if (!component) continue;
+        const auto [held, added] = pinNets.TryEmplace({*component, pin}, &net.name);
+        if (!added && **held != net.name) *held = &kSeveral;
       }
     }
   }
