@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <numeric>
 
+#include "pcad/ParallelFor.h"
+
 namespace velmora::kicad::schematic {
 
 namespace {
@@ -101,6 +103,8 @@ class PointTable {
 };
 
 constexpr std::uint32_t kNoNet = UINT32_MAX;
+// Wires per run when they are cut on several threads.
+constexpr std::size_t kRunWires = 2048;
 
 // Dense ids of the net names of a sheet's wires, pins, ports and junctions
 // (the empty name too; a junction of no net has none).
@@ -201,8 +205,9 @@ std::vector<design::Segment> StopAtBuses(const design::Sheet& sheet, SheetConnec
 // length); pieceNet[j]: the net id of out.wires[j].
 // wires: the segments of sheet.wires, in their order.
 void SplitWires(const design::Sheet& sheet, const std::vector<design::Segment>& wires,
-                const std::vector<SheetPin>& pins, const NetIds& ids, SheetConnections& out,
-                std::vector<std::size_t>& firstPiece, std::vector<std::uint32_t>& pieceNet) {
+                const std::vector<SheetPin>& pins, const NetIds& ids, unsigned threads,
+                SheetConnections& out, std::vector<std::size_t>& firstPiece,
+                std::vector<std::uint32_t>& pieceNet) {
   // The points where items of each net may join a wire's middle: those of
   // net id in [first[id], first[id] + count[id]) of byX (sorted by x, then y)
   // and of byY (sorted by y, then x).
@@ -250,67 +255,90 @@ void SplitWires(const design::Sheet& sheet, const std::vector<design::Segment>& 
     if (junctionAt.Emplace(Key(junction.at), 0).second) out.junctions.push_back(junction.at);
   }
 
-  std::vector<design::Point> cuts;
+  // The wires are cut in runs on the threads, each run into pieces of its own,
+  // then the runs are joined in order.
+  struct Run {
+    std::vector<NetWire> wires;
+    std::vector<std::uint32_t> nets;
+    std::vector<std::size_t> firstPiece;  // in wires of the run
+    std::vector<design::Point> cuts;      // in the order the pieces meet them
+  };
+  const std::size_t runs = (wires.size() + kRunWires - 1) / kRunWires;
+  std::vector<Run> cutRuns(runs);
+  pcad::ParallelFor(runs, threads, [&](std::size_t r) {
+    Run& run = cutRuns[r];
+    std::vector<design::Point> cuts;
+    const std::size_t end = std::min(wires.size(), (r + 1) * kRunWires);
+    for (std::size_t w = r * kRunWires; w < end; ++w) {
+      const design::Segment& s = wires[w];
+      const std::string_view net = sheet.wires[w].net;
+      const std::uint32_t netId = ids.wire[w];
+      if (s.start == s.end) {
+        run.firstPiece.push_back(SIZE_MAX);
+        continue;
+      }
+      run.firstPiece.push_back(run.wires.size());
+      cuts.clear();
+      const auto consider = [&](design::Point p) {
+        if (Inside(s, p)) cuts.push_back(p);
+      };
+      const design::Point* const xs = byX.data() + first[netId];
+      const design::Point* const ys = byY.data() + first[netId];
+      const std::size_t n = count[netId];
+      if (s.start.x == s.end.x) {
+        // Only the points of the segment's column, within its rows.
+        const design::Point lo{s.start.x, std::min(s.start.y, s.end.y)};
+        const std::int32_t hi = std::max(s.start.y, s.end.y);
+        for (auto it = std::lower_bound(xs, xs + n, lo, xFirst);
+             it != xs + n && it->x == lo.x && it->y <= hi; ++it) {
+          consider(*it);
+        }
+      } else if (s.start.y == s.end.y) {
+        // Only the points of the segment's row, within its columns.
+        const design::Point lo{std::min(s.start.x, s.end.x), s.start.y};
+        const std::int32_t hi = std::max(s.start.x, s.end.x);
+        for (auto it = std::lower_bound(ys, ys + n, lo, yFirst);
+             it != ys + n && it->y == lo.y && it->x <= hi; ++it) {
+          consider(*it);
+        }
+      } else {
+        for (std::size_t k = 0; k < n; ++k) consider(xs[k]);
+      }
+      for (const auto& p : anyNet) consider(p);
+      const auto along = [&](design::Point p) {
+        return (static_cast<std::int64_t>(p.x) - s.start.x) * (s.end.x - s.start.x) +
+               (static_cast<std::int64_t>(p.y) - s.start.y) * (s.end.y - s.start.y);
+      };
+      std::sort(cuts.begin(), cuts.end(),
+                [&](design::Point a, design::Point b) { return along(a) < along(b); });
+      cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+      design::Point from = s.start;
+      for (const auto& cut : cuts) {
+        run.wires.push_back({{from, cut, s.width}, net});
+        run.nets.push_back(netId);
+        run.cuts.push_back(cut);
+        from = cut;
+      }
+      run.wires.push_back({{from, s.end, s.width}, net});
+      run.nets.push_back(netId);
+    }
+  });
+  std::size_t pieces = 0;
+  for (const Run& run : cutRuns) pieces += run.wires.size();
   firstPiece.reserve(wires.size());
-  out.wires.reserve(wires.size() + wires.size() / 4);
-  pieceNet.reserve(wires.size() + wires.size() / 4);
-  for (std::size_t w = 0; w < wires.size(); ++w) {
-    const design::Segment& s = wires[w];
-    const std::string_view net = sheet.wires[w].net;
-    const std::uint32_t netId = ids.wire[w];
-    firstPiece.push_back(out.wires.size());
-    if (s.start == s.end) {
-      firstPiece.back() = SIZE_MAX;
-      continue;
+  out.wires.reserve(pieces);
+  pieceNet.reserve(pieces);
+  for (Run& run : cutRuns) {
+    const std::size_t base = out.wires.size();
+    for (const std::size_t piece : run.firstPiece) {
+      firstPiece.push_back(piece == SIZE_MAX ? SIZE_MAX : base + piece);
     }
-    cuts.clear();
-    const auto consider = [&](design::Point p) {
-      if (Inside(s, p)) cuts.push_back(p);
-    };
-    const design::Point* const xs = byX.data() + first[netId];
-    const design::Point* const ys = byY.data() + first[netId];
-    const std::size_t n = count[netId];
-    if (s.start.x == s.end.x) {
-      // Only the points of the segment's column, within its rows.
-      const design::Point lo{s.start.x, std::min(s.start.y, s.end.y)};
-      const std::int32_t hi = std::max(s.start.y, s.end.y);
-      for (auto it = std::lower_bound(xs, xs + n, lo, xFirst);
-           it != xs + n && it->x == lo.x && it->y <= hi; ++it) {
-        consider(*it);
-      }
-    } else if (s.start.y == s.end.y) {
-      // Only the points of the segment's row, within its columns.
-      const design::Point lo{std::min(s.start.x, s.end.x), s.start.y};
-      const std::int32_t hi = std::max(s.start.x, s.end.x);
-      for (auto it = std::lower_bound(ys, ys + n, lo, yFirst);
-           it != ys + n && it->y == lo.y && it->x <= hi; ++it) {
-        consider(*it);
-      }
-    } else {
-      for (std::size_t k = 0; k < n; ++k) consider(xs[k]);
-    }
-    for (const auto& p : anyNet) consider(p);
-    if (cuts.empty()) {
-      out.wires.push_back({s, net});
-      pieceNet.push_back(netId);
-      continue;
-    }
-    const auto along = [&](design::Point p) {
-      return (static_cast<std::int64_t>(p.x) - s.start.x) * (s.end.x - s.start.x) +
-             (static_cast<std::int64_t>(p.y) - s.start.y) * (s.end.y - s.start.y);
-    };
-    std::sort(cuts.begin(), cuts.end(),
-              [&](design::Point a, design::Point b) { return along(a) < along(b); });
-    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-    design::Point from = s.start;
-    for (const auto& cut : cuts) {
-      out.wires.push_back({{from, cut, s.width}, net});
-      pieceNet.push_back(netId);
-      from = cut;
+    out.wires.insert(out.wires.end(), run.wires.begin(), run.wires.end());
+    pieceNet.insert(pieceNet.end(), run.nets.begin(), run.nets.end());
+    for (const auto& cut : run.cuts) {
       if (junctionAt.Emplace(Key(cut), 0).second) out.junctions.push_back(cut);
     }
-    out.wires.push_back({{from, s.end, s.width}, net});
-    pieceNet.push_back(netId);
+    run = Run();
   }
 }
 
@@ -329,13 +357,13 @@ design::Point OnWire(const design::Segment& s, design::Point p) {
 }  // namespace
 
 SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<SheetPin>& pins,
-                              const NameSet& globalNets) {
+                              const NameSet& globalNets, unsigned threads) {
   SheetConnections out;
   const NetIds ids = NumberNets(sheet, pins);
   std::vector<std::size_t> firstPiece;
   std::vector<std::uint32_t> pieceNet;
   const std::vector<design::Segment> wires = StopAtBuses(sheet, out);
-  SplitWires(sheet, wires, pins, ids, out, firstPiece, pieceNet);
+  SplitWires(sheet, wires, pins, ids, threads, out, firstPiece, pieceNet);
 
   // Items: wires, pins, ports, shown labels; joined where their points meet.
   UnionFind groups;

@@ -403,6 +403,7 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
   // On several threads the placed symbols, which need no connectivity, are
   // written aside while it is worked out, and spliced in at their place.
   SheetConnections connections;
+  const unsigned threads = c.pool ? c.pool->Threads() : 1;
   std::string symbols;
   bool symbolsAside = false;
   if (c.pool && c.pool->Threads() > 1 && !sheet.symbols.empty()) {
@@ -411,7 +412,7 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
     try {
       connect = std::thread([&] {
         try {
-          connections = ConnectSheet(sheet, c.index.pins[s], c.index.globalNets);
+          connections = ConnectSheet(sheet, c.index.pins[s], c.index.globalNets, threads);
         } catch (...) {
           failure = std::current_exception();
         }
@@ -434,7 +435,9 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
       symbolsAside = true;
     }
   }
-  if (!symbolsAside) connections = ConnectSheet(sheet, c.index.pins[s], c.index.globalNets);
+  if (!symbolsAside) {
+    connections = ConnectSheet(sheet, c.index.pins[s], c.index.globalNets, threads);
+  }
   WriteItems(w, c, connections.junctions.size(),
              [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
                out.Open("junction");

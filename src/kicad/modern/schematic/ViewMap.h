@@ -42,55 +42,65 @@ using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
 template <typename Key, typename Value, typename Traits>
 class FlatMap {
  public:
-  explicit FlatMap(std::size_t expected = 0) { Grow(expected); }
+  explicit FlatMap(std::size_t expected = 0) {
+    mEntries.reserve(expected);
+    Grow(expected);
+  }
 
-  // The value held for key and false, or value held for key and true when key is new.
+  // The value held for key and false, or value held for key and true when key
+  // is new; the pointer holds until the next TryEmplace.
   std::pair<Value*, bool> TryEmplace(const Key& key, Value value) {
-    if (2 * (mCount + 1) > mSlots.size()) Grow(mCount + 1);
+    if (2 * (mEntries.size() + 1) > mSlots.size()) Grow(mEntries.size() + 1);
     const std::uint64_t hash = Traits::Hash(key);
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
     std::size_t i = hash & (mSlots.size() - 1);
-    for (; mSlots[i].used; i = (i + 1) & (mSlots.size() - 1)) {
-      if (mSlots[i].hash == hash && Traits::Equal(mSlots[i].key, key)) {
-        return {&mSlots[i].value, false};
-      }
+    for (; mSlots[i].entry != kEmpty; i = (i + 1) & (mSlots.size() - 1)) {
+      Entry& entry = mEntries[mSlots[i].entry];
+      if (mSlots[i].tag == tag && Traits::Equal(entry.key, key)) return {&entry.value, false};
     }
-    mSlots[i] = {key, hash, std::move(value), true};
-    ++mCount;
-    return {&mSlots[i].value, true};
+    mSlots[i] = {tag, static_cast<std::uint32_t>(mEntries.size())};
+    mEntries.push_back({key, hash, std::move(value)});
+    return {&mEntries.back().value, true};
   }
   const Value* Find(const Key& key) const {
     const std::uint64_t hash = Traits::Hash(key);
-    for (std::size_t i = hash & (mSlots.size() - 1); mSlots[i].used;
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    for (std::size_t i = hash & (mSlots.size() - 1); mSlots[i].entry != kEmpty;
          i = (i + 1) & (mSlots.size() - 1)) {
-      if (mSlots[i].hash == hash && Traits::Equal(mSlots[i].key, key)) return &mSlots[i].value;
+      const Entry& entry = mEntries[mSlots[i].entry];
+      if (mSlots[i].tag == tag && Traits::Equal(entry.key, key)) return &entry.value;
     }
     return nullptr;
   }
-  std::size_t Size() const { return mCount; }
+  std::size_t Size() const { return mEntries.size(); }
 
  private:
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  // A slot of the table: the high half of its key's hash and the key's entry.
   struct Slot {
-    Key key{};
-    std::uint64_t hash = 0;
-    Value value{};
-    bool used = false;
+    std::uint32_t tag = 0;
+    std::uint32_t entry = kEmpty;
+  };
+  struct Entry {
+    Key key;
+    std::uint64_t hash;
+    Value value;
   };
   // Room for twice expected keys (at least) and more than now, the keys held kept.
   void Grow(std::size_t expected) {
     std::size_t size = 16;
     while (size < 2 * expected || size <= mSlots.size()) size *= 2;
-    std::vector<Slot> slots(size);
-    slots.swap(mSlots);
-    for (Slot& slot : slots) {
-      if (!slot.used) continue;
-      std::size_t i = slot.hash & (mSlots.size() - 1);
-      while (mSlots[i].used) i = (i + 1) & (mSlots.size() - 1);
-      mSlots[i] = std::move(slot);
+    mSlots.assign(size, Slot{});
+    for (std::size_t e = 0; e < mEntries.size(); ++e) {
+      std::size_t i = mEntries[e].hash & (size - 1);
+      while (mSlots[i].entry != kEmpty) i = (i + 1) & (size - 1);
+      mSlots[i] = {static_cast<std::uint32_t>(mEntries[e].hash >> 32),
+                   static_cast<std::uint32_t>(e)};
     }
   }
 
   std::vector<Slot> mSlots;
-  std::size_t mCount = 0;
+  std::vector<Entry> mEntries;
 };
 
 struct TextKeyTraits {
