@@ -130,7 +130,18 @@ NetIds NumberNets(const design::Sheet& sheet, const std::vector<SheetPin>& pins)
   ids.wire.reserve(sheet.wires.size());
   for (const auto& wire : sheet.wires) ids.wire.push_back(id(wire.net));
   ids.pin.reserve(pins.size());
-  for (const auto& pin : pins) ids.pin.push_back(id(pin.net));
+  // Pins of one net share its text: the id of each, found once.
+  std::vector<std::uint32_t> idOfNet;
+  for (const auto& pin : pins) {
+    if (pin.netIndex == SheetPin::kNoIndex) {
+      ids.pin.push_back(id(pin.net));
+      continue;
+    }
+    if (pin.netIndex >= idOfNet.size()) idOfNet.resize(pin.netIndex + 1, kNoNet);
+    std::uint32_t& known = idOfNet[pin.netIndex];
+    if (known == kNoNet) known = id(pin.net);
+    ids.pin.push_back(known);
+  }
   for (const auto& port : sheet.ports) ids.port.push_back(id(port.net));
   for (const auto& junction : sheet.junctions) {
     ids.junction.push_back(junction.net.empty() ? kNoNet : id(junction.net));
@@ -145,11 +156,9 @@ bool OnSegment(const design::Segment& s, design::Point p) {
 // The segments of the sheet's wires with every end on a bus pulled back from
 // it by an entry of 100 mils (half the wire when it is shorter), written to
 // out.busEntries.
-std::vector<design::Segment> StopAtBuses(const design::Sheet& sheet, SheetConnections& out) {
-  std::vector<design::Segment> wires;
-  wires.reserve(sheet.wires.size());
-  for (const auto& wire : sheet.wires) wires.push_back(wire.segment);
-  if (sheet.buses.empty()) return wires;
+std::vector<design::Segment> StopAtBuses(const design::Sheet& sheet, unsigned threads,
+                                         SheetConnections& out) {
+  std::vector<design::Segment> wires(sheet.wires.size());
   // Buses by the line they run along, so that each wire end meets only its own.
   struct Along {
     std::int32_t at;
@@ -181,23 +190,33 @@ std::vector<design::Segment> StopAtBuses(const design::Sheet& sheet, SheetConnec
     return std::any_of(slanted.begin(), slanted.end(),
                        [&](const design::Segment* b) { return OnSegment(*b, p); });
   };
-  for (auto& segment : wires) {
-    for (design::Point* end : {&segment.start, &segment.end}) {
-      const bool onBus = onLine(byX, end->x, *end) || onLine(byY, end->y, *end) || onSlanted(*end);
-      if (!onBus) continue;
-      const design::Point other = end == &segment.start ? segment.end : segment.start;
-      const double dx = other.x - end->x;
-      const double dy = other.y - end->y;
-      const double length = std::hypot(dx, dy);
-      if (length < 2) continue;
-      const double step = std::min(100.0, std::floor(length / 2));
-      const design::Point pulled{
-          end->x + static_cast<std::int32_t>(std::lround(dx / length * step)),
-          end->y + static_cast<std::int32_t>(std::lround(dy / length * step))};
-      out.busEntries.push_back({pulled, *end});
-      *end = pulled;
+  // In runs on the threads, each run's entries apart, then joined in order.
+  const std::size_t runs = (wires.size() + kRunWires - 1) / kRunWires;
+  std::vector<std::vector<BusEntryLine>> entries(runs);
+  pcad::ParallelFor(runs, threads, [&](std::size_t r) {
+    const std::size_t last = std::min(wires.size(), (r + 1) * kRunWires);
+    for (std::size_t w = r * kRunWires; w < last; ++w) {
+      design::Segment& segment = wires[w] = sheet.wires[w].segment;
+      if (sheet.buses.empty()) continue;
+      for (design::Point* end : {&segment.start, &segment.end}) {
+        const bool onBus =
+            onLine(byX, end->x, *end) || onLine(byY, end->y, *end) || onSlanted(*end);
+        if (!onBus) continue;
+        const design::Point other = end == &segment.start ? segment.end : segment.start;
+        const double dx = other.x - end->x;
+        const double dy = other.y - end->y;
+        const double length = std::hypot(dx, dy);
+        if (length < 2) continue;
+        const double step = std::min(100.0, std::floor(length / 2));
+        const design::Point pulled{
+            end->x + static_cast<std::int32_t>(std::lround(dx / length * step)),
+            end->y + static_cast<std::int32_t>(std::lround(dy / length * step))};
+        entries[r].push_back({pulled, *end});
+        *end = pulled;
+      }
     }
-  }
+  });
+  for (const auto& run : entries) out.busEntries.insert(out.busEntries.end(), run.begin(), run.end());
   return wires;
 }
 
@@ -240,14 +259,17 @@ void SplitWires(const design::Sheet& sheet, const std::vector<design::Segment>& 
     return a.y < b.y || (a.y == b.y && a.x < b.x);
   };
   std::vector<design::Point> byY(byX.size());
-  for (std::size_t id = 0; id < netCount; ++id) {
-    const auto begin = byX.begin() + first[id];
-    std::sort(begin, begin + count[id], xFirst);
-    count[id] = static_cast<std::uint32_t>(std::unique(begin, begin + count[id]) - begin);
-    const auto rows = byY.begin() + first[id];
-    std::copy(begin, begin + count[id], rows);
-    std::sort(rows, rows + count[id], yFirst);
-  }
+  constexpr std::size_t kRunNets = 256;
+  pcad::ParallelFor((netCount + kRunNets - 1) / kRunNets, threads, [&](std::size_t r) {
+    for (std::size_t id = r * kRunNets; id < std::min(netCount, (r + 1) * kRunNets); ++id) {
+      const auto begin = byX.begin() + first[id];
+      std::sort(begin, begin + count[id], xFirst);
+      count[id] = static_cast<std::uint32_t>(std::unique(begin, begin + count[id]) - begin);
+      const auto rows = byY.begin() + first[id];
+      std::copy(begin, begin + count[id], rows);
+      std::sort(rows, rows + count[id], yFirst);
+    }
+  });
 
   PointTable junctionAt(sheet.junctions.size() + wires.size() / 2);
   // The file's junctions (and the reconstructed ones), each point once.
@@ -362,7 +384,7 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
   const NetIds ids = NumberNets(sheet, pins);
   std::vector<std::size_t> firstPiece;
   std::vector<std::uint32_t> pieceNet;
-  const std::vector<design::Segment> wires = StopAtBuses(sheet, out);
+  const std::vector<design::Segment> wires = StopAtBuses(sheet, threads, out);
   SplitWires(sheet, wires, pins, ids, threads, out, firstPiece, pieceNet);
 
   // Items: wires, pins, ports, shown labels; joined where their points meet.

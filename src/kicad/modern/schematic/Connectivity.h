@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,12 @@ namespace design = velmora::schematic::design;
 // A pin's connection point on a sheet with the net the netlist gives it
 // (UTF-8, empty when none; a view of the schematic's index).
 struct SheetPin {
+  static constexpr std::uint32_t kNoIndex = UINT32_MAX;
   design::Point at;
   std::string_view net;
+  // The net's index in the design (kNoIndex when none): pins of one index
+  // share their net's text.
+  std::uint32_t netIndex = kNoIndex;
   bool power = false;  // the pin of a power symbol
 };
 

@@ -94,7 +94,10 @@ std::vector<SheetPin> SheetPins(const design::Sheet& sheet, const std::vector<Pl
                                 static_cast<std::int32_t>(std::lround(pin.y))};
       SheetPin sp;
       sp.at = PlaceOnSheet(placed, o, local);
-      if (const std::string* net = index.NetOfPin(ref, pin.number)) sp.net = *net;
+      if (const std::uint32_t* net = index.netOfPin.Find({ref, pin.number})) {
+        sp.net = index.netNames[*net];
+        sp.netIndex = *net;
+      }
       sp.power = symbol.power;
       pins.push_back(sp);
     }
