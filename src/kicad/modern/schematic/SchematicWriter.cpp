@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
+#include <deque>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "kicad/modern/PieceWriter.h"
@@ -396,51 +393,10 @@ void WriteSegment(SExprWriter& w, const SheetContext& c, const char* token,
 void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
   const design::Sheet& sheet = c.design.sheets[s];
   const SheetUuids uuids(c);
-  const auto writeSymbols = [&](SExprWriter& into) {
-    WriteItems(into, c, sheet.symbols.size(),
-               [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
-                 WritePlacedSymbol(out, local, sheet.symbols[i], c.table.placed[s][i], uuids.symbol,
-                                   i);
-               });
-  };
-  // On several threads the placed symbols, which need no connectivity, are
-  // written aside while it is worked out, and spliced in at their place.
-  SheetConnections connections;
-  const unsigned threads = c.pool ? c.pool->Threads() : 1;
-  std::string symbols;
-  bool symbolsAside = false;
-  if (c.pool && c.pool->Threads() > 1 && !sheet.symbols.empty()) {
-    std::exception_ptr failure;
-    std::thread connect;
-    try {
-      connect = std::thread([&] {
-        try {
-          connections = ConnectSheet(sheet, c.index.pins[s], c.index.globalNets, threads);
-        } catch (...) {
-          failure = std::current_exception();
-        }
-      });
-    } catch (const std::system_error&) {
-      // No thread to spare: one after the other.
-    }
-    if (connect.joinable()) {
-      try {
-        SExprWriter aside([&symbols](std::string_view text) { symbols.append(text); },
-                          std::size_t{1} << 16, w.Depth());
-        writeSymbols(aside);
-        aside.FinishPiece();
-      } catch (...) {
-        connect.join();
-        throw;
-      }
-      connect.join();
-      if (failure) std::rethrow_exception(failure);
-      symbolsAside = true;
-    }
-  }
-  if (!symbolsAside) {
-    connections = ConnectSheet(sheet, c.index.pins[s], c.index.globalNets, threads);
-  }
+  // The connectivity takes all the threads: with the placed symbols written
+  // beside it, both would share the cores and the file would wait longer.
+  const SheetConnections connections =
+      ConnectSheet(sheet, c.index.pins[s], c.index.globalNets, c.pool ? c.pool->Threads() : 1);
   WriteItems(w, c, connections.junctions.size(),
              [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
                out.Open("junction");
@@ -505,11 +461,11 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
              [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
                WritePort(out, local, sheet.ports[i], uuids.port, i);
              });
-  if (symbolsAside) {
-    w.Splice(symbols);
-  } else {
-    writeSymbols(w);
-  }
+  WriteItems(w, c, sheet.symbols.size(),
+             [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
+               WritePlacedSymbol(out, local, sheet.symbols[i], c.table.placed[s][i], uuids.symbol,
+                                 i);
+             });
 }
 
 // The symbols placed on the sheets a file shows, in table order, each once.
