@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <numeric>
-
-#include "pcad/ParallelFor.h"
 
 namespace velmora::kicad::schematic {
 
@@ -106,6 +105,15 @@ constexpr std::uint32_t kNoNet = UINT32_MAX;
 // Wires per run when they are cut on several threads.
 constexpr std::size_t kRunWires = 2048;
 
+// work(0) to work(count - 1), on the pool's threads when there is one.
+void ForEach(std::size_t count, WorkerPool* pool, const std::function<void(std::size_t)>& work) {
+  if (pool) {
+    pool->Run(count, work);
+  } else {
+    for (std::size_t k = 0; k < count; ++k) work(k);
+  }
+}
+
 // Dense ids of the net names of a sheet's wires, pins, ports and junctions
 // (the empty name too; a junction of no net has none).
 struct NetIds {
@@ -156,7 +164,7 @@ bool OnSegment(const design::Segment& s, design::Point p) {
 // The segments of the sheet's wires with every end on a bus pulled back from
 // it by an entry of 100 mils (half the wire when it is shorter), written to
 // out.busEntries.
-std::vector<design::Segment> StopAtBuses(const design::Sheet& sheet, unsigned threads,
+std::vector<design::Segment> StopAtBuses(const design::Sheet& sheet, WorkerPool* pool,
                                          SheetConnections& out) {
   std::vector<design::Segment> wires(sheet.wires.size());
   // Buses by the line they run along, so that each wire end meets only its own.
@@ -193,7 +201,7 @@ std::vector<design::Segment> StopAtBuses(const design::Sheet& sheet, unsigned th
   // In runs on the threads, each run's entries apart, then joined in order.
   const std::size_t runs = (wires.size() + kRunWires - 1) / kRunWires;
   std::vector<std::vector<BusEntryLine>> entries(runs);
-  pcad::ParallelFor(runs, threads, [&](std::size_t r) {
+  ForEach(runs, pool, [&](std::size_t r) {
     const std::size_t last = std::min(wires.size(), (r + 1) * kRunWires);
     for (std::size_t w = r * kRunWires; w < last; ++w) {
       design::Segment& segment = wires[w] = sheet.wires[w].segment;
@@ -216,7 +224,8 @@ std::vector<design::Segment> StopAtBuses(const design::Sheet& sheet, unsigned th
       }
     }
   });
-  for (const auto& run : entries) out.busEntries.insert(out.busEntries.end(), run.begin(), run.end());
+  for (const auto& run : entries)
+    out.busEntries.insert(out.busEntries.end(), run.begin(), run.end());
   return wires;
 }
 
@@ -224,7 +233,7 @@ std::vector<design::Segment> StopAtBuses(const design::Sheet& sheet, unsigned th
 // length); pieceNet[j]: the net id of out.wires[j].
 // wires: the segments of sheet.wires, in their order.
 void SplitWires(const design::Sheet& sheet, const std::vector<design::Segment>& wires,
-                const std::vector<SheetPin>& pins, const NetIds& ids, unsigned threads,
+                const std::vector<SheetPin>& pins, const NetIds& ids, WorkerPool* pool,
                 SheetConnections& out, std::vector<std::size_t>& firstPiece,
                 std::vector<std::uint32_t>& pieceNet) {
   // The points where items of each net may join a wire's middle: those of
@@ -260,7 +269,7 @@ void SplitWires(const design::Sheet& sheet, const std::vector<design::Segment>& 
   };
   std::vector<design::Point> byY(byX.size());
   constexpr std::size_t kRunNets = 256;
-  pcad::ParallelFor((netCount + kRunNets - 1) / kRunNets, threads, [&](std::size_t r) {
+  ForEach((netCount + kRunNets - 1) / kRunNets, pool, [&](std::size_t r) {
     for (std::size_t id = r * kRunNets; id < std::min(netCount, (r + 1) * kRunNets); ++id) {
       const auto begin = byX.begin() + first[id];
       std::sort(begin, begin + count[id], xFirst);
@@ -287,7 +296,7 @@ void SplitWires(const design::Sheet& sheet, const std::vector<design::Segment>& 
   };
   const std::size_t runs = (wires.size() + kRunWires - 1) / kRunWires;
   std::vector<Run> cutRuns(runs);
-  pcad::ParallelFor(runs, threads, [&](std::size_t r) {
+  ForEach(runs, pool, [&](std::size_t r) {
     Run& run = cutRuns[r];
     std::vector<design::Point> cuts;
     const std::size_t end = std::min(wires.size(), (r + 1) * kRunWires);
@@ -379,13 +388,13 @@ design::Point OnWire(const design::Segment& s, design::Point p) {
 }  // namespace
 
 SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<SheetPin>& pins,
-                              const NameSet& globalNets, unsigned threads) {
+                              const NameSet& globalNets, WorkerPool* pool) {
   SheetConnections out;
   const NetIds ids = NumberNets(sheet, pins);
   std::vector<std::size_t> firstPiece;
   std::vector<std::uint32_t> pieceNet;
-  const std::vector<design::Segment> wires = StopAtBuses(sheet, threads, out);
-  SplitWires(sheet, wires, pins, ids, threads, out, firstPiece, pieceNet);
+  const std::vector<design::Segment> wires = StopAtBuses(sheet, pool, out);
+  SplitWires(sheet, wires, pins, ids, pool, out, firstPiece, pieceNet);
 
   // Items: wires, pins, ports, shown labels; joined where their points meet.
   UnionFind groups;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kicad/modern/WorkerPool.h"
 #include "kicad/modern/schematic/ViewMap.h"
 #include "schematic/design/Design.h"
 
@@ -66,8 +67,9 @@ struct SheetConnections {
 // pins: the connection points of the sheet's placed symbols; globalNets:
 // the nets that items of more than one sheet carry, and those with ports.
 // The result views the nets of sheet and pins, which must outlive it. The
-// wires are cut on up to threads threads, the result the same for any count.
+// wires are cut on the threads of pool when there is one, the result the same
+// for any count.
 SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<SheetPin>& pins,
-                              const NameSet& globalNets, unsigned threads = 1);
+                              const NameSet& globalNets, WorkerPool* pool = nullptr);
 
 }  // namespace velmora::kicad::schematic

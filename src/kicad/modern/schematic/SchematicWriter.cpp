@@ -396,7 +396,7 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
   // The connectivity takes all the threads: with the placed symbols written
   // beside it, both would share the cores and the file would wait longer.
   const SheetConnections connections =
-      ConnectSheet(sheet, c.index.pins[s], c.index.globalNets, c.pool ? c.pool->Threads() : 1);
+      ConnectSheet(sheet, c.index.pins[s], c.index.globalNets, c.pool);
   WriteItems(w, c, connections.junctions.size(),
              [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
                out.Open("junction");
@@ -461,11 +461,10 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
              [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
                WritePort(out, local, sheet.ports[i], uuids.port, i);
              });
-  WriteItems(w, c, sheet.symbols.size(),
-             [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
-               WritePlacedSymbol(out, local, sheet.symbols[i], c.table.placed[s][i], uuids.symbol,
-                                 i);
-             });
+  WriteItems(
+      w, c, sheet.symbols.size(), [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
+        WritePlacedSymbol(out, local, sheet.symbols[i], c.table.placed[s][i], uuids.symbol, i);
+      });
 }
 
 // The symbols placed on the sheets a file shows, in table order, each once.
