@@ -42,6 +42,7 @@ class UnionFind {
     return i;
   }
   void Join(std::size_t a, std::size_t b) { mParent[Find(a)] = Find(b); }
+  std::size_t Size() const { return mParent.size(); }
 
  private:
   std::vector<std::size_t> mParent;
@@ -54,49 +55,52 @@ class PointTable {
   explicit PointTable(std::size_t expected) { Resize(expected); }
   // The value held at key, or value when key is new (then held); second: whether new.
   std::pair<std::size_t, bool> Emplace(std::uint64_t key, std::size_t value) {
-    if (2 * (mCount + 1) > mValues.size()) Resize(mCount + 1);
-    std::size_t i = Slot(key);
-    for (; mValues[i] != kEmpty; i = (i + 1) & (mValues.size() - 1)) {
-      if (mKeys[i] == key) return {mValues[i], false};
+    if (2 * (mCount + 1) > mSlots.size()) Resize(mCount + 1);
+    std::size_t i = SlotOf(key);
+    for (; mSlots[i].value != kEmpty; i = (i + 1) & (mSlots.size() - 1)) {
+      if (mSlots[i].key == key) return {mSlots[i].value, false};
     }
-    mKeys[i] = key;
-    mValues[i] = value;
+    mSlots[i] = {key, static_cast<std::uint32_t>(value)};
     ++mCount;
     return {value, true};
   }
   bool Contains(std::uint64_t key) const {
-    for (std::size_t i = Slot(key); mValues[i] != kEmpty; i = (i + 1) & (mValues.size() - 1)) {
-      if (mKeys[i] == key) return true;
+    for (std::size_t i = SlotOf(key); mSlots[i].value != kEmpty;
+         i = (i + 1) & (mSlots.size() - 1)) {
+      if (mSlots[i].key == key) return true;
     }
     return false;
   }
 
  private:
-  static constexpr std::size_t kEmpty = SIZE_MAX;
-  std::size_t Slot(std::uint64_t key) const {
+  // Values are item numbers, below 2^32 - 1.
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  // A key and its value side by side, so that a probe reads one place.
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t value = kEmpty;
+  };
+  std::size_t SlotOf(std::uint64_t key) const {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> mShift);
   }
   // Room for twice expected keys (at least) and more than now, the keys held so far kept.
   void Resize(std::size_t expected) {
     std::size_t size = 16;
     int bits = 4;
-    while (size < 2 * expected || size <= mValues.size()) {
+    while (size < 2 * expected || size <= mSlots.size()) {
       size *= 2;
       ++bits;
     }
-    std::vector<std::uint64_t> keys(size);
-    std::vector<std::size_t> values(size, kEmpty);
-    keys.swap(mKeys);
-    values.swap(mValues);
+    std::vector<Slot> slots(size);
+    slots.swap(mSlots);
     mShift = 64 - bits;
     mCount = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      if (values[i] != kEmpty) Emplace(keys[i], values[i]);
+    for (const Slot& slot : slots) {
+      if (slot.value != kEmpty) Emplace(slot.key, slot.value);
     }
   }
 
-  std::vector<std::uint64_t> mKeys;
-  std::vector<std::size_t> mValues;
+  std::vector<Slot> mSlots;
   std::size_t mCount = 0;
   int mShift = 0;
 };
@@ -442,8 +446,10 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
   const auto groupNet = [](std::size_t group, std::size_t net) {
     return (static_cast<std::uint64_t>(group) << 32) | static_cast<std::uint32_t>(net);
   };
-  // The groups noted for each net so far.
-  PointTable notedGroups(ids.names.size() + out.wires.size() / 2);
+  // The groups noted for each net so far: firstNet[group] the first net noted
+  // for group; the others (groups that join items of several nets) in notedGroups.
+  std::vector<std::uint32_t> firstNet(groups.Size(), kNoNet);
+  PointTable notedGroups(16);
   // noted[id]: the index in nets of net id, once met.
   std::vector<std::uint32_t> noted(ids.names.size(), kNoNet);
   const auto note = [&](std::uint32_t id, std::size_t item, design::Point at) {
@@ -454,7 +460,13 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
       nets.push_back({net, {}});
     }
     const std::size_t group = groups.Find(item);
-    if (!notedGroups.Emplace(groupNet(group, noted[id]), 0).second) return;
+    std::uint32_t& firstOfGroup = firstNet[group];
+    if (firstOfGroup == noted[id]) return;
+    if (firstOfGroup == kNoNet) {
+      firstOfGroup = noted[id];
+    } else if (!notedGroups.Emplace(groupNet(group, noted[id]), 0).second) {
+      return;
+    }
     auto& found = nets[noted[id]].groups;
     found.emplace_back(group, at);
   };
