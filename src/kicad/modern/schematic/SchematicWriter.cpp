@@ -190,6 +190,10 @@ const char* PortShape(std::string_view type) {
   return "passive";
 }
 
+// A placed symbol's text runs to a kilobyte: runs of fewer than the other
+// items', so that each wave of them stays small.
+constexpr std::size_t kSymbolsPerRun = 64;
+
 struct SheetContext {
   const design::Design& design;
   const SymbolTable& table;
@@ -205,7 +209,8 @@ struct SheetContext {
 // Items [0, count) of a sheet, write(out, context, i) writing item i, on the
 // context's threads: each run of items with a transcoder of its own.
 template <typename WriteItem>
-void WriteItems(SExprWriter& w, const SheetContext& c, std::size_t count, const WriteItem& write) {
+void WriteItems(SExprWriter& w, const SheetContext& c, std::size_t count, const WriteItem& write,
+                std::size_t runItems = kRunItems) {
   std::mutex lossLock;
   const auto run = [&](SExprWriter& out, std::size_t begin, std::size_t end) {
     Transcoder part(c.strings.Encoding());
@@ -215,7 +220,7 @@ void WriteItems(SExprWriter& w, const SheetContext& c, std::size_t count, const 
     c.strings.Absorb(part);
   };
   if (c.pool) {
-    WriteInPieces(w, count, *c.pool, run);
+    WriteInPieces(w, count, *c.pool, run, runItems);
   } else {
     run(w, 0, count);
   }
@@ -462,9 +467,11 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
                WritePort(out, local, sheet.ports[i], uuids.port, i);
              });
   WriteItems(
-      w, c, sheet.symbols.size(), [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
+      w, c, sheet.symbols.size(),
+      [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
         WritePlacedSymbol(out, local, sheet.symbols[i], c.table.placed[s][i], uuids.symbol, i);
-      });
+      },
+      kSymbolsPerRun);
 }
 
 // The symbols placed on the sheets a file shows, in table order, each once.
