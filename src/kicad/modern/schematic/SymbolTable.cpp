@@ -337,11 +337,15 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
   // The component of each symbol made from one (aliases included).
   std::vector<std::size_t> componentOf;
   std::map<std::tuple<std::size_t, int, const design::SymbolDefinition*>, std::size_t> variants;
-  // The components' symbols, made on the threads in runs, then named in order.
+  // The components' symbols, made on the threads in runs at their places in
+  // the table (each followed by the copies standing for its aliases, their
+  // values set), then named in order.
   const std::size_t count = design.components.size();
-  std::vector<LibSymbol> made(count);
-  // The copies standing for each component's aliases, their values set.
-  std::vector<std::vector<LibSymbol>> aliasesMade(count);
+  std::vector<std::size_t> placeOf(count + 1, 0);
+  for (std::size_t ci = 0; ci < count; ++ci) {
+    placeOf[ci + 1] = placeOf[ci] + 1 + design.components[ci].aliases.size();
+  }
+  table.symbols.resize(placeOf[count]);
   std::vector<std::vector<std::string>> warnings(count);
   std::vector<std::unordered_set<std::string>> hiddenNets(count);
   constexpr std::size_t kRun = 64;
@@ -352,10 +356,12 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
     try {
       Transcoder part(strings.Encoding());
       for (std::size_t ci = run * kRun; ci < std::min(count, (run + 1) * kRun); ++ci) {
-        made[ci] = FromComponent(design.components[ci], definitions, pinNets, part, warnings[ci]);
-        AddHiddenPowerNets(made[ci], hiddenNets[ci]);
+        LibSymbol& symbol = table.symbols[placeOf[ci]];
+        symbol = FromComponent(design.components[ci], definitions, pinNets, part, warnings[ci]);
+        AddHiddenPowerNets(symbol, hiddenNets[ci]);
+        std::size_t at = placeOf[ci];
         for (const auto& alias : design.components[ci].aliases) {
-          LibSymbol& copy = aliasesMade[ci].emplace_back(made[ci]);
+          LibSymbol& copy = table.symbols[++at] = symbol;
           copy.value = part(alias);
         }
       }
@@ -368,22 +374,16 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
   for (const auto& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
-  std::size_t aliases = 0;
-  for (const auto& copies : aliasesMade) aliases += copies.size();
-  table.symbols.reserve(count + aliases);
+  const std::size_t made = table.symbols.size();
   byComponent = ViewMap<std::size_t>(2 * count);
-  componentOf.reserve(count + aliases);
+  componentOf.reserve(made);
   for (std::size_t ci = 0; ci < count; ++ci) {
     const design::Component& component = design.components[ci];
     for (const std::string& warning : warnings[ci]) diagnostics.Warning(warning);
-    LibSymbol& symbol = table.symbols.emplace_back(std::move(made[ci]));
-    symbol.name = names.Take(SymbolNameOf(symbol.value));
-    byComponent.TryEmplace(component.name, table.symbols.size() - 1);
-    byComponent.TryEmplace(component.originalName, table.symbols.size() - 1);
-    componentOf.push_back(ci);
-    for (LibSymbol& copy : aliasesMade[ci]) {
-      copy.name = names.Take(SymbolNameOf(copy.value));
-      table.symbols.push_back(std::move(copy));
+    byComponent.TryEmplace(component.name, placeOf[ci]);
+    byComponent.TryEmplace(component.originalName, placeOf[ci]);
+    for (std::size_t i = placeOf[ci]; i < placeOf[ci + 1]; ++i) {
+      table.symbols[i].name = names.Take(SymbolNameOf(table.symbols[i].value));
       componentOf.push_back(ci);
     }
   }
@@ -466,7 +466,7 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
   }
   // The components' own nets were found on the threads (their aliases have the same pins).
   for (const auto& nets : hiddenNets) table.hiddenPinNets.insert(nets.begin(), nets.end());
-  for (std::size_t i = count + aliases; i < table.symbols.size(); ++i) {
+  for (std::size_t i = made; i < table.symbols.size(); ++i) {
     AddHiddenPowerNets(table.symbols[i], table.hiddenPinNets);
   }
   return table;
