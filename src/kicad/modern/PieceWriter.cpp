@@ -11,8 +11,6 @@ namespace velmora::kicad {
 
 namespace {
 
-// Items per run: enough to keep a thread busy, few enough to share the work out.
-constexpr std::size_t kRunItems = 256;
 // Runs per thread in a wave: the runs written at once.
 constexpr std::size_t kRunsPerThread = 4;
 
@@ -27,24 +25,27 @@ struct Wave {
 
 void WriteInPieces(
     SExprWriter& w, std::size_t count, unsigned threads,
-    const std::function<void(SExprWriter& out, std::size_t begin, std::size_t end)>& write) {
+    const std::function<void(SExprWriter& out, std::size_t begin, std::size_t end)>& write,
+    std::size_t runItems) {
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  if (threads < 2 || count <= kRunItems) {
+  if (threads < 2 || count <= runItems) {
     write(w, 0, count);
     return;
   }
   WorkerPool pool(threads);
-  WriteInPieces(w, count, pool, write);
+  WriteInPieces(w, count, pool, write, runItems);
 }
 
 void WriteInPieces(
     SExprWriter& w, std::size_t count, WorkerPool& pool,
-    const std::function<void(SExprWriter& out, std::size_t begin, std::size_t end)>& write) {
-  if (pool.Threads() < 2 || count <= kRunItems) {
+    const std::function<void(SExprWriter& out, std::size_t begin, std::size_t end)>& write,
+    std::size_t runItems) {
+  runItems = std::max<std::size_t>(runItems, 1);
+  if (pool.Threads() < 2 || count <= runItems) {
     write(w, 0, count);
     return;
   }
-  const std::size_t runs = (count + kRunItems - 1) / kRunItems;
+  const std::size_t runs = (count + runItems - 1) / runItems;
   const std::size_t perWave = std::size_t{pool.Threads()} * kRunsPerThread;
   const int depth = w.Depth();
   // Wave number `first / perWave` written into wave.
@@ -58,8 +59,8 @@ void WriteInPieces(
       try {
         SExprWriter piece([&text](std::string_view part) { text.append(part); },
                           std::size_t{1} << 16, depth);
-        const std::size_t begin = (first + k) * kRunItems;
-        write(piece, begin, std::min(count, begin + kRunItems));
+        const std::size_t begin = (first + k) * runItems;
+        write(piece, begin, std::min(count, begin + runItems));
         piece.FinishPiece();
       } catch (...) {
         wave.failures[k] = std::current_exception();

@@ -8,6 +8,9 @@
 
 namespace velmora::kicad {
 
+// Items per run: enough to keep a thread busy, few enough to share the work out.
+inline constexpr std::size_t kRunItems = 256;
+
 // Writes items [0, count) into w: write(out, begin, end) writes items begin to
 // end - 1 into out, which is w itself on one thread. On several (threads; 0:
 // one per core) runs of items are written into writers of their own begun at
@@ -16,14 +19,18 @@ namespace velmora::kicad {
 // depend on the items written before begin. The runs go in waves of a few
 // per thread, each wave spliced into w while the next is written, so two
 // waves at most wait in memory. The first exception a run (or w's output)
-// throws is thrown once the runs under way have ended.
+// throws is thrown once the runs under way have ended. runItems: the items of
+// a run (fewer for large items, so that a wave stays small and the text is
+// handed on while the rest is written).
 void WriteInPieces(
     SExprWriter& w, std::size_t count, unsigned threads,
-    const std::function<void(SExprWriter& out, std::size_t begin, std::size_t end)>& write);
+    const std::function<void(SExprWriter& out, std::size_t begin, std::size_t end)>& write,
+    std::size_t runItems = kRunItems);
 // The same on the threads of pool, for a writer that writes several kinds of
 // items in turn.
 void WriteInPieces(
     SExprWriter& w, std::size_t count, WorkerPool& pool,
-    const std::function<void(SExprWriter& out, std::size_t begin, std::size_t end)>& write);
+    const std::function<void(SExprWriter& out, std::size_t begin, std::size_t end)>& write,
+    std::size_t runItems = kRunItems);
 
 }  // namespace velmora::kicad

@@ -96,12 +96,14 @@ void SExprWriter::FinishPiece() {
 SExprWriter& SExprWriter::Splice(std::string_view lists) {
   if (lists.empty()) return *this;
   if (mDepth > 0) mHasChildList |= std::uint64_t{1} << (mDepth - 1);
+  // A long text is handed on as it is, after the buffer, rather than copied
+  // into it first: a file's own buffer takes no copy of it either.
+  constexpr std::size_t kHandedOn = std::size_t{64} << 10;
   const auto size = static_cast<std::size_t>(mEnd - mBuffer.get());
-  if (lists.size() < size / 2) {
+  if (lists.size() < std::min(size / 2, kHandedOn)) {
     mAt = Copy(Room(lists.size()), lists);
     return *this;
   }
-  // Longer than the buffer holds well: handed on as it is, after the buffer.
   Spill(0);
   mPut(lists);
   return *this;

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <numeric>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace velmora::kicad::schematic {
 
@@ -43,6 +42,7 @@ class UnionFind {
     return i;
   }
   void Join(std::size_t a, std::size_t b) { mParent[Find(a)] = Find(b); }
+  std::size_t Size() const { return mParent.size(); }
 
  private:
   std::vector<std::size_t> mParent;
@@ -55,54 +55,68 @@ class PointTable {
   explicit PointTable(std::size_t expected) { Resize(expected); }
   // The value held at key, or value when key is new (then held); second: whether new.
   std::pair<std::size_t, bool> Emplace(std::uint64_t key, std::size_t value) {
-    if (2 * (mCount + 1) > mValues.size()) Resize(mCount + 1);
-    std::size_t i = Slot(key);
-    for (; mValues[i] != kEmpty; i = (i + 1) & (mValues.size() - 1)) {
-      if (mKeys[i] == key) return {mValues[i], false};
+    if (2 * (mCount + 1) > mSlots.size()) Resize(mCount + 1);
+    std::size_t i = SlotOf(key);
+    for (; mSlots[i].value != kEmpty; i = (i + 1) & (mSlots.size() - 1)) {
+      if (mSlots[i].key == key) return {mSlots[i].value, false};
     }
-    mKeys[i] = key;
-    mValues[i] = value;
+    mSlots[i] = {key, static_cast<std::uint32_t>(value)};
     ++mCount;
     return {value, true};
   }
   bool Contains(std::uint64_t key) const {
-    for (std::size_t i = Slot(key); mValues[i] != kEmpty; i = (i + 1) & (mValues.size() - 1)) {
-      if (mKeys[i] == key) return true;
+    for (std::size_t i = SlotOf(key); mSlots[i].value != kEmpty;
+         i = (i + 1) & (mSlots.size() - 1)) {
+      if (mSlots[i].key == key) return true;
     }
     return false;
   }
 
  private:
-  static constexpr std::size_t kEmpty = SIZE_MAX;
-  std::size_t Slot(std::uint64_t key) const {
+  // Values are item numbers, below 2^32 - 1.
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  // A key and its value side by side, so that a probe reads one place.
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t value = kEmpty;
+  };
+  std::size_t SlotOf(std::uint64_t key) const {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> mShift);
   }
   // Room for twice expected keys (at least) and more than now, the keys held so far kept.
   void Resize(std::size_t expected) {
     std::size_t size = 16;
     int bits = 4;
-    while (size < 2 * expected || size <= mValues.size()) {
+    while (size < 2 * expected || size <= mSlots.size()) {
       size *= 2;
       ++bits;
     }
-    std::vector<std::uint64_t> keys(size);
-    std::vector<std::size_t> values(size, kEmpty);
-    keys.swap(mKeys);
-    values.swap(mValues);
+    std::vector<Slot> slots(size);
+    slots.swap(mSlots);
     mShift = 64 - bits;
     mCount = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      if (values[i] != kEmpty) Emplace(keys[i], values[i]);
+    for (const Slot& slot : slots) {
+      if (slot.value != kEmpty) Emplace(slot.key, slot.value);
     }
   }
 
-  std::vector<std::uint64_t> mKeys;
-  std::vector<std::size_t> mValues;
+  std::vector<Slot> mSlots;
   std::size_t mCount = 0;
   int mShift = 0;
 };
 
 constexpr std::uint32_t kNoNet = UINT32_MAX;
+// Wires per run when they are cut on several threads.
+constexpr std::size_t kRunWires = 2048;
+
+// work(0) to work(count - 1), on the pool's threads when there is one.
+void ForEach(std::size_t count, WorkerPool* pool, const std::function<void(std::size_t)>& work) {
+  if (pool) {
+    pool->Run(count, work);
+  } else {
+    for (std::size_t k = 0; k < count; ++k) work(k);
+  }
+}
 
 // Dense ids of the net names of a sheet's wires, pins, ports and junctions
 // (the empty name too; a junction of no net has none).
@@ -113,23 +127,33 @@ struct NetIds {
 
 NetIds NumberNets(const design::Sheet& sheet, const std::vector<SheetPin>& pins) {
   NetIds ids;
-  std::unordered_map<std::string_view, std::uint32_t> byName;
-  byName.reserve(sheet.wires.size() / 4 + pins.size() / 4 + 16);
+  ViewMap<std::uint32_t> byName(sheet.wires.size() / 4 + pins.size() / 4 + 16);
   // Items of one net often come in a row: the name met last is tried first.
   std::string_view last;
   std::uint32_t lastId = kNoNet;
   const auto id = [&](std::string_view net) {
     if (lastId != kNoNet && net == last) return lastId;
-    const auto [it, added] = byName.try_emplace(net, static_cast<std::uint32_t>(ids.names.size()));
+    const auto [held, added] = byName.TryEmplace(net, static_cast<std::uint32_t>(ids.names.size()));
     if (added) ids.names.push_back(net);
     last = net;
-    lastId = it->second;
+    lastId = *held;
     return lastId;
   };
   ids.wire.reserve(sheet.wires.size());
   for (const auto& wire : sheet.wires) ids.wire.push_back(id(wire.net));
   ids.pin.reserve(pins.size());
-  for (const auto& pin : pins) ids.pin.push_back(id(pin.net));
+  // Pins of one net share its text: the id of each, found once.
+  std::vector<std::uint32_t> idOfNet;
+  for (const auto& pin : pins) {
+    if (pin.netIndex == SheetPin::kNoIndex) {
+      ids.pin.push_back(id(pin.net));
+      continue;
+    }
+    if (pin.netIndex >= idOfNet.size()) idOfNet.resize(pin.netIndex + 1, kNoNet);
+    std::uint32_t& known = idOfNet[pin.netIndex];
+    if (known == kNoNet) known = id(pin.net);
+    ids.pin.push_back(known);
+  }
   for (const auto& port : sheet.ports) ids.port.push_back(id(port.net));
   for (const auto& junction : sheet.junctions) {
     ids.junction.push_back(junction.net.empty() ? kNoNet : id(junction.net));
@@ -144,50 +168,68 @@ bool OnSegment(const design::Segment& s, design::Point p) {
 // The segments of the sheet's wires with every end on a bus pulled back from
 // it by an entry of 100 mils (half the wire when it is shorter), written to
 // out.busEntries.
-std::vector<design::Segment> StopAtBuses(const design::Sheet& sheet, SheetConnections& out) {
-  std::vector<design::Segment> wires;
-  wires.reserve(sheet.wires.size());
-  for (const auto& wire : sheet.wires) wires.push_back(wire.segment);
-  if (sheet.buses.empty()) return wires;
+std::vector<design::Segment> StopAtBuses(const design::Sheet& sheet, WorkerPool* pool,
+                                         SheetConnections& out) {
+  std::vector<design::Segment> wires(sheet.wires.size());
   // Buses by the line they run along, so that each wire end meets only its own.
-  std::unordered_map<std::int32_t, std::vector<const design::Segment*>> byX, byY;
+  struct Along {
+    std::int32_t at;
+    const design::Segment* bus;
+  };
+  std::vector<Along> byX, byY;
   std::vector<const design::Segment*> slanted;
   for (const auto& bus : sheet.buses) {
     const design::Segment& b = bus.segment;
     if (b.start.x == b.end.x) {
-      byX[b.start.x].push_back(&b);
+      byX.push_back({b.start.x, &b});
     } else if (b.start.y == b.end.y) {
-      byY[b.start.y].push_back(&b);
+      byY.push_back({b.start.y, &b});
     } else {
       slanted.push_back(&b);
     }
   }
-  const auto onAny = [](const std::vector<const design::Segment*>* buses, design::Point p) {
-    return buses && std::any_of(buses->begin(), buses->end(),
-                                [&](const design::Segment* b) { return OnSegment(*b, p); });
-  };
-  const auto find = [](const auto& map, std::int32_t key) {
-    const auto it = map.find(key);
-    return it == map.end() ? nullptr : &it->second;
-  };
-  for (auto& segment : wires) {
-    for (design::Point* end : {&segment.start, &segment.end}) {
-      const bool onBus =
-          onAny(find(byX, end->x), *end) || onAny(find(byY, end->y), *end) || onAny(&slanted, *end);
-      if (!onBus) continue;
-      const design::Point other = end == &segment.start ? segment.end : segment.start;
-      const double dx = other.x - end->x;
-      const double dy = other.y - end->y;
-      const double length = std::hypot(dx, dy);
-      if (length < 2) continue;
-      const double step = std::min(100.0, std::floor(length / 2));
-      const design::Point pulled{
-          end->x + static_cast<std::int32_t>(std::lround(dx / length * step)),
-          end->y + static_cast<std::int32_t>(std::lround(dy / length * step))};
-      out.busEntries.push_back({pulled, *end});
-      *end = pulled;
+  const auto before = [](const Along& a, std::int32_t at) { return a.at < at; };
+  std::sort(byX.begin(), byX.end(), [](const Along& a, const Along& b) { return a.at < b.at; });
+  std::sort(byY.begin(), byY.end(), [](const Along& a, const Along& b) { return a.at < b.at; });
+  const auto onLine = [&](const std::vector<Along>& buses, std::int32_t at, design::Point p) {
+    for (auto it = std::lower_bound(buses.begin(), buses.end(), at, before);
+         it != buses.end() && it->at == at; ++it) {
+      if (OnSegment(*it->bus, p)) return true;
     }
-  }
+    return false;
+  };
+  const auto onSlanted = [&](design::Point p) {
+    return std::any_of(slanted.begin(), slanted.end(),
+                       [&](const design::Segment* b) { return OnSegment(*b, p); });
+  };
+  // In runs on the threads, each run's entries apart, then joined in order.
+  const std::size_t runs = (wires.size() + kRunWires - 1) / kRunWires;
+  std::vector<std::vector<BusEntryLine>> entries(runs);
+  ForEach(runs, pool, [&](std::size_t r) {
+    const std::size_t last = std::min(wires.size(), (r + 1) * kRunWires);
+    for (std::size_t w = r * kRunWires; w < last; ++w) {
+      design::Segment& segment = wires[w] = sheet.wires[w].segment;
+      if (sheet.buses.empty()) continue;
+      for (design::Point* end : {&segment.start, &segment.end}) {
+        const bool onBus =
+            onLine(byX, end->x, *end) || onLine(byY, end->y, *end) || onSlanted(*end);
+        if (!onBus) continue;
+        const design::Point other = end == &segment.start ? segment.end : segment.start;
+        const double dx = other.x - end->x;
+        const double dy = other.y - end->y;
+        const double length = std::hypot(dx, dy);
+        if (length < 2) continue;
+        const double step = std::min(100.0, std::floor(length / 2));
+        const design::Point pulled{
+            end->x + static_cast<std::int32_t>(std::lround(dx / length * step)),
+            end->y + static_cast<std::int32_t>(std::lround(dy / length * step))};
+        entries[r].push_back({pulled, *end});
+        *end = pulled;
+      }
+    }
+  });
+  for (const auto& run : entries)
+    out.busEntries.insert(out.busEntries.end(), run.begin(), run.end());
   return wires;
 }
 
@@ -195,34 +237,52 @@ std::vector<design::Segment> StopAtBuses(const design::Sheet& sheet, SheetConnec
 // length); pieceNet[j]: the net id of out.wires[j].
 // wires: the segments of sheet.wires, in their order.
 void SplitWires(const design::Sheet& sheet, const std::vector<design::Segment>& wires,
-                const std::vector<SheetPin>& pins, const NetIds& ids, SheetConnections& out,
-                std::vector<std::size_t>& firstPiece, std::vector<std::uint32_t>& pieceNet) {
-  // The points where items of each net may join a wire's middle.
-  std::vector<std::vector<design::Point>> points(ids.names.size());
-  for (std::size_t i = 0; i < wires.size(); ++i) {
-    std::vector<design::Point>& list = points[ids.wire[i]];
-    list.push_back(wires[i].start);
-    list.push_back(wires[i].end);
-  }
-  for (std::size_t i = 0; i < pins.size(); ++i) {
-    if (!pins[i].net.empty()) points[ids.pin[i]].push_back(pins[i].at);
-  }
-  for (std::size_t i = 0; i < sheet.ports.size(); ++i) {
-    points[ids.port[i]].push_back(sheet.ports[i].at);
-  }
+                const std::vector<SheetPin>& pins, const NetIds& ids, WorkerPool* pool,
+                SheetConnections& out, std::vector<std::size_t>& firstPiece,
+                std::vector<std::uint32_t>& pieceNet) {
+  // The points where items of each net may join a wire's middle: those of
+  // net id in [first[id], first[id] + count[id]) of byX (sorted by x, then y)
+  // and of byY (sorted by y, then x).
+  const std::size_t netCount = ids.names.size();
+  std::vector<std::uint32_t> first(netCount + 1, 0);
+  std::vector<std::uint32_t> count(netCount, 0);
   std::vector<design::Point> anyNet;
-  for (std::size_t i = 0; i < sheet.junctions.size(); ++i) {
-    if (ids.junction[i] == kNoNet) {
-      anyNet.push_back(sheet.junctions[i].at);
-    } else {
-      points[ids.junction[i]].push_back(sheet.junctions[i].at);
+  const auto each = [&](const auto& add) {
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+      add(ids.wire[i], wires[i].start);
+      add(ids.wire[i], wires[i].end);
     }
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+      if (!pins[i].net.empty()) add(ids.pin[i], pins[i].at);
+    }
+    for (std::size_t i = 0; i < sheet.ports.size(); ++i) add(ids.port[i], sheet.ports[i].at);
+    for (std::size_t i = 0; i < sheet.junctions.size(); ++i) {
+      if (ids.junction[i] != kNoNet) add(ids.junction[i], sheet.junctions[i].at);
+    }
+  };
+  each([&](std::uint32_t id, design::Point) { ++first[id + 1]; });
+  for (std::size_t id = 0; id < netCount; ++id) first[id + 1] += first[id];
+  std::vector<design::Point> byX(first[netCount]);
+  each([&](std::uint32_t id, design::Point p) { byX[first[id] + count[id]++] = p; });
+  for (std::size_t i = 0; i < sheet.junctions.size(); ++i) {
+    if (ids.junction[i] == kNoNet) anyNet.push_back(sheet.junctions[i].at);
   }
-  for (auto& list : points) {
-    std::sort(list.begin(), list.end(),
-              [](design::Point a, design::Point b) { return Key(a) < Key(b); });
-    list.erase(std::unique(list.begin(), list.end()), list.end());
-  }
+  const auto xFirst = [](design::Point a, design::Point b) { return Key(a) < Key(b); };
+  const auto yFirst = [](design::Point a, design::Point b) {
+    return a.y < b.y || (a.y == b.y && a.x < b.x);
+  };
+  std::vector<design::Point> byY(byX.size());
+  constexpr std::size_t kRunNets = 256;
+  ForEach((netCount + kRunNets - 1) / kRunNets, pool, [&](std::size_t r) {
+    for (std::size_t id = r * kRunNets; id < std::min(netCount, (r + 1) * kRunNets); ++id) {
+      const auto begin = byX.begin() + first[id];
+      std::sort(begin, begin + count[id], xFirst);
+      count[id] = static_cast<std::uint32_t>(std::unique(begin, begin + count[id]) - begin);
+      const auto rows = byY.begin() + first[id];
+      std::copy(begin, begin + count[id], rows);
+      std::sort(rows, rows + count[id], yFirst);
+    }
+  });
 
   PointTable junctionAt(sheet.junctions.size() + wires.size() / 2);
   // The file's junctions (and the reconstructed ones), each point once.
@@ -230,56 +290,90 @@ void SplitWires(const design::Sheet& sheet, const std::vector<design::Segment>& 
     if (junctionAt.Emplace(Key(junction.at), 0).second) out.junctions.push_back(junction.at);
   }
 
-  std::vector<design::Point> cuts;
+  // The wires are cut in runs on the threads, each run into pieces of its own,
+  // then the runs are joined in order.
+  struct Run {
+    std::vector<NetWire> wires;
+    std::vector<std::uint32_t> nets;
+    std::vector<std::size_t> firstPiece;  // in wires of the run
+    std::vector<design::Point> cuts;      // in the order the pieces meet them
+  };
+  const std::size_t runs = (wires.size() + kRunWires - 1) / kRunWires;
+  std::vector<Run> cutRuns(runs);
+  ForEach(runs, pool, [&](std::size_t r) {
+    Run& run = cutRuns[r];
+    std::vector<design::Point> cuts;
+    const std::size_t end = std::min(wires.size(), (r + 1) * kRunWires);
+    for (std::size_t w = r * kRunWires; w < end; ++w) {
+      const design::Segment& s = wires[w];
+      const std::string_view net = sheet.wires[w].net;
+      const std::uint32_t netId = ids.wire[w];
+      if (s.start == s.end) {
+        run.firstPiece.push_back(SIZE_MAX);
+        continue;
+      }
+      run.firstPiece.push_back(run.wires.size());
+      cuts.clear();
+      const auto consider = [&](design::Point p) {
+        if (Inside(s, p)) cuts.push_back(p);
+      };
+      const design::Point* const xs = byX.data() + first[netId];
+      const design::Point* const ys = byY.data() + first[netId];
+      const std::size_t n = count[netId];
+      if (s.start.x == s.end.x) {
+        // Only the points of the segment's column, within its rows.
+        const design::Point lo{s.start.x, std::min(s.start.y, s.end.y)};
+        const std::int32_t hi = std::max(s.start.y, s.end.y);
+        for (auto it = std::lower_bound(xs, xs + n, lo, xFirst);
+             it != xs + n && it->x == lo.x && it->y <= hi; ++it) {
+          consider(*it);
+        }
+      } else if (s.start.y == s.end.y) {
+        // Only the points of the segment's row, within its columns.
+        const design::Point lo{std::min(s.start.x, s.end.x), s.start.y};
+        const std::int32_t hi = std::max(s.start.x, s.end.x);
+        for (auto it = std::lower_bound(ys, ys + n, lo, yFirst);
+             it != ys + n && it->y == lo.y && it->x <= hi; ++it) {
+          consider(*it);
+        }
+      } else {
+        for (std::size_t k = 0; k < n; ++k) consider(xs[k]);
+      }
+      for (const auto& p : anyNet) consider(p);
+      const auto along = [&](design::Point p) {
+        return (static_cast<std::int64_t>(p.x) - s.start.x) * (s.end.x - s.start.x) +
+               (static_cast<std::int64_t>(p.y) - s.start.y) * (s.end.y - s.start.y);
+      };
+      std::sort(cuts.begin(), cuts.end(),
+                [&](design::Point a, design::Point b) { return along(a) < along(b); });
+      cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+      design::Point from = s.start;
+      for (const auto& cut : cuts) {
+        run.wires.push_back({{from, cut, s.width}, net});
+        run.nets.push_back(netId);
+        run.cuts.push_back(cut);
+        from = cut;
+      }
+      run.wires.push_back({{from, s.end, s.width}, net});
+      run.nets.push_back(netId);
+    }
+  });
+  std::size_t pieces = 0;
+  for (const Run& run : cutRuns) pieces += run.wires.size();
   firstPiece.reserve(wires.size());
-  out.wires.reserve(wires.size() + wires.size() / 4);
-  pieceNet.reserve(wires.size() + wires.size() / 4);
-  for (std::size_t w = 0; w < wires.size(); ++w) {
-    const design::Segment& s = wires[w];
-    const std::string_view net = sheet.wires[w].net;
-    const std::uint32_t netId = ids.wire[w];
-    firstPiece.push_back(out.wires.size());
-    if (s.start == s.end) {
-      firstPiece.back() = SIZE_MAX;
-      continue;
+  out.wires.reserve(pieces);
+  pieceNet.reserve(pieces);
+  for (Run& run : cutRuns) {
+    const std::size_t base = out.wires.size();
+    for (const std::size_t piece : run.firstPiece) {
+      firstPiece.push_back(piece == SIZE_MAX ? SIZE_MAX : base + piece);
     }
-    cuts.clear();
-    const auto consider = [&](design::Point p) {
-      if (Inside(s, p)) cuts.push_back(p);
-    };
-    const auto& list = points[netId];
-    if (s.start.x == s.end.x || s.start.y == s.end.y) {
-      // Sorted by x, then y: only the points within the segment's x range.
-      const std::int32_t lo = std::min(s.start.x, s.end.x);
-      const std::int32_t hi = std::max(s.start.x, s.end.x);
-      auto it = std::lower_bound(list.begin(), list.end(), design::Point{lo, INT32_MIN},
-                                 [](design::Point a, design::Point b) { return Key(a) < Key(b); });
-      for (; it != list.end() && it->x <= hi; ++it) consider(*it);
-    } else {
-      for (const auto& p : list) consider(p);
-    }
-    for (const auto& p : anyNet) consider(p);
-    if (cuts.empty()) {
-      out.wires.push_back({s, net});
-      pieceNet.push_back(netId);
-      continue;
-    }
-    const auto along = [&](design::Point p) {
-      return (static_cast<std::int64_t>(p.x) - s.start.x) * (s.end.x - s.start.x) +
-             (static_cast<std::int64_t>(p.y) - s.start.y) * (s.end.y - s.start.y);
-    };
-    std::sort(cuts.begin(), cuts.end(),
-              [&](design::Point a, design::Point b) { return along(a) < along(b); });
-    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-    design::Point from = s.start;
-    for (const auto& cut : cuts) {
-      out.wires.push_back({{from, cut, s.width}, net});
-      pieceNet.push_back(netId);
-      from = cut;
+    out.wires.insert(out.wires.end(), run.wires.begin(), run.wires.end());
+    pieceNet.insert(pieceNet.end(), run.nets.begin(), run.nets.end());
+    for (const auto& cut : run.cuts) {
       if (junctionAt.Emplace(Key(cut), 0).second) out.junctions.push_back(cut);
     }
-    out.wires.push_back({{from, s.end, s.width}, net});
-    pieceNet.push_back(netId);
+    run = Run();
   }
 }
 
@@ -298,13 +392,13 @@ design::Point OnWire(const design::Segment& s, design::Point p) {
 }  // namespace
 
 SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<SheetPin>& pins,
-                              const std::unordered_set<std::string>& globalNets) {
+                              const NameSet& globalNets, WorkerPool* pool) {
   SheetConnections out;
   const NetIds ids = NumberNets(sheet, pins);
   std::vector<std::size_t> firstPiece;
   std::vector<std::uint32_t> pieceNet;
-  const std::vector<design::Segment> wires = StopAtBuses(sheet, out);
-  SplitWires(sheet, wires, pins, ids, out, firstPiece, pieceNet);
+  const std::vector<design::Segment> wires = StopAtBuses(sheet, pool, out);
+  SplitWires(sheet, wires, pins, ids, pool, out, firstPiece, pieceNet);
 
   // Items: wires, pins, ports, shown labels; joined where their points meet.
   UnionFind groups;
@@ -348,6 +442,14 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
     std::vector<std::pair<std::size_t, design::Point>> groups;
   };
   std::vector<NetGroups> nets;
+  // A group and a net index in one key.
+  const auto groupNet = [](std::size_t group, std::size_t net) {
+    return (static_cast<std::uint64_t>(group) << 32) | static_cast<std::uint32_t>(net);
+  };
+  // The groups noted for each net so far: firstNet[group] the first net noted
+  // for group; the others (groups that join items of several nets) in notedGroups.
+  std::vector<std::uint32_t> firstNet(groups.Size(), kNoNet);
+  PointTable notedGroups(16);
   // noted[id]: the index in nets of net id, once met.
   std::vector<std::uint32_t> noted(ids.names.size(), kNoNet);
   const auto note = [&](std::uint32_t id, std::size_t item, design::Point at) {
@@ -357,12 +459,15 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
       noted[id] = static_cast<std::uint32_t>(nets.size());
       nets.push_back({net, {}});
     }
-    auto& found = nets[noted[id]].groups;
     const std::size_t group = groups.Find(item);
-    // The group met last is the likeliest to be met again.
-    for (auto it = found.rbegin(); it != found.rend(); ++it) {
-      if (it->first == group) return;
+    std::uint32_t& firstOfGroup = firstNet[group];
+    if (firstOfGroup == noted[id]) return;
+    if (firstOfGroup == kNoNet) {
+      firstOfGroup = noted[id];
+    } else if (!notedGroups.Emplace(groupNet(group, noted[id]), 0).second) {
+      return;
     }
+    auto& found = nets[noted[id]].groups;
     found.emplace_back(group, at);
   };
   for (std::size_t i = 0; i < out.wires.size(); ++i) {
@@ -373,10 +478,7 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
     note(ids.port[i], portBase + i, sheet.ports[i].at);
   }
 
-  // The names each group carries already: a group and a net index in one key.
-  const auto groupNet = [](std::size_t group, std::size_t net) {
-    return (static_cast<std::uint64_t>(group) << 32) | static_cast<std::uint32_t>(net);
-  };
+  // The names each group carries already.
   PointTable localNamed(out.labels.size());
   PointTable globalNamed(sheet.ports.size());
   const auto name = [&](PointTable& named, std::uint32_t id, std::size_t item) {
@@ -391,7 +493,7 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
 
   for (std::size_t n = 0; n < nets.size(); ++n) {
     const NetGroups& found = nets[n];
-    const bool global = globalNets.count(std::string(found.net)) != 0;
+    const bool global = globalNets.contains(found.net);
     if (!global && found.groups.size() < 2) continue;
     for (const auto& [group, at] : found.groups) {
       const std::uint64_t key = groupNet(group, n);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "kicad/modern/WorkerPool.h"
+#include "kicad/modern/schematic/ViewMap.h"
 #include "schematic/design/Design.h"
 
 namespace velmora::kicad::schematic {
@@ -12,10 +14,14 @@ namespace velmora::kicad::schematic {
 namespace design = velmora::schematic::design;
 
 // A pin's connection point on a sheet with the net the netlist gives it
-// (empty when none).
+// (UTF-8, empty when none; a view of the schematic's index).
 struct SheetPin {
+  static constexpr std::uint32_t kNoIndex = UINT32_MAX;
   design::Point at;
-  std::string net;
+  std::string_view net;
+  // The net's index in the design (kNoIndex when none): pins of one index
+  // share their net's text.
+  std::uint32_t netIndex = kNoIndex;
   bool power = false;  // the pin of a power symbol
 };
 
@@ -60,8 +66,10 @@ struct SheetConnections {
 
 // pins: the connection points of the sheet's placed symbols; globalNets:
 // the nets that items of more than one sheet carry, and those with ports.
-// The result views the nets of sheet and pins, which must outlive it.
+// The result views the nets of sheet and pins, which must outlive it. The
+// wires are cut on the threads of pool when there is one, the result the same
+// for any count.
 SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<SheetPin>& pins,
-                              const std::unordered_set<std::string>& globalNets);
+                              const NameSet& globalNets, WorkerPool* pool = nullptr);
 
 }  // namespace velmora::kicad::schematic

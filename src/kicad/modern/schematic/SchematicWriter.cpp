@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
+#include <deque>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "kicad/modern/PieceWriter.h"
@@ -68,16 +65,18 @@ void WriteTitleBlock(SExprWriter& w, const design::Design& design, Transcoder& s
   w.Close();
 }
 
-std::string PinKey(std::string_view ref, std::string_view pin) {
-  std::string key(ref);
-  key += '\n';
-  key += pin;
-  return key;
+// raw as UTF-8: raw itself when it is ASCII, else its transcoded form kept in store.
+std::string_view Utf8View(Transcoder& strings, std::string_view raw,
+                          std::deque<std::string>& store) {
+  for (const char ch : raw) {
+    if (static_cast<unsigned char>(ch) >= 0x80) return store.emplace_back(strings(raw));
+  }
+  return raw;
 }
 
 // The connection points of a sheet's placed symbols, with their nets.
 std::vector<SheetPin> SheetPins(const design::Sheet& sheet, const std::vector<PlacedLink>& links,
-                                const SymbolTable& table, const SchematicIndex& index,
+                                const SymbolTable& table, SchematicIndex& index,
                                 Transcoder& strings) {
   std::vector<SheetPin> pins;
   for (std::size_t i = 0; i < sheet.symbols.size(); ++i) {
@@ -85,17 +84,19 @@ std::vector<SheetPin> SheetPins(const design::Sheet& sheet, const std::vector<Pl
     const LibSymbol& symbol = table.symbols[links[i].symbol];
     const LibUnit& unit = symbol.units[static_cast<std::size_t>(links[i].unit - 1)];
     const Orientation o = OrientationOf(placed);
-    const std::string ref = strings(placed.refDes);
+    const std::string_view ref = Utf8View(strings, placed.refDes, index.texts);
     for (const LibPin& pin : unit.pins) {
       if (!pin.placed) continue;
       const design::Point local{static_cast<std::int32_t>(std::lround(pin.x)),
                                 static_cast<std::int32_t>(std::lround(pin.y))};
       SheetPin sp;
       sp.at = PlaceOnSheet(placed, o, local);
-      const auto net = index.netOfPin.find(PinKey(ref, pin.number));
-      if (net != index.netOfPin.end()) sp.net = net->second;
+      if (const std::uint32_t* net = index.netOfPin.Find({ref, pin.number})) {
+        sp.net = index.netNames[*net];
+        sp.netIndex = *net;
+      }
       sp.power = symbol.power;
-      pins.push_back(std::move(sp));
+      pins.push_back(sp);
     }
   }
   return pins;
@@ -108,20 +109,28 @@ SchematicIndex IndexSchematic(const design::Design& design, const SymbolTable& t
   SchematicIndex index;
   std::size_t nodes = 0;
   for (const auto& net : design.nets) nodes += net.nodes.size();
-  index.netOfPin.reserve(nodes);
-  for (const auto& net : design.nets) {
-    const std::string name = strings(net.name);
-    for (const auto& [ref, pin] : net.nodes)
-      index.netOfPin.insert_or_assign(PinKey(strings(ref), strings(pin)), name);
+  index.netNames.reserve(design.nets.size());
+  for (const auto& net : design.nets) index.netNames.push_back(strings(net.name));
+  index.netOfPin = PinMap<std::uint32_t>(nodes);
+  for (std::size_t n = 0; n < design.nets.size(); ++n) {
+    for (const auto& [ref, pin] : design.nets[n].nodes) {
+      const RefPin key{Utf8View(strings, ref, index.texts), Utf8View(strings, pin, index.texts)};
+      const auto [net, added] = index.netOfPin.TryEmplace(key, static_cast<std::uint32_t>(n));
+      if (!added) *net = static_cast<std::uint32_t>(n);
+    }
   }
-  for (const auto& instance : design.instances) index.instances[instance.refDes] = &instance;
-  index.globalNets = table.hiddenPinNets;
-  std::unordered_map<std::string, std::size_t> sheetOfNet;
-  sheetOfNet.reserve(design.nets.size());
-  const auto seen = [&](const std::string& net, std::size_t sheet) {
+  index.instances = ViewMap<const design::ComponentInstance*>(design.instances.size());
+  for (const auto& instance : design.instances) {
+    *index.instances.TryEmplace(instance.refDes, &instance).first = &instance;
+  }
+  index.globalNets.insert(table.hiddenPinNets.begin(), table.hiddenPinNets.end());
+  ViewMap<std::size_t> sheetOfNet(design.nets.size());
+  const auto seen = [&](std::string_view net, std::size_t sheet) {
     if (net.empty()) return;
-    const auto [it, added] = sheetOfNet.emplace(net, sheet);
-    if (!added && it->second != sheet) index.globalNets.insert(net);
+    const auto [first, added] = sheetOfNet.TryEmplace(net, sheet);
+    if (!added && *first != sheet && !index.globalNets.contains(net)) {
+      index.globalNets.emplace(net);
+    }
   };
   std::int32_t maxY = 0;
   std::int32_t maxX = 0;
@@ -130,16 +139,23 @@ SchematicIndex IndexSchematic(const design::Design& design, const SymbolTable& t
     for (std::size_t i = 0; i < sheet.wires.size(); ++i) {
       const design::Wire& wire = sheet.wires[i];
       // Wires of one net often come in a row: the net is seen on this sheet already.
-      if (i == 0 || wire.net != sheet.wires[i - 1].net) seen(strings(wire.net), s);
+      if (i == 0 || wire.net != sheet.wires[i - 1].net) {
+        seen(Utf8View(strings, wire.net, index.texts), s);
+      }
       maxY = std::max({maxY, wire.segment.start.y, wire.segment.end.y});
       maxX = std::max({maxX, wire.segment.start.x, wire.segment.end.x});
     }
-    for (const auto& port : sheet.ports) index.globalNets.insert(strings(port.net));
+    for (const auto& port : sheet.ports) {
+      const std::string_view net = Utf8View(strings, port.net, index.texts);
+      if (!index.globalNets.contains(net)) index.globalNets.emplace(net);
+    }
     index.pins.push_back(SheetPins(sheet, table.placed[s], table, index, strings));
     for (const auto& pin : index.pins.back()) {
       seen(pin.net, s);
       // Power symbols join their net across sheets, as global labels do.
-      if (pin.power && !pin.net.empty()) index.globalNets.insert(pin.net);
+      if (pin.power && !pin.net.empty() && !index.globalNets.contains(pin.net)) {
+        index.globalNets.emplace(pin.net);
+      }
     }
     for (const auto& symbol : sheet.symbols) {
       maxY = std::max(maxY, symbol.at.y);
@@ -174,6 +190,10 @@ const char* PortShape(std::string_view type) {
   return "passive";
 }
 
+// A placed symbol's text runs to a kilobyte: runs of fewer than the other
+// items', so that each wave of them stays small.
+constexpr std::size_t kSymbolsPerRun = 64;
+
 struct SheetContext {
   const design::Design& design;
   const SymbolTable& table;
@@ -189,7 +209,8 @@ struct SheetContext {
 // Items [0, count) of a sheet, write(out, context, i) writing item i, on the
 // context's threads: each run of items with a transcoder of its own.
 template <typename WriteItem>
-void WriteItems(SExprWriter& w, const SheetContext& c, std::size_t count, const WriteItem& write) {
+void WriteItems(SExprWriter& w, const SheetContext& c, std::size_t count, const WriteItem& write,
+                std::size_t runItems = kRunItems) {
   std::mutex lossLock;
   const auto run = [&](SExprWriter& out, std::size_t begin, std::size_t end) {
     Transcoder part(c.strings.Encoding());
@@ -199,7 +220,7 @@ void WriteItems(SExprWriter& w, const SheetContext& c, std::size_t count, const 
     c.strings.Absorb(part);
   };
   if (c.pool) {
-    WriteInPieces(w, count, *c.pool, run);
+    WriteInPieces(w, count, *c.pool, run, runItems);
   } else {
     run(w, 0, count);
   }
@@ -319,9 +340,7 @@ void WritePlacedSymbol(SExprWriter& w, const SheetContext& c, const design::Plac
   w.List("exclude_from_sim", "no").List("in_bom", "yes").List("on_board", "yes");
   w.List("dnp", "no");
   WriteUuid(w, uuids, n);
-  const auto instance = c.index.instances.find(placed.refDes);
-  const design::ComponentInstance* inst =
-      instance == c.index.instances.end() ? nullptr : instance->second;
+  const design::ComponentInstance* inst = c.index.Instance(placed.refDes);
   std::string reference = c.strings(placed.refDes.empty() ? std::string("?") : placed.refDes);
   std::string value = symbol.value;
   if (inst && !inst->value.empty()) value = c.strings(inst->value);
@@ -330,9 +349,8 @@ void WritePlacedSymbol(SExprWriter& w, const SheetContext& c, const design::Plac
     reference = "#" + reference;
     const LibUnit& unit = symbol.units[static_cast<std::size_t>(link.unit - 1)];
     if (!unit.pins.empty()) {
-      const auto net =
-          c.index.netOfPin.find(PinKey(c.strings(placed.refDes), unit.pins.front().number));
-      if (net != c.index.netOfPin.end()) value = net->second;
+      const std::string ref = c.strings(placed.refDes);
+      if (const std::string* net = c.index.NetOfPin(ref, unit.pins.front().number)) value = *net;
     }
   }
   std::string footprint = symbol.footprint;
@@ -380,48 +398,10 @@ void WriteSegment(SExprWriter& w, const SheetContext& c, const char* token,
 void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
   const design::Sheet& sheet = c.design.sheets[s];
   const SheetUuids uuids(c);
-  const auto writeSymbols = [&](SExprWriter& into) {
-    WriteItems(into, c, sheet.symbols.size(),
-               [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
-                 WritePlacedSymbol(out, local, sheet.symbols[i], c.table.placed[s][i], uuids.symbol,
-                                   i);
-               });
-  };
-  // On several threads the placed symbols, which need no connectivity, are
-  // written aside while it is worked out, and spliced in at their place.
-  SheetConnections connections;
-  std::string symbols;
-  bool symbolsAside = false;
-  if (c.pool && c.pool->Threads() > 1 && !sheet.symbols.empty()) {
-    std::exception_ptr failure;
-    std::thread connect;
-    try {
-      connect = std::thread([&] {
-        try {
-          connections = ConnectSheet(sheet, c.index.pins[s], c.index.globalNets);
-        } catch (...) {
-          failure = std::current_exception();
-        }
-      });
-    } catch (const std::system_error&) {
-      // No thread to spare: one after the other.
-    }
-    if (connect.joinable()) {
-      try {
-        SExprWriter aside([&symbols](std::string_view text) { symbols.append(text); },
-                          std::size_t{1} << 16, w.Depth());
-        writeSymbols(aside);
-        aside.FinishPiece();
-      } catch (...) {
-        connect.join();
-        throw;
-      }
-      connect.join();
-      if (failure) std::rethrow_exception(failure);
-      symbolsAside = true;
-    }
-  }
-  if (!symbolsAside) connections = ConnectSheet(sheet, c.index.pins[s], c.index.globalNets);
+  // The connectivity takes all the threads: with the placed symbols written
+  // beside it, both would share the cores and the file would wait longer.
+  const SheetConnections connections =
+      ConnectSheet(sheet, c.index.pins[s], c.index.globalNets, c.pool);
   WriteItems(w, c, connections.junctions.size(),
              [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
                out.Open("junction");
@@ -486,11 +466,12 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
              [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
                WritePort(out, local, sheet.ports[i], uuids.port, i);
              });
-  if (symbolsAside) {
-    w.Splice(symbols);
-  } else {
-    writeSymbols(w);
-  }
+  WriteItems(
+      w, c, sheet.symbols.size(),
+      [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
+        WritePlacedSymbol(out, local, sheet.symbols[i], c.table.placed[s][i], uuids.symbol, i);
+      },
+      kSymbolsPerRun);
 }
 
 // The symbols placed on the sheets a file shows, in table order, each once.

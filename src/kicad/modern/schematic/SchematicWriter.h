@@ -1,16 +1,17 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "kicad/modern/Uuid.h"
 #include "kicad/modern/schematic/Connectivity.h"
 #include "kicad/modern/schematic/Strings.h"
 #include "kicad/modern/schematic/SymbolTable.h"
+#include "kicad/modern/schematic/ViewMap.h"
 #include "schematic/design/Design.h"
 
 namespace velmora::kicad::schematic {
@@ -21,17 +22,34 @@ namespace velmora::kicad::schematic {
 std::vector<std::string> SchematicFileNames(std::size_t sheetCount, std::string_view name);
 
 // What every sheet file needs that depends on the whole design; built once
-// per design by IndexSchematic.
+// per design by IndexSchematic. Its views point into the design, the symbol
+// table and texts, which must outlive it.
 struct SchematicIndex {
-  std::unordered_map<std::string, std::string> netOfPin;  // "REF\nPIN" -> net (UTF-8)
+  // The design's net names in UTF-8, by net index.
+  std::vector<std::string> netNames;
+  // The index in netNames of each pin's net, by UTF-8 reference and pin
+  // designator; the last net that names a pin wins.
+  PinMap<std::uint32_t> netOfPin;
   // Nets on several sheets or with ports or power symbols: labelled by global
   // labels (UTF-8).
-  std::unordered_set<std::string> globalNets;
-  std::unordered_map<std::string_view, const design::ComponentInstance*> instances;
+  NameSet globalNets;
+  ViewMap<const design::ComponentInstance*> instances;  // by reference, as the design has it
   // pins[s]: the connection points of the symbols placed on sheet s.
   std::vector<std::vector<SheetPin>> pins;
+  // The UTF-8 forms of the keys above whose design bytes are not ASCII.
+  std::deque<std::string> texts;
   double top = 0;  // the page's top edge, mils
   double width = 0;
+
+  // The UTF-8 name of the net of pin of the symbol ref (both UTF-8), or null.
+  const std::string* NetOfPin(std::string_view ref, std::string_view pin) const {
+    const std::uint32_t* net = netOfPin.Find({ref, pin});
+    return net ? &netNames[*net] : nullptr;
+  }
+  const design::ComponentInstance* Instance(std::string_view refDes) const {
+    const auto* instance = instances.Find(refDes);
+    return instance ? *instance : nullptr;
+  }
 };
 SchematicIndex IndexSchematic(const design::Design& design, const SymbolTable& table,
                               Transcoder& strings);

@@ -8,6 +8,14 @@
 
 namespace velmora::kicad::schematic {
 
+namespace {
+
+// A library symbol's text runs to kilobytes: runs of a few keep each wave of
+// them small, so that the file is written while the next ones are.
+constexpr std::size_t kSymbolsPerRun = 16;
+
+}  // namespace
+
 void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::string_view libraryName,
                         Transcoder& strings, std::string& out) {
   WriteSymbolLibrary(table, componentsOnly, libraryName, strings,
@@ -21,17 +29,19 @@ void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::stri
   w.Open("kicad_symbol_lib").ListInt("version", 20231120).ListString("generator", "velmora");
   w.ListString("generator_version", "8.0");
   std::mutex lossLock;
-  WriteInPieces(w, table.symbols.size(), threads,
-                [&](SExprWriter& out, std::size_t begin, std::size_t end) {
-                  Transcoder part(strings.Encoding());
-                  for (std::size_t i = begin; i < end; ++i) {
-                    const LibSymbol& symbol = table.symbols[i];
-                    if (componentsOnly && !symbol.fromComponent) continue;
-                    WriteLibSymbol(out, symbol, symbol.name, libraryName, part);
-                  }
-                  const std::lock_guard<std::mutex> lock(lossLock);
-                  strings.Absorb(part);
-                });
+  WriteInPieces(
+      w, table.symbols.size(), threads,
+      [&](SExprWriter& out, std::size_t begin, std::size_t end) {
+        Transcoder part(strings.Encoding());
+        for (std::size_t i = begin; i < end; ++i) {
+          const LibSymbol& symbol = table.symbols[i];
+          if (componentsOnly && !symbol.fromComponent) continue;
+          WriteLibSymbol(out, symbol, symbol.name, libraryName, part);
+        }
+        const std::lock_guard<std::mutex> lock(lossLock);
+        strings.Absorb(part);
+      },
+      kSymbolsPerRun);
   w.Close();
   w.Finish();
 }

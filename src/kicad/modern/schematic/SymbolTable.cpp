@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "kicad/modern/schematic/ViewMap.h"
 #include "pcad/ParallelFor.h"
 
 namespace velmora::kicad::schematic {
@@ -142,7 +143,7 @@ void AddAttributes(LibSymbol& symbol, const std::vector<design::Attribute>& attr
 
 // The one net the netlist gives a component's pin on every placed instance,
 // or empty (no net, or several).
-using PinNets = std::unordered_map<std::string, std::string>;  // "COMPONENT\nPIN" -> net
+using PinNets = PinMap<const std::string*>;  // (component, pin) -> net
 
 // warnings: what to warn about the component, in order.
 LibSymbol FromComponent(const design::Component& component, const DefinitionIndex& definitions,
@@ -180,6 +181,26 @@ LibSymbol FromComponent(const design::Component& component, const DefinitionInde
   symbol.referencePlacement = FindAttribute(symbol.units[0].drawing, {"RefDes"});
   symbol.valuePlacement = FindAttribute(symbol.units[0].drawing, {"Type", "Value"});
   std::size_t unplaced = 0;
+  // The pins of each unit's drawing by number (the first of a number), made
+  // for the drawings with pins enough that a search of each would cost more.
+  constexpr std::size_t kSearchedPins = 8;
+  std::vector<ViewMap<const design::SymbolPin*>> pinsByNumber(units);
+  const auto findPin = [&](std::size_t u, std::string_view number) -> const design::SymbolPin* {
+    const std::vector<design::SymbolPin>& pins = symbol.units[u].drawing->pins;
+    if (pins.size() <= kSearchedPins) {
+      for (const auto& candidate : pins) {
+        if (candidate.pinNum == number) return &candidate;
+      }
+      return nullptr;
+    }
+    ViewMap<const design::SymbolPin*>& byNumber = pinsByNumber[u];
+    if (byNumber.Size() == 0) {
+      byNumber = ViewMap<const design::SymbolPin*>(pins.size());
+      for (const auto& candidate : pins) byNumber.TryEmplace(candidate.pinNum, &candidate);
+    }
+    const design::SymbolPin* const* found = byNumber.Find(number);
+    return found ? *found : nullptr;
+  };
   for (const auto& pin : component.pins) {
     LibPin lib;
     lib.number = strings(pin.number);
@@ -188,23 +209,17 @@ LibSymbol FromComponent(const design::Component& component, const DefinitionInde
     const bool inRange = pin.part >= 1 && static_cast<std::size_t>(pin.part) <= units;
     LibUnit& unit = symbol.units[inRange ? static_cast<std::size_t>(pin.part - 1) : 0];
     const design::SymbolPin* placed = nullptr;
-    if (inRange && unit.drawing) {
-      for (const auto& candidate : unit.drawing->pins) {
-        if (candidate.pinNum == pin.symPinNum) {
-          placed = &candidate;
-          break;
-        }
-      }
-    }
+    if (inRange && unit.drawing)
+      placed = findPin(static_cast<std::size_t>(pin.part - 1), pin.symPinNum);
     if (placed) {
       SetPinGeometry(lib, *placed);
       if (pin.name.empty()) lib.name = PinName(strings, placed->name);
       shown.push_back(placed);
     } else {
       PlaceUnplaced(lib, unplaced++);
-      const auto net = pinNets.find(component.name + "\n" + pin.number);
-      if (net != pinNets.end() && !net->second.empty()) {
-        lib.name = strings(net->second);
+      const std::string* const* net = pinNets.Find({component.name, pin.number});
+      if (net && !(*net)->empty()) {
+        lib.name = strings(**net);
         lib.type = "power_in";
       } else if (std::string_view(lib.type) == "power_in") {
         // Unconnected: as a hidden power input it would join a net by its name.
@@ -224,6 +239,15 @@ LibSymbol FromComponent(const design::Component& component, const DefinitionInde
     }
   }
   return symbol;
+}
+
+// The nets that symbol's hidden power pins join by name, added to nets.
+void AddHiddenPowerNets(const LibSymbol& symbol, std::unordered_set<std::string>& nets) {
+  for (const LibUnit& unit : symbol.units) {
+    for (const LibPin& pin : unit.pins) {
+      if (pin.hidden && std::string_view(pin.type) == "power_in") nets.insert(pin.name);
+    }
+  }
 }
 
 LibSymbol FromDefinition(const design::SymbolDefinition& def, Transcoder& strings) {
@@ -294,30 +318,36 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
   const DefinitionIndex definitions(design);
   PinNets pinNets;
   {
-    std::unordered_map<std::string_view, std::string_view> componentOfRef;
-    for (const auto& instance : design.instances)
-      componentOfRef[instance.refDes] = instance.compRef;
+    static const std::string kSeveral;
+    ViewMap<std::string_view> componentOfRef(design.instances.size());
+    for (const auto& instance : design.instances) {
+      *componentOfRef.TryEmplace(instance.refDes, instance.compRef).first = instance.compRef;
+    }
     for (const auto& net : design.nets) {
       for (const auto& [ref, pin] : net.nodes) {
-        const auto component = componentOfRef.find(ref);
-        if (component == componentOfRef.end()) continue;
-        const auto [it, added] =
-            pinNets.emplace(std::string(component->second) + "\n" + pin, net.name);
-        if (!added && it->second != net.name) it->second.clear();
+        const std::string_view* component = componentOfRef.Find(ref);
+        if (!component) continue;
+        const auto [held, added] = pinNets.TryEmplace({*component, pin}, &net.name);
+        if (!added && **held != net.name) *held = &kSeveral;
       }
     }
   }
   UniqueNames names;
-  std::unordered_map<std::string_view, std::size_t> byComponent;
+  ViewMap<std::size_t> byComponent;
   // The component of each symbol made from one (aliases included).
-  std::unordered_map<std::size_t, std::size_t> componentOf;
+  std::vector<std::size_t> componentOf;
   std::map<std::tuple<std::size_t, int, const design::SymbolDefinition*>, std::size_t> variants;
-  // The components' symbols, made on the threads in runs, then named in order.
+  // The components' symbols, made on the threads in runs at their places in
+  // the table (each followed by the copies standing for its aliases, their
+  // values set), then named in order.
   const std::size_t count = design.components.size();
-  std::vector<LibSymbol> made(count);
-  // The copies standing for each component's aliases, their values set.
-  std::vector<std::vector<LibSymbol>> aliasesMade(count);
+  std::vector<std::size_t> placeOf(count + 1, 0);
+  for (std::size_t ci = 0; ci < count; ++ci) {
+    placeOf[ci + 1] = placeOf[ci] + 1 + design.components[ci].aliases.size();
+  }
+  table.symbols.resize(placeOf[count]);
   std::vector<std::vector<std::string>> warnings(count);
+  std::vector<std::unordered_set<std::string>> hiddenNets(count);
   constexpr std::size_t kRun = 64;
   const std::size_t runs = (count + kRun - 1) / kRun;
   std::vector<std::exception_ptr> failures(runs);
@@ -326,9 +356,12 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
     try {
       Transcoder part(strings.Encoding());
       for (std::size_t ci = run * kRun; ci < std::min(count, (run + 1) * kRun); ++ci) {
-        made[ci] = FromComponent(design.components[ci], definitions, pinNets, part, warnings[ci]);
+        LibSymbol& symbol = table.symbols[placeOf[ci]];
+        symbol = FromComponent(design.components[ci], definitions, pinNets, part, warnings[ci]);
+        AddHiddenPowerNets(symbol, hiddenNets[ci]);
+        std::size_t at = placeOf[ci];
         for (const auto& alias : design.components[ci].aliases) {
-          LibSymbol& copy = aliasesMade[ci].emplace_back(made[ci]);
+          LibSymbol& copy = table.symbols[++at] = symbol;
           copy.value = part(alias);
         }
       }
@@ -341,22 +374,17 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
   for (const auto& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
-  std::size_t aliases = 0;
-  for (const auto& copies : aliasesMade) aliases += copies.size();
-  table.symbols.reserve(count + aliases);
-  byComponent.reserve(2 * count);
-  componentOf.reserve(count);
+  const std::size_t made = table.symbols.size();
+  byComponent = ViewMap<std::size_t>(2 * count);
+  componentOf.reserve(made);
   for (std::size_t ci = 0; ci < count; ++ci) {
     const design::Component& component = design.components[ci];
     for (const std::string& warning : warnings[ci]) diagnostics.Warning(warning);
-    LibSymbol& symbol = table.symbols.emplace_back(std::move(made[ci]));
-    symbol.name = names.Take(SymbolNameOf(symbol.value));
-    byComponent.emplace(component.name, table.symbols.size() - 1);
-    byComponent.emplace(component.originalName, table.symbols.size() - 1);
-    componentOf[table.symbols.size() - 1] = ci;
-    for (LibSymbol& copy : aliasesMade[ci]) {
-      copy.name = names.Take(SymbolNameOf(copy.value));
-      table.symbols.push_back(std::move(copy));
+    byComponent.TryEmplace(component.name, placeOf[ci]);
+    byComponent.TryEmplace(component.originalName, placeOf[ci]);
+    for (std::size_t i = placeOf[ci]; i < placeOf[ci + 1]; ++i) {
+      table.symbols[i].name = names.Take(SymbolNameOf(table.symbols[i].value));
+      componentOf.push_back(ci);
     }
   }
 
@@ -372,11 +400,11 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
       const auto instance = instances.find(placed.refDes);
       const design::ComponentInstance* inst =
           instance == instances.end() ? nullptr : instance->second;
-      auto component = inst ? byComponent.find(inst->compRef) : byComponent.end();
-      if (inst && component == byComponent.end()) component = byComponent.find(inst->originalName);
-      if (component != byComponent.end() &&
-          static_cast<std::size_t>(link.unit) <= table.symbols[component->second].units.size()) {
-        link.symbol = component->second;
+      const std::size_t* component = inst ? byComponent.Find(inst->compRef) : nullptr;
+      if (inst && !component) component = byComponent.Find(inst->originalName);
+      if (component &&
+          static_cast<std::size_t>(link.unit) <= table.symbols[*component].units.size()) {
+        link.symbol = *component;
         // A placed symbol may show its part with another symbol definition
         // than the component attaches (a mirrored variant, say): that
         // drawing goes into a variant of the component's symbol.
@@ -384,7 +412,7 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
         const LibUnit& unit =
             table.symbols[link.symbol].units[static_cast<std::size_t>(link.unit - 1)];
         if (shown && unit.drawing && shown != unit.drawing) {
-          const std::size_t componentIndex = componentOf[component->second];
+          const std::size_t componentIndex = componentOf[*component];
           const auto key = std::tuple{componentIndex, link.unit, shown};
           auto [it, added] = variants.emplace(key, table.symbols.size());
           if (added) {
@@ -436,13 +464,10 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
       links.push_back(link);
     }
   }
-  for (const LibSymbol& symbol : table.symbols) {
-    for (const LibUnit& unit : symbol.units) {
-      for (const LibPin& pin : unit.pins) {
-        if (pin.hidden && std::string_view(pin.type) == "power_in")
-          table.hiddenPinNets.insert(pin.name);
-      }
-    }
+  // The components' own nets were found on the threads (their aliases have the same pins).
+  for (const auto& nets : hiddenNets) table.hiddenPinNets.insert(nets.begin(), nets.end());
+  for (std::size_t i = made; i < table.symbols.size(); ++i) {
+    AddHiddenPowerNets(table.symbols[i], table.hiddenPinNets);
   }
   return table;
 }
