@@ -151,7 +151,7 @@ TEST(LoaderNets, SeveralThreadsReadTheNetsOfOne) {
     f.loader->Load();
     for (const auto& net : f.board.Nets) {
       std::string line = net->Name;
-      for (const auto& node : net->Nodes) line += " [" + node->RefDes + "|" + node->PinName + "]";
+      for (const auto& node : net->Nodes) line += " [" + node.RefDes + "|" + node.PinName + "]";
       nets[threads == 4].push_back(line);
     }
   }
