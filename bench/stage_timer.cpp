@@ -149,7 +149,7 @@ namespace app = velmora::app;
 
 int main(int argc, char** argv) {
   // As velmora-cli does, so the stages are timed as the product runs them.
-  velmora::app::ConfigureAllocator(false);
+  velmora::app::ConfigureAllocator();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();
   const std::string side = args[0];

@@ -128,7 +128,7 @@ double TimedConversion(TVelmoraPCBForm& form, Side side, const QString& path, QS
 
 int main(int argc, char** argv) {
   // As the window program starts.
-  velmora::app::ConfigureAllocator(true);
+  velmora::app::ConfigureAllocator();
   QApplication app(argc, argv);
   Options options;
   if (!ParseOptions(argc, argv, options)) return Usage();

@@ -9,15 +9,12 @@
 
 namespace velmora::app {
 
-void ConfigureAllocator(bool singleArena) {
+void ConfigureAllocator() {
 #if defined(__GLIBC__)
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   // The largest threshold glibc accepts: blocks below it come from the heap
   // and are reused once freed, instead of being mapped and unmapped each time.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  if (singleArena) mallopt(M_ARENA_MAX, 1);
-#else
-  (void)singleArena;
 #endif
 }
 

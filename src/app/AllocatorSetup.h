@@ -9,12 +9,10 @@ namespace velmora::app {
 //   allocates as much again; glibc would hand that memory back to the system and
 //   the next stage would pay for fresh zeroed pages (about a sixth of a big
 //   board's conversion time). Freed memory is kept for reuse instead.
-// - singleArena: the window converts on a worker thread, and glibc gives such a
-//   thread an arena of its own whose heaps grow a page at a time with one
-//   mprotect call each (hundreds of thousands on a large board). With one arena
-//   the worker allocates as a conversion on the main thread does. Processes that
-//   convert on several threads at once keep an arena per thread.
-void ConfigureAllocator(bool singleArena);
+// - Every thread keeps glibc's arena of its own, the window's worker too: a
+//   conversion loads and writes on several threads, and threads sharing one
+//   arena wait on its lock (a big board took half as long again in the window).
+void ConfigureAllocator();
 
 // Gives the memory kept for reuse back to the system (after a conversion in a
 // process that lives on, such as the window).

@@ -122,7 +122,7 @@ int ConvertFiles(Side side, const std::vector<std::string>& files, const Setting
 }  // namespace
 
 int main(int argc, char** argv) {
-  velmora::app::ConfigureAllocator(false);
+  velmora::app::ConfigureAllocator();
   CLI::App app{"Velmora: converts P-CAD ASCII boards, schematics and libraries to KiCad.",
                "velmora-cli"};
   app.set_version_flag("--version", velmora::kVersion);

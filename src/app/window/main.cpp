@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
         stderr);
     return 1;
   }
-  velmora::app::ConfigureAllocator(true);
+  velmora::app::ConfigureAllocator();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velmora"));
   QApplication::setApplicationDisplayName(velmora::app::TVelmoraPCBForm::kTitle);
