@@ -22,17 +22,20 @@ std::string Title(const std::string& chosenPath) {
   return slash == std::string::npos ? shown : shown.substr(slash + 1);
 }
 
-// Writes the pieces in slices of about a megabyte, as the KiCad writers hand
-// over their text, so that no joined copy of a big board's drawing is made.
+// Writes the pieces in chunks of about a megabyte, as the KiCad writers hand
+// over their text, so that no joined copy of a big board's drawing is made: a
+// piece that size or larger is written as it is, smaller ones gathered.
 void WritePieces(output::OutputBatch& batch, const std::string& path,
                  const preview::SvgPieces& pieces) {
   constexpr std::size_t kSlice = std::size_t{1} << 20;
   output::ChunkedTextFile file(batch, path);
   for (const std::string& piece : pieces) {
-    for (std::size_t at = 0; at < piece.size(); at += kSlice) {
-      file.Text().append(piece, at, kSlice);
-      file.Step();
+    if (piece.size() >= kSlice) {
+      file.Put(piece);  // a layer's block goes to the file as it is
+      continue;
     }
+    file.Text() += piece;
+    file.Step();
   }
   file.Commit();
 }
@@ -72,10 +75,10 @@ void MakePreview(const board::THPCB& board, const std::string& chosenPath,
   Deliver(
       Side::Board,
       [&](const preview::TextConverter& toUtf8, std::size_t budget) {
-        return IsLibrary(chosenPath)
-                   ? preview::SvgPieces{preview::FootprintLibraryPreviewSvg(
-                         board, Title(chosenPath), toUtf8)}
-                   : preview::BoardPreviewPieces(board, Title(chosenPath), toUtf8, budget);
+        return IsLibrary(chosenPath) ? preview::SvgPieces{preview::FootprintLibraryPreviewSvg(
+                                           board, Title(chosenPath), toUtf8)}
+                                     : preview::BoardPreviewPieces(board, Title(chosenPath), toUtf8,
+                                                                   budget, options.threads);
       },
       chosenPath, options, callbacks, encoding, batch);
 }

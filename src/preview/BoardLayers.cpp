@@ -84,6 +84,15 @@ std::size_t LayerCanvas::Bytes() const {
   return bytes;
 }
 
+void LayerCanvas::Append(LayerCanvas&& other) {
+  for (std::size_t bucket = 0; bucket < mBuckets.size(); ++bucket) {
+    Bucket& blocks = mBuckets[bucket];
+    for (std::string& block : other.mBuckets[bucket]) blocks.push_back(std::move(block));
+    other.mBuckets[bucket].clear();
+  }
+  box.Add(other.box);
+}
+
 void LayerCanvas::MoveTo(std::string& out) {
   Hand([](void* target, std::string&& text) { *static_cast<std::string*>(target) += text; }, &out);
 }

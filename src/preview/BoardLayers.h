@@ -40,6 +40,9 @@ class LayerCanvas {
 
   // The bytes drawn so far.
   std::size_t Bytes() const;
+  // Takes over the drawing of other, each layer's after this one's (as if
+  // drawn here after what this canvas holds), and widens the box to cover it.
+  void Append(LayerCanvas&& other);
 
   // Hands the drawing over, emptying the canvas: the layers bottom to top
   // (back layers dimmed, inner copper, front copper, vias, holes, front

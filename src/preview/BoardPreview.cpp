@@ -1,5 +1,11 @@
 #include "preview/BoardPreview.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "board/ObjectVisit.h"
@@ -9,20 +15,67 @@
 namespace velmora::preview {
 
 SvgPieces BoardPreviewPieces(const board::THPCB& board, std::string_view title,
-                             const TextConverter& toUtf8, std::size_t budget) {
+                             const TextConverter& toUtf8, std::size_t budget, unsigned threads) {
+  // Runs of objects, each drawn into a canvas of its own on whichever thread
+  // takes it next; the canvases are joined in order, so each layer holds its
+  // elements in board order whatever the thread count.
+  constexpr std::size_t kRunObjects = 1024;
   // The size is looked at every so many objects: a footprint draws a few
   // hundred bytes, a pour its whole fill.
   constexpr std::size_t kBudgetStep = 256;
-  LayerCanvas canvas;
+  const auto& objects = board.Objects;
+  const std::size_t runs =
+      std::max<std::size_t>(1, (objects.size() + kRunObjects - 1) / kRunObjects);
+  std::vector<LayerCanvas> canvases(runs);
+  std::atomic<std::size_t> next{0};
+  // The bytes the runs have drawn, as far as they have counted them; once
+  // beyond the budget the whole drawing is, and every run stops.
+  std::atomic<std::size_t> drawn{0};
+  std::atomic<bool> over{false};
+  std::mutex failureMutex;
+  std::exception_ptr failure;
   const Placement identity;
-  for (std::size_t i = 0; i < board.Objects.size(); ++i) {
-    const board::THPCBComponent& object = *board.Objects[i];
-    DrawBoardObject(canvas, object, identity, 0, true, toUtf8);
-    const bool check = i % kBudgetStep == 0 || object.ObjectKind == board::Kind::Polygon ||
-                       object.ObjectKind == board::Kind::CopperPour;
-    if (budget != 0 && check && canvas.Bytes() > budget) return {};
+  const auto draw = [&] {
+    try {
+      for (std::size_t k; !over && (k = next++) < runs;) {
+        LayerCanvas& canvas = canvases[k];
+        std::size_t counted = 0;
+        const auto count = [&] {
+          const std::size_t bytes = canvas.Bytes();
+          if (drawn.fetch_add(bytes - counted) + (bytes - counted) > budget) over = true;
+          counted = bytes;
+        };
+        const std::size_t end = std::min(objects.size(), (k + 1) * kRunObjects);
+        for (std::size_t i = k * kRunObjects; i < end && !over; ++i) {
+          const board::THPCBComponent& object = *objects[i];
+          DrawBoardObject(canvas, object, identity, 0, true, toUtf8);
+          const bool check = i % kBudgetStep == 0 || object.ObjectKind == board::Kind::Polygon ||
+                             object.ObjectKind == board::Kind::CopperPour;
+          if (budget != 0 && check) count();
+        }
+        if (budget != 0) count();
+      }
+    } catch (...) {
+      const std::lock_guard lock(failureMutex);
+      if (!failure) failure = std::current_exception();
+      over = true;
+    }
+  };
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> helpers;
+  try {
+    for (std::size_t t = 1; t < std::min<std::size_t>(threads, runs); ++t)
+      helpers.emplace_back(draw);
+  } catch (const std::system_error&) {
+    // Fewer helpers than asked for: the ones there are share the runs.
   }
-  if (budget != 0 && canvas.Bytes() > budget) return {};
+  draw();
+  for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
+  if (over) return {};
+
+  LayerCanvas& canvas = canvases.front();
+  for (std::size_t k = 1; k < runs; ++k) canvas.Append(std::move(canvases[k]));
   SvgPieces pieces{SvgStart(canvas.box, kBoardUnits, "board", title, kBoardBackground, toUtf8)};
   canvas.MoveTo(pieces);
   pieces.emplace_back();

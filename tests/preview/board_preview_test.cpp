@@ -2,6 +2,7 @@
 // object becomes, where it lands, the layer stack and the view box.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -263,6 +264,42 @@ TEST(BoardPreview, StopsDrawingBeyondItsBudget) {
   const std::size_t whole = BoardPreviewSvg(*board, "SMALL.PCB").size();
   EXPECT_EQ(Joined(BoardPreviewPieces(*board, "SMALL.PCB", {}, whole)).size(), whole);
   EXPECT_TRUE(BoardPreviewPieces(*board, "SMALL.PCB", {}, 500).empty());
+}
+
+// Thousands of tracks over three copper layers (each a little longer than the
+// one before), far more than one run of objects, so several threads draw them.
+std::unique_ptr<THPCB> ManyTracks() {
+  auto board = std::make_unique<THPCB>();
+  for (std::int32_t i = 0; i < 5000; ++i) {
+    board->Objects.push_back(Line(0, 100 * i, 1000 + i, 100 * i, std::array{0, 1, 15}[i % 3]));
+  }
+  return board;
+}
+
+TEST(BoardPreview, DrawsTheSameDocumentOnAnyNumberOfThreads) {
+  const auto board = ManyTracks();
+  const std::string one = Joined(BoardPreviewPieces(*board, "MANY.PCB", {}, 0, 1));
+  // Each layer's tracks in board order, every one drawn once.
+  const Svg svg(one);
+  const pugi::xpath_node_set layers = svg.Root().select_nodes("//*[@data-layer]");
+  ASSERT_EQ(layers.size(), 3u);
+  for (const pugi::xpath_node& layer : layers) {
+    const pugi::xml_node g = layer.node();
+    double last = 0;
+    int tracks = 0;
+    for (pugi::xml_node line = g.child("line"); line; line = line.next_sibling("line"), ++tracks) {
+      EXPECT_GT(Number(line, "x2"), last) << g.attribute("data-layer").value();
+      last = Number(line, "x2");
+    }
+    EXPECT_EQ(tracks, std::string(g.attribute("data-layer").value()) == "F.Cu" ? 1666 : 1667)
+        << g.attribute("data-layer").value();
+  }
+  for (const unsigned threads : {2u, 3u, 8u, 0u}) {
+    EXPECT_EQ(Joined(BoardPreviewPieces(*board, "MANY.PCB", {}, 0, threads)), one) << threads;
+    // The budget holds for the whole drawing, whichever thread passes it.
+    EXPECT_EQ(Joined(BoardPreviewPieces(*board, "MANY.PCB", {}, one.size(), threads)), one);
+    EXPECT_TRUE(BoardPreviewPieces(*board, "MANY.PCB", {}, one.size() / 2, threads).empty());
+  }
 }
 
 TEST(BoardPreview, EmptyBoardIsAValidDocument) {
