@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
            }
            if (extension == ".PCB") {
              app::WriteKiCadBoardOutput(*board, app::OutputPath(file, ".kicad_pcb", ""), file,
-                                        encoding, diagnostics, batch);
+                                        encoding, diagnostics, batch, options.threads);
            }
            batch.CommitAll();
          });

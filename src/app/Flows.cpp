@@ -176,9 +176,10 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
         for (const PlannedOutput& o : outputs) {
           if (options.threads != 1 && IsNativeBoardOutput(o.kind)) {
             native = std::make_unique<OutputAside>(
-                [&board, &chosenPath, path = o.path, own = encoding](pcad::Diagnostics& diagnostics,
-                                                                     output::OutputBatch& aside) {
-                  WriteKiCadBoardOutput(*board, path, chosenPath, own, diagnostics, aside);
+                [&board, &chosenPath, &options, path = o.path, own = encoding](
+                    pcad::Diagnostics& diagnostics, output::OutputBatch& aside) {
+                  WriteKiCadBoardOutput(*board, path, chosenPath, own, diagnostics, aside,
+                                        options.threads);
                 });
           }
         }
@@ -201,7 +202,7 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
                 native->Finish(callbacks.diagnostics, batch);
               } else {
                 WriteKiCadBoardOutput(*board, o.path, chosenPath, encoding, callbacks.diagnostics,
-                                      batch);
+                                      batch, options.threads);
               }
               break;
             default:

@@ -68,9 +68,10 @@ std::vector<KiCadBoardOutput> PlanKiCadBoardOutputs(const std::string& chosenPat
 
 void WriteKiCadBoardOutput(const board::THPCB& board, const std::string& path,
                            const std::string& chosenPath, const kicad::TextEncoding& encoding,
-                           pcad::Diagnostics& diagnostics, output::OutputBatch& batch) {
+                           pcad::Diagnostics& diagnostics, output::OutputBatch& batch,
+                           unsigned threads) {
   const kicad::pcb::BoardWriteOptions options{encoding, UpperCasePath(BaseName(chosenPath)),
-                                              Stem(path)};
+                                              Stem(path), threads};
   if (EndsWith(path, ".pretty")) {
     WriteFootprintFolder(board, path, options, diagnostics, batch);
   } else {

@@ -28,9 +28,11 @@ std::vector<KiCadBoardOutput> PlanKiCadBoardOutputs(const std::string& chosenPat
 
 // Writes the native board (path NAME.kicad_pcb) or footprint folder (path
 // NAME.pretty) into batch; the folder is filled under a temporary name and
-// handed over as a whole. Throws pcad::Error naming the file or element.
+// handed over as a whole. The board's items are written on threads threads
+// (0: one per core). Throws pcad::Error naming the file or element.
 void WriteKiCadBoardOutput(const board::THPCB& board, const std::string& path,
                            const std::string& chosenPath, const kicad::TextEncoding& encoding,
-                           pcad::Diagnostics& diagnostics, output::OutputBatch& batch);
+                           pcad::Diagnostics& diagnostics, output::OutputBatch& batch,
+                           unsigned threads = 1);
 
 }  // namespace velmora::app

@@ -40,6 +40,13 @@ void WriteInPieces(
     SExprWriter& w, std::size_t count, WorkerPool& pool,
     const std::function<void(SExprWriter& out, std::size_t begin, std::size_t end)>& write,
     std::size_t runItems) {
+  WriteInPieces(w, count, pool, write, runItems, PieceSteps{});
+}
+
+void WriteInPieces(
+    SExprWriter& w, std::size_t count, WorkerPool& pool,
+    const std::function<void(SExprWriter& out, std::size_t begin, std::size_t end)>& write,
+    std::size_t runItems, const PieceSteps& steps) {
   runItems = std::max<std::size_t>(runItems, 1);
   if (pool.Threads() < 2 || count <= runItems) {
     write(w, 0, count);
@@ -66,6 +73,16 @@ void WriteInPieces(
         wave.failures[k] = std::current_exception();
       }
     });
+    if (steps.settle) {
+      pool.Run(wave.runs, [&](std::size_t k) {
+        if (wave.failures[k]) return;
+        try {
+          steps.settle(first + k, wave.texts[k]);
+        } catch (...) {
+          wave.failures[k] = std::current_exception();
+        }
+      });
+    }
   };
   // Each wave is spliced into w (and so handed on, to a file say) while the
   // next one is written.
@@ -85,6 +102,7 @@ void WriteInPieces(
     std::exception_ptr failure;
     try {
       for (std::size_t k = 0; k < current.runs && !failure; ++k) {
+        if (steps.hand) steps.hand(first + k);
         failure = current.failures[k];
         if (!failure) w.Splice(current.texts[k]);
       }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 #include "kicad/modern/SExpr.h"
 #include "kicad/modern/WorkerPool.h"
@@ -32,5 +33,20 @@ void WriteInPieces(
     SExprWriter& w, std::size_t count, WorkerPool& pool,
     const std::function<void(SExprWriter& out, std::size_t begin, std::size_t end)>& write,
     std::size_t runItems = kRunItems);
+
+// What a writer whose runs leave something to the file's own state does with
+// each run of several (none when the items are written into w itself):
+// settle(run, text) once all runs before it are written (on the pool's
+// threads, a wave at a time, the waves in order), and hand(run) on the
+// caller's thread in run order just before the run's text is spliced (or what
+// it threw is thrown). Runs are numbered from 0, each holding runItems items.
+struct PieceSteps {
+  std::function<void(std::size_t run, std::string& text)> settle;
+  std::function<void(std::size_t run)> hand;
+};
+void WriteInPieces(
+    SExprWriter& w, std::size_t count, WorkerPool& pool,
+    const std::function<void(SExprWriter& out, std::size_t begin, std::size_t end)>& write,
+    std::size_t runItems, const PieceSteps& steps);
 
 }  // namespace velmora::kicad

@@ -38,7 +38,10 @@ SExprWriter& SExprWriter::StringSlow(std::string_view utf8) {
 }
 
 void SExprWriter::Spill(std::size_t n) {
-  if (mAt != mBuffer.get()) mPut({mBuffer.get(), static_cast<std::size_t>(mAt - mBuffer.get())});
+  if (mAt != mBuffer.get()) {
+    mHandedOn += static_cast<std::size_t>(mAt - mBuffer.get());
+    mPut({mBuffer.get(), static_cast<std::size_t>(mAt - mBuffer.get())});
+  }
   std::size_t size = static_cast<std::size_t>(mEnd - mBuffer.get());
   if (n > size) {
     while (size < n) size *= 2;
@@ -105,6 +108,7 @@ SExprWriter& SExprWriter::Splice(std::string_view lists) {
     return *this;
   }
   Spill(0);
+  mHandedOn += lists.size();
   mPut(lists);
   return *this;
 }

@@ -236,6 +236,9 @@ class SExprWriter {
   }
 
   int Depth() const { return mDepth; }
+  // The characters written so far, handed on or not: where the next one goes
+  // in the whole text.
+  std::size_t Written() const { return mHandedOn + static_cast<std::size_t>(mAt - mBuffer.get()); }
   // Ends the text with a line feed and appends it all to the string; every
   // list must be closed.
   void Finish();
@@ -313,6 +316,8 @@ class SExprWriter {
   std::uint64_t mHasChildList = 0;
   // The depth of the list opened by OpenFlat, 0 when none is open.
   int mFlatDepth = 0;
+  // The characters handed to mPut.
+  std::size_t mHandedOn = 0;
 };
 
 inline char* SExprWriter::WriteDecimal(char* end, std::int64_t scaled, int decimals) {

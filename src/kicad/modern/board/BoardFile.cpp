@@ -1,9 +1,12 @@
 #include "kicad/modern/board/BoardFile.h"
 
+#include <atomic>
 #include <cmath>
 #include <set>
 
 #include "board/ObjectVisit.h"
+#include "kicad/modern/PieceWriter.h"
+#include "kicad/modern/WorkerPool.h"
 #include "kicad/modern/board/Footprint.h"
 #include "kicad/modern/board/Graphics.h"
 #include "kicad/modern/board/Outline.h"
@@ -91,6 +94,46 @@ void WriteFreePad(SExprWriter& w, WriteContext& context, const board::THPCBPad& 
   w.Close();
 }
 
+// Writes items [0, count) with writeItem(out, context, i), on the threads of
+// pool: runs of items each with a context of their own, spliced in order, the
+// uuids of each numbered and its warnings given once the runs before it are
+// counted, so the file is the same on any number of threads.
+template <class WriteItem>
+void WriteItems(SExprWriter& w, WriteContext& context, WorkerPool& pool, std::size_t count,
+                std::size_t runItems, const WriteItem& writeItem) {
+  const std::size_t runs = (count + runItems - 1) / runItems;
+  std::vector<RunRecord> records(runs);
+  // The uuids of each run, kept once its record has been handed on.
+  std::vector<std::uint64_t> uuids(runs, 0);
+  const std::uint64_t before = context.UuidsGiven();
+  PieceSteps steps;
+  steps.settle = [&](std::size_t run, std::string& text) {
+    std::uint64_t first = before;
+    for (std::size_t k = 0; k < run; ++k) first += uuids[k];
+    context.Settle(records[run], first, text);
+  };
+  steps.hand = [&](std::size_t run) {
+    context.TakeOver(records[run]);
+    records[run] = RunRecord();
+  };
+  WriteInPieces(
+      w, count, pool,
+      [&](SExprWriter& out, std::size_t begin, std::size_t end) {
+        if (&out == &w) {  // one run, into the file itself
+          for (std::size_t i = begin; i < end; ++i) writeItem(out, context, i);
+          return;
+        }
+        RunRecord& record = records[begin / runItems];
+        WriteContext run(context, record);
+        for (std::size_t i = begin; i < end; ++i) writeItem(out, run, i);
+        uuids[begin / runItems] = record.uuidsAt.size();
+      },
+      runItems, steps);
+}
+
+// Footprints per run: each holds its pads, lines and texts.
+constexpr std::size_t kFootprintRun = 32;
+
 }  // namespace
 
 void WriteKiCadBoard(const board::THPCB& board, const BoardWriteOptions& options,
@@ -107,68 +150,72 @@ void WriteKiCadBoard(const board::THPCB& board, const BoardWriteOptions& options
   context.Nets().Write(w);
   sink.Step();
 
+  WorkerPool pool(options.threads);
   ItemFrame frame;
   frame.dx = context.OffsetX();
   frame.dy = context.OffsetY();
   const std::vector<const board::THPCBModule*>& footprints = context.Footprints();
-  for (std::size_t i = 0; i < footprints.size(); ++i) {
-    if (i + 16 < footprints.size()) Prefetch(footprints[i + 16]);
-    const board::THPCBModule& module = *footprints[i];
-    Guarded(context, module, [&] {
-      FootprintForm form;
-      form.id = context.Library() + ":" + SafeFootprintName(context.Text(module.PatternName));
-      WriteFootprint(w, context, module, form);
-    });
-    sink.Step();
-  }
+  WriteItems(w, context, pool, footprints.size(), kFootprintRun,
+             [&](SExprWriter& out, WriteContext& c, std::size_t i) {
+               if (i + 16 < footprints.size()) Prefetch(footprints[i + 16]);
+               const board::THPCBModule& module = *footprints[i];
+               Guarded(c, module, [&] {
+                 FootprintForm form;
+                 form.id = c.Library() + ":" + SafeFootprintName(c.Text(module.PatternName));
+                 WriteFootprint(out, c, module, form);
+               });
+             });
+  sink.Step();
   for (std::size_t i = 0; i < board.FreePads.size(); ++i) {
     Guarded(context, *board.FreePads[i], [&] { WriteFreePad(w, context, *board.FreePads[i], i); });
     sink.Step();
   }
 
-  bool edgeDrawn = false;
-  for (std::size_t i = 0; i < board.Objects.size(); ++i) {
-    PrefetchAhead(board.Objects, i);
-    const auto& object = board.Objects[i];
-    if (object->ObjectKind == board::Kind::Module) continue;
-    const std::string& layer = context.Layers().NameOf(object->PCadLayer);
-    Guarded(context, *object, [&] {
-      board::Visit(
-          *object,
-          pcad::Overloaded{
-              [&](const board::THPCBLine& line) {
-                if (IsCopperLayer(layer)) {
-                  WriteSegment(w, context, line, layer);
-                } else {
-                  WriteGraphicLine(w, context, line, frame);
-                  edgeDrawn = edgeDrawn || layer == "Edge.Cuts";
-                }
-              },
-              [&](const board::THPCBArc& arc) {
-                if (IsCopperLayer(layer)) {
-                  WriteTrackArc(w, context, arc, layer);
-                } else {
-                  WriteGraphicArc(w, context, arc, frame);
-                  edgeDrawn = edgeDrawn || layer == "Edge.Cuts";
-                }
-              },
-              [&](const board::THPCBText& text) { WriteGraphicText(w, context, text, frame); },
-              [&](const board::THPCBVia& via) { WriteVia(w, context, via); },
-              [&](const board::THPCBCopperPour& pour) { WritePourZone(w, context, pour); },
-              [&](const board::THPCBPolygon& polygon) {
-                WriteGraphicPolygon(w, context, polygon, frame);
-              },
-              [&](const board::THPCBCutout&) {
-                context.WarnOnce("cutout",
-                                 "polygon cutouts outside copper pours are left "
-                                 "out of the KiCad 8 file");
-              },
-              [](const board::THPCBKeepOut&) {},
-              [](const board::THPCBComponent&) {},
-          });
-    });
-    sink.Step();
-  }
+  std::atomic<bool> edgeDrawn{false};
+  WriteItems(
+      w, context, pool, board.Objects.size(), kRunItems,
+      [&](SExprWriter& out, WriteContext& c, std::size_t i) {
+        PrefetchAhead(board.Objects, i);
+        const auto& object = board.Objects[i];
+        if (object->ObjectKind == board::Kind::Module) return;
+        const std::string& layer = c.Layers().NameOf(object->PCadLayer);
+        Guarded(c, *object, [&] {
+          board::Visit(
+              *object,
+              pcad::Overloaded{
+                  [&](const board::THPCBLine& line) {
+                    if (IsCopperLayer(layer)) {
+                      WriteSegment(out, c, line, layer);
+                    } else {
+                      WriteGraphicLine(out, c, line, frame);
+                      if (layer == "Edge.Cuts") edgeDrawn = true;
+                    }
+                  },
+                  [&](const board::THPCBArc& arc) {
+                    if (IsCopperLayer(layer)) {
+                      WriteTrackArc(out, c, arc, layer);
+                    } else {
+                      WriteGraphicArc(out, c, arc, frame);
+                      if (layer == "Edge.Cuts") edgeDrawn = true;
+                    }
+                  },
+                  [&](const board::THPCBText& text) { WriteGraphicText(out, c, text, frame); },
+                  [&](const board::THPCBVia& via) { WriteVia(out, c, via); },
+                  [&](const board::THPCBCopperPour& pour) { WritePourZone(out, c, pour); },
+                  [&](const board::THPCBPolygon& polygon) {
+                    WriteGraphicPolygon(out, c, polygon, frame);
+                  },
+                  [&](const board::THPCBCutout&) {
+                    c.WarnOnce("cutout",
+                               "polygon cutouts outside copper pours are left "
+                               "out of the KiCad 8 file");
+                  },
+                  [](const board::THPCBKeepOut&) {},
+                  [](const board::THPCBComponent&) {},
+              });
+        });
+      });
+  sink.Step();
   for (const auto& keepOut : board.KeepOuts) {
     Guarded(context, *keepOut, [&] { WriteKeepOutZone(w, context, *keepOut); });
     sink.Step();

@@ -17,6 +17,9 @@ struct BoardWriteOptions {
   std::string uuidSeed;
   // Library nickname of the footprints ("LIB" of "LIB:NAME").
   std::string library;
+  // Threads the board's items are written on (0: one per core); the file is
+  // the same on any number.
+  unsigned threads = 1;
 };
 
 // Writes the board as a KiCad 8 .kicad_pcb. Warns (once each) about whatever

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace velmora::kicad::pcb {
 
@@ -62,22 +63,23 @@ void WriteAt(SExprWriter& w, std::int64_t x, std::int64_t y, std::int64_t tenths
   }
 }
 
-WriteContext::WriteContext(const board::THPCB& board, const TextEncoding& encoding,
-                           std::string_view uuidSeed, std::string library,
-                           pcad::Diagnostics& diagnostics, bool withNets)
-    : mEncoding(encoding),
-      mDiagnostics(diagnostics),
-      mUuids(uuidSeed),
-      mNets(encoding, &mLossy),
-      mSurvey(SurveyBoard(board, withNets, mNets)),
-      mLayers(board, mSurvey.layers, diagnostics),
-      mWithNets(withNets),
-      mLibrary(std::move(library)) {
-  if (!withNets || !mSurvey.hasObjects) return;
-  const std::int64_t minX = mSurvey.minX, maxX = mSurvey.maxX;
-  const std::int64_t minY = mSurvey.minY, maxY = mSurvey.maxY;
-  if (minX < 0) mOffsetX = 10000 - minX;
-  if (minY < 0) mOffsetY = 10000 - minY;
+WriteContext::Tables::Tables(const board::THPCB& board, const TextEncoding& encoding,
+                             std::string_view uuidSeed, std::string library,
+                             pcad::Diagnostics& diagnostics, bool withNets)
+    : encoding(encoding),
+      diagnostics(diagnostics),
+      uuids(uuidSeed),
+      items(uuids.SeriesOf("item")),
+      nets(encoding, &lossy),
+      survey(SurveyBoard(board, withNets, nets)),
+      layers(board, survey.layers, diagnostics),
+      withNets(withNets),
+      library(std::move(library)) {
+  if (!withNets || !survey.hasObjects) return;
+  const std::int64_t minX = survey.minX, maxX = survey.maxX;
+  const std::int64_t minY = survey.minY, maxY = survey.maxY;
+  if (minX < 0) offsetX = 10000 - minX;
+  if (minY < 0) offsetY = 10000 - minY;
   // A board too large for KiCad's range from the page's corner may still fit
   // in the range on both sides of the origin: it is centred there.
   const double limit = kLimitMillimetres / kMillimetresPerUnit;
@@ -89,8 +91,8 @@ WriteContext::WriteContext(const board::THPCB& board, const TextEncoding& encodi
     offset = -(low + high) / 2;
     return true;
   };
-  const bool movedX = centre(minX, maxX, mOffsetX);
-  const bool movedY = centre(minY, maxY, mOffsetY);
+  const bool movedX = centre(minX, maxX, offsetX);
+  const bool movedY = centre(minY, maxY, offsetY);
   if (movedX || movedY) {
     diagnostics.Warning(
         "the board is too large for KiCad's range measured from the page's corner (about 2147 "
@@ -98,28 +100,78 @@ WriteContext::WriteContext(const board::THPCB& board, const TextEncoding& encodi
   }
 }
 
-std::string WriteContext::Text(std::string_view bytes) { return mEncoding.ToUtf8(bytes, &mLossy); }
+WriteContext::WriteContext(const board::THPCB& board, const TextEncoding& encoding,
+                           std::string_view uuidSeed, std::string library,
+                           pcad::Diagnostics& diagnostics, bool withNets)
+    : mOwnTables(std::make_unique<Tables>(board, encoding, uuidSeed, std::move(library),
+                                          diagnostics, withNets)),
+      mTables(mOwnTables.get()) {}
 
-std::string WriteContext::NextUuid() { return mUuids.Of("item", mNextUuid++); }
+WriteContext::WriteContext(const WriteContext& file, RunRecord& record)
+    : mTables(file.mTables), mRecord(&record) {}
 
+std::string WriteContext::Text(std::string_view bytes) {
+  return mTables->encoding.ToUtf8(bytes, mRecord ? &mRecord->lossy : &mLossy);
+}
+
+std::string WriteContext::NextUuid() { return mTables->uuids.Of("item", mNextUuid++); }
+
+// A uuid is hex digits and dashes: written quoted as it is, with no look for escapes.
 void WriteContext::WriteUuid(SExprWriter& w) {
-  // A uuid is hex digits and dashes: written quoted as it is, with no look for escapes.
   char text[38];
   text[0] = '"';
-  mUuids.Write(text + 1, "item", mNextUuid++);
+  if (mRecord) {
+    std::memset(text + 1, '0', 36);  // filled in by Settle
+  } else {
+    mTables->items.Write(text + 1, mNextUuid);
+  }
+  ++mNextUuid;
   text[37] = '"';
   w.List("uuid", std::string_view(text, sizeof text));
+  // The uuid's characters end before its closing quote and parenthesis.
+  if (mRecord) mRecord->uuidsAt.push_back(w.Written() - 38);
 }
 
 void WriteContext::WarnOnce(const std::string& key, std::string message) {
-  if (mWarned.insert(key).second) mDiagnostics.Warning(std::move(message));
+  if (!mWarned.insert(key).second) return;
+  if (mRecord) {
+    mRecord->warnings.emplace_back(key, std::move(message));
+  } else {
+    mTables->diagnostics.Warning(std::move(message));
+  }
+}
+
+void WriteContext::Warn(std::string message) {
+  if (mRecord) {
+    mRecord->warnings.emplace_back(std::string(), std::move(message));
+  } else {
+    mTables->diagnostics.Warning(std::move(message));
+  }
+}
+
+void WriteContext::Settle(const RunRecord& record, std::uint64_t first, std::string& text) const {
+  for (std::size_t i = 0; i < record.uuidsAt.size(); ++i) {
+    mTables->items.Write(text.data() + record.uuidsAt[i], first + i);
+  }
+}
+
+void WriteContext::TakeOver(const RunRecord& record) {
+  mNextUuid += record.uuidsAt.size();
+  mLossy = mLossy || record.lossy;
+  for (const auto& [key, message] : record.warnings) {
+    if (key.empty()) {
+      Warn(message);
+    } else {
+      WarnOnce(key, message);
+    }
+  }
 }
 
 void WriteContext::FinishWarnings() {
-  if (!mLossy) return;
-  mDiagnostics.Warning("some texts hold bytes that are not " + mEncoding.Name() +
-                       " text; the KiCad 8 files show them as U+FFFD (choose the code page with "
-                       "--encoding)");
+  if (!mLossy && !mTables->lossy) return;
+  mTables->diagnostics.Warning("some texts hold bytes that are not " + mTables->encoding.Name() +
+                               " text; the KiCad 8 files show them as U+FFFD (choose the code "
+                               "page with --encoding)");
 }
 
 }  // namespace velmora::kicad::pcb

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "board/THPCB.h"
@@ -42,12 +44,28 @@ void WriteAt(SExprWriter& w, std::int64_t x, std::int64_t y, std::int64_t tenths
 // Tenths of a degree as degrees, normalised to [0, 360).
 double Degrees(std::int64_t tenths);
 
+// What a run of items written apart from the file (on another thread) leaves
+// for the file: where its uuids go in its text, in order, and the warnings it
+// gave, which the file gives in turn at the run's place.
+struct RunRecord {
+  std::vector<std::size_t> uuidsAt;
+  // Key and message; an empty key is a warning given every time.
+  std::vector<std::pair<std::string, std::string>> warnings;
+  bool lossy = false;
+};
+
 // What every item writer of one file shares: the text encoding, the layers,
 // the nets, the uuids and the warnings given so far.
 class WriteContext {
  public:
   WriteContext(const board::THPCB& board, const TextEncoding& encoding, std::string_view uuidSeed,
                std::string library, pcad::Diagnostics& diagnostics, bool withNets);
+  // A context for a run of items written apart from file: the file's tables,
+  // while uuids, warnings and lost bytes go to record (uuids as placeholders
+  // that Settle fills in once the uuids before the run are counted).
+  WriteContext(const WriteContext& file, RunRecord& record);
+  WriteContext(const WriteContext&) = delete;
+  WriteContext& operator=(const WriteContext&) = delete;
 
   // A P-CAD text in UTF-8; a byte that cannot be transcoded is remembered for
   // the one warning per file.
@@ -58,47 +76,70 @@ class WriteContext {
   void WriteUuid(SExprWriter& w);
   // Gives the warning only the first time its key comes.
   void WarnOnce(const std::string& key, std::string message);
+  // Gives the warning.
+  void Warn(std::string message);
   // The warning about texts that could not be transcoded, if any were.
   void FinishWarnings();
 
-  const LayerTable& Layers() const { return mLayers; }
+  // The uuids of a run written with record, numbered from first (the uuids of
+  // the file before the run), put into its text.
+  void Settle(const RunRecord& record, std::uint64_t first, std::string& text) const;
+  // Takes a run's warnings and lost bytes, and its uuids' numbers, as if its
+  // items were written here.
+  void TakeOver(const RunRecord& record);
+  // The uuids given so far.
+  std::uint64_t UuidsGiven() const { return mNextUuid; }
+
+  const LayerTable& Layers() const { return mTables->layers; }
   // Added to every board-level coordinate: the legacy placement moves a board
   // whose objects all lie at X <= 0 far to the left, beyond KiCad's range;
   // such a board is moved back to one inch from the page's left edge.
-  std::int64_t OffsetX() const { return mOffsetX; }
-  std::int64_t OffsetY() const { return mOffsetY; }
+  std::int64_t OffsetX() const { return mTables->offsetX; }
+  std::int64_t OffsetY() const { return mTables->offsetY; }
   // Empty (every code 0) for a footprint library.
   // Remembers the last name looked up: neighbouring objects mostly share a net.
   int NetCode(std::string_view pcadName) {
-    if (!mWithNets || pcadName.empty()) return 0;
+    if (!mTables->withNets || pcadName.empty()) return 0;
     if (pcadName != mLastNet) {
       mLastNet.assign(pcadName);
-      mLastNetCode = mNets.CodeOf(pcadName);
+      mLastNetCode = mTables->nets.CodeOf(pcadName);
     }
     return mLastNetCode;
   }
-  const NetTable& Nets() const { return mNets; }
+  const NetTable& Nets() const { return mTables->nets; }
   // The footprints in board order.
-  const std::vector<const board::THPCBModule*>& Footprints() const { return mSurvey.footprints; }
-  const std::string& Library() const { return mLibrary; }
-  pcad::Diagnostics& Diagnostics() { return mDiagnostics; }
+  const std::vector<const board::THPCBModule*>& Footprints() const {
+    return mTables->survey.footprints;
+  }
+  const std::string& Library() const { return mTables->library; }
 
  private:
-  const TextEncoding& mEncoding;
-  pcad::Diagnostics& mDiagnostics;
-  UuidSource mUuids;
+  // What the file's contexts all read.
+  struct Tables {
+    Tables(const board::THPCB& board, const TextEncoding& encoding, std::string_view uuidSeed,
+           std::string library, pcad::Diagnostics& diagnostics, bool withNets);
+    const TextEncoding& encoding;
+    pcad::Diagnostics& diagnostics;
+    UuidSource uuids;
+    UuidSource::Series items;
+    bool lossy = false;  // a net name could not be transcoded
+    NetTable nets;
+    BoardSurvey survey;
+    LayerTable layers;
+    bool withNets;
+    std::string library;
+    std::int64_t offsetX = 0;
+    std::int64_t offsetY = 0;
+  };
+
+  std::unique_ptr<Tables> mOwnTables;
+  const Tables* mTables;
+  RunRecord* mRecord = nullptr;
   std::uint64_t mNextUuid = 0;
   bool mLossy = false;
-  NetTable mNets;
-  BoardSurvey mSurvey;
-  LayerTable mLayers;
-  bool mWithNets;
-  std::string mLibrary;
   std::set<std::string> mWarned;
   std::string mLastNet;
   int mLastNetCode = 0;
-  std::int64_t mOffsetX = 0;
-  std::int64_t mOffsetY = 0;
 };
 
 }  // namespace velmora::kicad::pcb

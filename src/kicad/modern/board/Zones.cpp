@@ -54,13 +54,12 @@ void WritePourZone(SExprWriter& w, WriteContext& context, const board::THPCBCopp
   for (const auto& island : pour.Islands) {
     std::optional<JoinedOutline> joined = JoinHoles(island.Outline, island.Cutouts);
     if (!joined) {
-      context.Diagnostics().Warning("a poured island of the copper pour of net \"" +
-                                    context.Text(pour.NetName) + "\" on " + layer +
-                                    " encloses no area; it is left out of the zone's fill");
+      context.Warn("a poured island of the copper pour of net \"" + context.Text(pour.NetName) +
+                   "\" on " + layer + " encloses no area; it is left out of the zone's fill");
       continue;
     }
     if (joined->skippedHoles > 0) {
-      context.Diagnostics().Warning(
+      context.Warn(
           "the copper pour of net \"" + context.Text(pour.NetName) + "\" on " + layer + ": " +
           std::to_string(joined->skippedHoles) +
           " cutouts of an island are not inside it or enclose no area; they are left out of the "
