@@ -18,14 +18,19 @@ SvgPieces BoardPreviewPieces(const board::THPCB& board, std::string_view title,
                              const TextConverter& toUtf8, std::size_t budget, unsigned threads) {
   // Runs of objects, each drawn into a canvas of its own on whichever thread
   // takes it next; the canvases are joined in order, so each layer holds its
-  // elements in board order whatever the thread count.
-  constexpr std::size_t kRunObjects = 1024;
+  // elements in board order whatever the thread count. A few runs per thread
+  // share the work out; more would only cost more canvases to fill and join.
+  constexpr std::size_t kRunObjects = 1024, kRunsPerThread = 4;
   // The size is looked at every so many objects: a footprint draws a few
   // hundred bytes, a pour its whole fill.
   constexpr std::size_t kBudgetStep = 256;
   const auto& objects = board.Objects;
-  const std::size_t runs =
-      std::max<std::size_t>(1, (objects.size() + kRunObjects - 1) / kRunObjects);
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t runObjects =
+      threads < 2 ? std::max<std::size_t>(1, objects.size())
+                  : std::max(kRunObjects, (objects.size() + kRunsPerThread * threads - 1) /
+                                              (kRunsPerThread * threads));
+  const std::size_t runs = std::max<std::size_t>(1, (objects.size() + runObjects - 1) / runObjects);
   std::vector<LayerCanvas> canvases(runs);
   std::atomic<std::size_t> next{0};
   // The bytes the runs have drawn, as far as they have counted them; once
@@ -45,8 +50,8 @@ SvgPieces BoardPreviewPieces(const board::THPCB& board, std::string_view title,
           if (drawn.fetch_add(bytes - counted) + (bytes - counted) > budget) over = true;
           counted = bytes;
         };
-        const std::size_t end = std::min(objects.size(), (k + 1) * kRunObjects);
-        for (std::size_t i = k * kRunObjects; i < end && !over; ++i) {
+        const std::size_t end = std::min(objects.size(), (k + 1) * runObjects);
+        for (std::size_t i = k * runObjects; i < end && !over; ++i) {
           const board::THPCBComponent& object = *objects[i];
           DrawBoardObject(canvas, object, identity, 0, true, toUtf8);
           const bool check = i % kBudgetStep == 0 || object.ObjectKind == board::Kind::Polygon ||
@@ -61,7 +66,6 @@ SvgPieces BoardPreviewPieces(const board::THPCB& board, std::string_view title,
       over = true;
     }
   };
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> helpers;
   try {
     for (std::size_t t = 1; t < std::min<std::size_t>(threads, runs); ++t)
