@@ -138,8 +138,9 @@ constexpr std::size_t kFootprintRun = 32;
 
 void WriteKiCadBoard(const board::THPCB& board, const BoardWriteOptions& options,
                      pcad::Diagnostics& diagnostics, output::TextSink& sink) {
+  WorkerPool pool(options.threads);
   WriteContext context(board, options.encoding, options.uuidSeed, options.library, diagnostics,
-                       true);
+                       true, &pool);
   // Pieces of about a megabyte, which go to a file without a copy.
   SExprWriter w([&sink](std::string_view text) { sink.Put(text); }, std::size_t{1} << 20);
   WriteHeader(w, "kicad_pcb");
@@ -150,7 +151,6 @@ void WriteKiCadBoard(const board::THPCB& board, const BoardWriteOptions& options
   context.Nets().Write(w);
   sink.Step();
 
-  WorkerPool pool(options.threads);
   ItemFrame frame;
   frame.dx = context.OffsetX();
   frame.dy = context.OffsetY();

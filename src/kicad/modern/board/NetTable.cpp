@@ -38,9 +38,20 @@ std::size_t NetTable::SlotOf(std::string_view pcadName, std::size_t hash) const 
   return i;
 }
 
-void NetTable::Grow() {
+void NetTable::Reserve(std::size_t names) {
+  const std::size_t wanted = mPcadNames.size() + names;
+  mPcadNames.reserve(wanted);
+  mNames.reserve(wanted);
+  std::size_t slots = std::max<std::size_t>(64, mSlots.size());
+  while (10 * wanted >= 7 * slots) slots *= 2;
+  if (slots > mSlots.size()) Grow(slots);
+}
+
+void NetTable::Grow() { Grow(std::max<std::size_t>(64, 2 * mSlots.size())); }
+
+void NetTable::Grow(std::size_t slots) {
   std::vector<Slot> old = std::move(mSlots);
-  mSlots.assign(std::max<std::size_t>(64, 2 * old.size()), Slot{});
+  mSlots.assign(slots, Slot{});
   const std::size_t mask = mSlots.size() - 1;
   for (const Slot& slot : old) {
     if (slot.code == 0) continue;

@@ -19,6 +19,8 @@ class NetTable {
   NetTable(const TextEncoding& encoding, bool* lossy);
   // Gives pcadName the next code unless it has one already; "" has none.
   void Add(const std::string& pcadName);
+  // Room for names more names without growing.
+  void Reserve(std::size_t names);
   // 0 for no net.
   int CodeOf(std::string_view pcadName) const;
   // The UTF-8 name of a code.
@@ -31,6 +33,8 @@ class NetTable {
   // Where pcadName's code is in mSlots, or the empty slot where it goes.
   std::size_t SlotOf(std::string_view pcadName, std::size_t hash) const;
   void Grow();
+  // Rehashes into slots slots (a power of two).
+  void Grow(std::size_t slots);
   // A slot holds a code (0: empty) with its name's length (at most 255) and
   // first bytes, so that most lookups read no more than the slot.
   static constexpr std::size_t kInline = 11;

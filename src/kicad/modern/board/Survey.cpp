@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "board/ObjectVisit.h"
@@ -37,6 +38,14 @@ class UsedLayers {
                              [&](const board::THPCBComponent& other) { Insert(other.PCadLayer); },
                          });
   }
+  // Takes the layers other has marked.
+  void Merge(const UsedLayers& other) {
+    for (std::size_t n = 0; n < mSmall.size(); ++n) {
+      if (other.mSmall[n]) mSmall[n] = true;
+    }
+    mOther.insert(other.mOther.begin(), other.mOther.end());
+    mViaStyles.insert(other.mViaStyles.begin(), other.mViaStyles.end());
+  }
   std::set<std::int32_t> All() const {
     std::set<std::int32_t> all = mOther;
     for (std::int32_t n = 0; n < kSmall; ++n) {
@@ -54,27 +63,50 @@ class UsedLayers {
 
 }  // namespace
 
-BoardSurvey SurveyBoard(const board::THPCB& board, bool placed, NetTable& nets) {
-  BoardSurvey survey;
+namespace {
+
+// What one run of the board's objects tells: the names its objects give, each
+// the first time in the run, and its footprints at their places among them
+// (a footprint's vias may give names of their own, known once the first
+// footprint of each pattern has been looked at).
+struct RunSurvey {
+  // A name, or (name null) the place of a footprint.
+  struct Entry {
+    const std::string* name;
+    const board::THPCBModule* module;
+  };
+  std::vector<Entry> entries;
+  // The footprints, each with whether it holds a via.
+  std::vector<std::pair<const board::THPCBModule*, bool>> footprints;
   UsedLayers used;
-  for (const auto& net : board.Nets) nets.Add(net->Name);
-  // Whether a pattern's footprints hold vias, known from the first one of
-  // each graphics variant (placements of one variant share their contents).
-  std::map<std::pair<std::string_view, std::string_view>, bool> patternVias;
-  const auto& objects = board.Objects;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
+  bool hasObjects = false;
+  std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+
+// Looks at objects [begin, end); names that nets holds already are left out.
+void SurveyRun(const std::vector<std::unique_ptr<board::THPCBComponent>>& objects,
+               std::size_t begin, std::size_t end, const NetTable& nets, RunSurvey& run) {
+  std::unordered_set<std::string_view> named;
+  const std::string* last = nullptr;
+  for (std::size_t i = begin; i < end; ++i) {
     PrefetchAhead(objects, i);
     const board::THPCBComponent& object = *objects[i];
-    if (!survey.hasObjects) {
-      survey.hasObjects = true;
-      survey.minX = survey.maxX = object.PositionX;
-      survey.minY = survey.maxY = object.PositionY;
+    if (!run.hasObjects) {
+      run.hasObjects = true;
+      run.minX = run.maxX = object.PositionX;
+      run.minY = run.maxY = object.PositionY;
     }
-    survey.minX = std::min<std::int64_t>(survey.minX, object.PositionX);
-    survey.maxX = std::max<std::int64_t>(survey.maxX, object.PositionX);
-    survey.minY = std::min<std::int64_t>(survey.minY, object.PositionY);
-    survey.maxY = std::max<std::int64_t>(survey.maxY, object.PositionY);
-    nets.Add(object.NetName);
+    run.minX = std::min<std::int64_t>(run.minX, object.PositionX);
+    run.maxX = std::max<std::int64_t>(run.maxX, object.PositionX);
+    run.minY = std::min<std::int64_t>(run.minY, object.PositionY);
+    run.maxY = std::max<std::int64_t>(run.maxY, object.PositionY);
+    const std::string& name = object.NetName;
+    if (!name.empty() && (last == nullptr || *last != name)) {
+      last = &name;
+      if (nets.CodeOf(name) == 0 && named.insert(name).second) {
+        run.entries.push_back({&name, nullptr});
+      }
+    }
     const auto* module = board::Visit(
         object,
         pcad::Overloaded{
@@ -82,20 +114,85 @@ BoardSurvey SurveyBoard(const board::THPCB& board, bool placed, NetTable& nets) 
             [](const board::THPCBComponent&) -> const board::THPCBModule* { return nullptr; },
         });
     if (!module) {
-      used.InsertOf(object);
+      run.used.InsertOf(object);
       continue;
     }
-    survey.footprints.push_back(module);
-    const auto [known, first] = patternVias.try_emplace(
-        std::pair<std::string_view, std::string_view>(module->PatternName, module->GraphicsName),
-        false);
-    if (!first && placed && !known->second) continue;
-    // A pad's net is a netlist name; only a footprint's vias name their own.
-    for (const auto& child : module->Objects) {
-      if (first) used.InsertOf(*child);
-      if (child->ObjectKind != board::Kind::Via) continue;
-      known->second = true;
-      nets.Add(child->NetName);
+    bool vias = false;
+    for (const auto& child : module->Objects) vias = vias || child->ObjectKind == board::Kind::Via;
+    run.footprints.emplace_back(module, vias);
+    run.entries.push_back({nullptr, module});
+  }
+}
+
+}  // namespace
+
+BoardSurvey SurveyBoard(const board::THPCB& board, bool placed, NetTable& nets, WorkerPool& pool) {
+  BoardSurvey survey;
+  UsedLayers used;
+  nets.Reserve(board.Nets.size());
+  for (std::size_t i = 0; i < board.Nets.size(); ++i) {
+    PrefetchAhead(board.Nets, i);
+    nets.Add(board.Nets[i]->Name);
+  }
+  // The objects in runs on the pool's threads, told in board order.
+  const auto& objects = board.Objects;
+  constexpr std::size_t kRunObjects = 4096;
+  const std::size_t runObjects =
+      std::max(kRunObjects, (objects.size() + 4 * pool.Threads() - 1) / (4 * pool.Threads()));
+  std::vector<RunSurvey> runs((objects.size() + runObjects - 1) / runObjects);
+  pool.Run(runs.size(), [&](std::size_t k) {
+    SurveyRun(objects, k * runObjects, std::min(objects.size(), (k + 1) * runObjects), nets,
+              runs[k]);
+  });
+  // Whether a pattern's footprints hold vias, known from the first one of
+  // each graphics variant (placements of one variant share their contents).
+  std::map<std::pair<std::string_view, std::string_view>, bool> patternVias;
+  // Footprints whose vias give names: every one in a library, else those of
+  // a variant with vias.
+  std::unordered_set<const board::THPCBModule*> withVias;
+  for (RunSurvey& run : runs) {
+    for (std::size_t i = 0; i < run.footprints.size(); ++i) {
+      if (i + 16 < run.footprints.size()) Prefetch(run.footprints[i + 16].first);
+      const auto [module, vias] = run.footprints[i];
+      survey.footprints.push_back(module);
+      const auto [known, first] = patternVias.try_emplace(
+          std::pair<std::string_view, std::string_view>(module->PatternName, module->GraphicsName),
+          false);
+      if (first) {
+        for (const auto& child : module->Objects) used.InsertOf(*child);
+      }
+      if (!first && placed && !known->second) continue;
+      if (vias) {
+        known->second = true;
+        withVias.insert(module);
+      }
+    }
+  }
+  for (const RunSurvey& run : runs) {
+    if (run.hasObjects) {
+      if (!survey.hasObjects) {
+        survey.hasObjects = true;
+        survey.minX = run.minX;
+        survey.maxX = run.maxX;
+        survey.minY = run.minY;
+        survey.maxY = run.maxY;
+      }
+      survey.minX = std::min(survey.minX, run.minX);
+      survey.maxX = std::max(survey.maxX, run.maxX);
+      survey.minY = std::min(survey.minY, run.minY);
+      survey.maxY = std::max(survey.maxY, run.maxY);
+    }
+    used.Merge(run.used);
+    for (const RunSurvey::Entry& entry : run.entries) {
+      if (entry.name) {
+        nets.Add(*entry.name);
+        continue;
+      }
+      // A pad's net is a netlist name; only a footprint's vias name their own.
+      if (!withVias.contains(entry.module)) continue;
+      for (const auto& child : entry.module->Objects) {
+        if (child->ObjectKind == board::Kind::Via) nets.Add(child->NetName);
+      }
     }
   }
   for (const auto& pad : board.FreePads) {

@@ -6,6 +6,7 @@
 
 #include "board/THPCB.h"
 #include "board/THPCBModule.h"
+#include "kicad/modern/WorkerPool.h"
 #include "kicad/modern/board/NetTable.h"
 
 namespace velmora::kicad::pcb {
@@ -29,6 +30,7 @@ struct BoardSurvey {
 // The first footprint of a pattern tells which layers its footprints draw on;
 // placed: the footprints are placed patterns, each a copy of its pattern's
 // definition, so the first one also tells whether they hold vias.
-BoardSurvey SurveyBoard(const board::THPCB& board, bool placed, NetTable& nets);
+// The objects are looked at in runs on the threads of pool.
+BoardSurvey SurveyBoard(const board::THPCB& board, bool placed, NetTable& nets, WorkerPool& pool);
 
 }  // namespace velmora::kicad::pcb

@@ -65,13 +65,13 @@ void WriteAt(SExprWriter& w, std::int64_t x, std::int64_t y, std::int64_t tenths
 
 WriteContext::Tables::Tables(const board::THPCB& board, const TextEncoding& encoding,
                              std::string_view uuidSeed, std::string library,
-                             pcad::Diagnostics& diagnostics, bool withNets)
+                             pcad::Diagnostics& diagnostics, bool withNets, WorkerPool& pool)
     : encoding(encoding),
       diagnostics(diagnostics),
       uuids(uuidSeed),
       items(uuids.SeriesOf("item")),
       nets(encoding, &lossy),
-      survey(SurveyBoard(board, withNets, nets)),
+      survey(SurveyBoard(board, withNets, nets, pool)),
       layers(board, survey.layers, diagnostics),
       withNets(withNets),
       library(std::move(library)) {
@@ -102,10 +102,17 @@ WriteContext::Tables::Tables(const board::THPCB& board, const TextEncoding& enco
 
 WriteContext::WriteContext(const board::THPCB& board, const TextEncoding& encoding,
                            std::string_view uuidSeed, std::string library,
-                           pcad::Diagnostics& diagnostics, bool withNets)
-    : mOwnTables(std::make_unique<Tables>(board, encoding, uuidSeed, std::move(library),
-                                          diagnostics, withNets)),
-      mTables(mOwnTables.get()) {}
+                           pcad::Diagnostics& diagnostics, bool withNets, WorkerPool* pool) {
+  if (pool) {
+    mOwnTables = std::make_unique<Tables>(board, encoding, uuidSeed, std::move(library),
+                                          diagnostics, withNets, *pool);
+  } else {
+    WorkerPool one(1);
+    mOwnTables = std::make_unique<Tables>(board, encoding, uuidSeed, std::move(library),
+                                          diagnostics, withNets, one);
+  }
+  mTables = mOwnTables.get();
+}
 
 WriteContext::WriteContext(const WriteContext& file, RunRecord& record)
     : mTables(file.mTables), mRecord(&record) {}

@@ -12,6 +12,7 @@
 #include "kicad/modern/SExpr.h"
 #include "kicad/modern/TextEncoding.h"
 #include "kicad/modern/Uuid.h"
+#include "kicad/modern/WorkerPool.h"
 #include "kicad/modern/board/Layers.h"
 #include "kicad/modern/board/NetTable.h"
 #include "kicad/modern/board/Survey.h"
@@ -58,8 +59,10 @@ struct RunRecord {
 // the nets, the uuids and the warnings given so far.
 class WriteContext {
  public:
+  // The board is surveyed on the threads of pool, when given.
   WriteContext(const board::THPCB& board, const TextEncoding& encoding, std::string_view uuidSeed,
-               std::string library, pcad::Diagnostics& diagnostics, bool withNets);
+               std::string library, pcad::Diagnostics& diagnostics, bool withNets,
+               WorkerPool* pool = nullptr);
   // A context for a run of items written apart from file: the file's tables,
   // while uuids, warnings and lost bytes go to record (uuids as placeholders
   // that Settle fills in once the uuids before the run are counted).
@@ -117,7 +120,7 @@ class WriteContext {
   // What the file's contexts all read.
   struct Tables {
     Tables(const board::THPCB& board, const TextEncoding& encoding, std::string_view uuidSeed,
-           std::string library, pcad::Diagnostics& diagnostics, bool withNets);
+           std::string library, pcad::Diagnostics& diagnostics, bool withNets, WorkerPool& pool);
     const TextEncoding& encoding;
     pcad::Diagnostics& diagnostics;
     UuidSource uuids;
