@@ -29,10 +29,10 @@ const std::string kHeader =
     "\"R\")))\n"
     ")\n";
 
-// Hundreds of footprints and over a thousand tracks (several runs of each),
-// with pours among the tracks whose islands give a warning each time and
-// cutouts outside pours that warn once; a track far beyond KiCad's range
-// near the end when far.
+// Hundreds of footprints and thousands of tracks (several runs of each), the
+// tracks' nets first named in one run and named again in others, with pours
+// among them whose islands give a warning each time and cutouts outside pours
+// that warn once; a track far beyond KiCad's range near the end when far.
 std::string ManyItems(bool far) {
   std::string text = kHeader +
                      "(pcbDesign \"D\"\n  (layerDef \"Top\" (layerNum 1) (layerType "
@@ -43,11 +43,13 @@ std::string ManyItems(bool far) {
             "))\n";
   }
   text += "  )\n  (layerContents (layerNumRef 1)\n";
-  for (int i = 0; i < 1500; ++i) {
+  for (int i = 0; i < 9000; ++i) {
     const std::string y = std::to_string(100 + i);
+    const std::string net = "L" + std::to_string(i % 3 == 0 ? 0 : i / 1000);
     text += "    (line (pt 100 " + y + ") (pt " +
-            std::to_string(far && i == 1400 ? 90000000 : 900) + " " + y + ") (width 10))\n";
-    if (i % 300 == 150) {
+            std::to_string(far && i == 8400 ? 90000000 : 900) + " " + y +
+            ") (width 10) (netNameRef \"" + net + "\"))\n";
+    if (i % 1500 == 750) {
       text += "    (copperPour95 (pourType SolidPour) (netNameRef \"N" + std::to_string(i) +
               "\") (width 10)\n      (pcbPoly (pt 0 0) (pt 100 0) (pt 100 100) (pt 0 100))\n"
               "      (island (islandOutline (pt 0 0) (pt 100 0) (pt 0 0))))\n"
@@ -92,6 +94,9 @@ TEST(KiCadBoardThreads, OneThreadAndSeveralWriteTheSameFileAndWarnings) {
     } else {
       ASSERT_EQ(one.error, "");
       EXPECT_NE(one.text.find("(footprint \"T:R\""), std::string::npos);
+      // The nets in the order the objects first name them.
+      EXPECT_NE(one.text.find("(net 13 \"L7\")\n\t(net 14 \"L8\")\n\t(net 15 \"N8250\")"),
+                std::string::npos);
     }
     // A warning per pour, one for all the cutouts.
     EXPECT_GE(one.warnings.size(), 6u);
