@@ -65,10 +65,10 @@ class UsedLayers {
 
 namespace {
 
-// What one run of the board's objects tells: the names its objects give, each
-// the first time in the run, and its footprints at their places among them
-// (a footprint's vias may give names of their own, known once the first
-// footprint of each pattern has been looked at).
+// What one run of the board's objects tells: the names its objects give that
+// the netlist lacks, each the first time in the run, and its footprints at
+// their places among them (a footprint's vias may give names of their own,
+// known once the first footprint of each pattern has been looked at).
 struct RunSurvey {
   // A name, or (name null) the place of a footprint.
   struct Entry {
