@@ -73,6 +73,7 @@ void WriteInPieces(
         wave.failures[k] = std::current_exception();
       }
     });
+    if (steps.written) steps.written(first, wave.runs);
     if (steps.settle) {
       pool.Run(wave.runs, [&](std::size_t k) {
         if (wave.failures[k]) return;

@@ -35,12 +35,15 @@ void WriteInPieces(
     std::size_t runItems = kRunItems);
 
 // What a writer whose runs leave something to the file's own state does with
-// each run of several (none when the items are written into w itself):
-// settle(run, text) once all runs before it are written (on the pool's
-// threads, a wave at a time, the waves in order), and hand(run) on the
-// caller's thread in run order just before the run's text is spliced (or what
-// it threw is thrown). Runs are numbered from 0, each holding runItems items.
+// the runs, when there are several (none when the items are written into w
+// itself): written(first, runs) once runs [first, first + runs) (a wave) and
+// all before them are written, on one thread; settle(run, text) for each run
+// of the wave after that, on the pool's threads; and hand(run) on the caller's
+// thread in run order just before the run's text is spliced (or what it threw
+// is thrown). Runs are numbered from 0, each holding runItems items. Any may
+// be empty.
 struct PieceSteps {
+  std::function<void(std::size_t first, std::size_t runs)> written;
   std::function<void(std::size_t run, std::string& text)> settle;
   std::function<void(std::size_t run)> hand;
 };

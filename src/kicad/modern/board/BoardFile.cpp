@@ -103,14 +103,16 @@ void WriteItems(SExprWriter& w, WriteContext& context, WorkerPool& pool, std::si
                 std::size_t runItems, const WriteItem& writeItem) {
   const std::size_t runs = (count + runItems - 1) / runItems;
   std::vector<RunRecord> records(runs);
-  // The uuids of each run, kept once its record has been handed on.
-  std::vector<std::uint64_t> uuids(runs, 0);
-  const std::uint64_t before = context.UuidsGiven();
+  // The number of each run's first uuid, counted a wave at a time.
+  std::vector<std::uint64_t> firsts(runs + 1, context.UuidsGiven());
   PieceSteps steps;
+  steps.written = [&](std::size_t first, std::size_t count) {
+    for (std::size_t k = first; k < first + count; ++k) {
+      firsts[k + 1] = firsts[k] + records[k].uuidsAt.size();
+    }
+  };
   steps.settle = [&](std::size_t run, std::string& text) {
-    std::uint64_t first = before;
-    for (std::size_t k = 0; k < run; ++k) first += uuids[k];
-    context.Settle(records[run], first, text);
+    context.Settle(records[run], firsts[run], text);
   };
   steps.hand = [&](std::size_t run) {
     context.TakeOver(records[run]);
@@ -123,10 +125,8 @@ void WriteItems(SExprWriter& w, WriteContext& context, WorkerPool& pool, std::si
           for (std::size_t i = begin; i < end; ++i) writeItem(out, context, i);
           return;
         }
-        RunRecord& record = records[begin / runItems];
-        WriteContext run(context, record);
+        WriteContext run(context, records[begin / runItems]);
         for (std::size_t i = begin; i < end; ++i) writeItem(out, run, i);
-        uuids[begin / runItems] = record.uuidsAt.size();
       },
       runItems, steps);
 }
