@@ -1,8 +1,10 @@
 #include "kicad/modern/board/BoardFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <set>
+#include <thread>
 
 #include "board/ObjectVisit.h"
 #include "kicad/modern/PieceWriter.h"
@@ -134,11 +136,20 @@ void WriteItems(SExprWriter& w, WriteContext& context, WorkerPool& pool, std::si
 // Footprints per run: each holds its pads, lines and texts.
 constexpr std::size_t kFootprintRun = 32;
 
+// The threads (0: one per core) a board of so many objects is written on: a
+// few thousand objects each, so that a small board, written in a moment, waits
+// for no thread to start.
+unsigned ThreadsFor(std::size_t objects, unsigned threads) {
+  constexpr std::size_t kObjectsPerThread = 4096;
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<unsigned>(std::clamp<std::size_t>(objects / kObjectsPerThread, 1, threads));
+}
+
 }  // namespace
 
 void WriteKiCadBoard(const board::THPCB& board, const BoardWriteOptions& options,
                      pcad::Diagnostics& diagnostics, output::TextSink& sink) {
-  WorkerPool pool(options.threads);
+  WorkerPool pool(ThreadsFor(board.Objects.size(), options.threads));
   WriteContext context(board, options.encoding, options.uuidSeed, options.library, diagnostics,
                        true, &pool);
   // Pieces of about a megabyte, which go to a file without a copy.
