@@ -20,12 +20,16 @@ SvgPieces BoardPreviewPieces(const board::THPCB& board, std::string_view title,
   // takes it next; the canvases are joined in order, so each layer holds its
   // elements in board order whatever the thread count. A few runs per thread
   // share the work out; more would only cost more canvases to fill and join.
-  constexpr std::size_t kRunObjects = 1024, kRunsPerThread = 4;
+  // A thread is worth a few thousand objects: a small board is drawn here
+  // without starting any.
+  constexpr std::size_t kRunObjects = 1024, kRunsPerThread = 4, kObjectsPerThread = 4096;
   // The size is looked at every so many objects: a footprint draws a few
   // hundred bytes, a pour its whole fill.
   constexpr std::size_t kBudgetStep = 256;
   const auto& objects = board.Objects;
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = static_cast<unsigned>(
+      std::clamp<std::size_t>(objects.size() / kObjectsPerThread, 1, threads));
   const std::size_t runObjects =
       threads < 2 ? std::max<std::size_t>(1, objects.size())
                   : std::max(kRunObjects, (objects.size() + kRunsPerThread * threads - 1) /

@@ -267,10 +267,10 @@ TEST(BoardPreview, StopsDrawingBeyondItsBudget) {
 }
 
 // Thousands of tracks over three copper layers (each a little longer than the
-// one before), far more than one run of objects, so several threads draw them.
+// one before), enough for several threads to draw them in several runs.
 std::unique_ptr<THPCB> ManyTracks() {
   auto board = std::make_unique<THPCB>();
-  for (std::int32_t i = 0; i < 5000; ++i) {
+  for (std::int32_t i = 0; i < 9000; ++i) {
     board->Objects.push_back(Line(0, 100 * i, 1000 + i, 100 * i, std::array{0, 1, 15}[i % 3]));
   }
   return board;
@@ -291,8 +291,7 @@ TEST(BoardPreview, DrawsTheSameDocumentOnAnyNumberOfThreads) {
       EXPECT_GT(Number(line, "x2"), last) << g.attribute("data-layer").value();
       last = Number(line, "x2");
     }
-    EXPECT_EQ(tracks, std::string(g.attribute("data-layer").value()) == "F.Cu" ? 1666 : 1667)
-        << g.attribute("data-layer").value();
+    EXPECT_EQ(tracks, 3000) << g.attribute("data-layer").value();
   }
   for (const unsigned threads : {2u, 3u, 8u, 0u}) {
     EXPECT_EQ(Joined(BoardPreviewPieces(*board, "MANY.PCB", {}, 0, threads)), one) << threads;
