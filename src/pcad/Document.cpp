@@ -133,12 +133,22 @@ const char* Start(pugi::xml_node node) {
   return node.type() == pugi::node_element ? node.name() : node.value();
 }
 
+// Turns the text back into bytes where it stands: a character is never shorter
+// than its byte, so the result fits. The texts lie in the parsed buffer (or in
+// the document's own memory), which the document owns and may be written.
+void DecodeInPlace(const char* text) {
+  const std::string bytes = DecodeDocumentText(text);
+  char* own = const_cast<char*>(text);
+  std::memcpy(own, bytes.c_str(), bytes.size() + 1);
+}
+
 void DecodeNode(pugi::xml_node node) {
-  // A shorter text goes back into the place of the old one.
-  if (NeedsDecoding(node.name())) node.set_name(DecodeDocumentText(node.name()).c_str());
-  if (NeedsDecoding(node.value())) node.set_value(DecodeDocumentText(node.value()).c_str());
+  // An element's own text is its value (see DocumentParseOptions), which
+  // set_value cannot change on an element: every text is rewritten in place.
+  if (NeedsDecoding(node.name())) DecodeInPlace(node.name());
+  if (NeedsDecoding(node.value())) DecodeInPlace(node.value());
   for (pugi::xml_attribute a : node.attributes()) {
-    if (NeedsDecoding(a.value())) a.set_value(DecodeDocumentText(a.value()).c_str());
+    if (NeedsDecoding(a.value())) DecodeInPlace(a.value());
   }
 }
 
@@ -202,9 +212,8 @@ std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path) {
                 std::string("cannot read the intermediate document: ") + std::strerror(error));
   }
   auto document = std::make_unique<pugi::xml_document>();
-  // Raw output and whitespace-only texts kept: a quoted blank stays a blank.
-  const pugi::xml_parse_result result = document->load_buffer_inplace_own(
-      buffer, size, pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+  const pugi::xml_parse_result result =
+      document->load_buffer_inplace_own(buffer, size, DocumentParseOptions, pugi::encoding_utf8);
   if (result.status == pugi::status_out_of_memory) {
     throw Error(path, "not enough memory to read the intermediate document");
   }

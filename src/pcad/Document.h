@@ -22,6 +22,12 @@ inline constexpr const char* RootElementName = "PCadASCIIDocument";
 void AppendDocumentText(std::string& out, std::string_view bytes);
 std::string DecodeDocumentText(std::string_view utf8);
 
+// How LoadDocument parses: whitespace-only texts kept (a quoted blank stays a
+// blank), and an element's text kept as the element's own value, not as a
+// node of its own (ElementText reads either; a third fewer nodes to make).
+inline constexpr unsigned DocumentParseOptions =
+    pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_embed_pcdata;
+
 // Loads an intermediate document and turns its texts back into bytes. Throws
 // Error naming the path when the file cannot be read or is not well-formed.
 // threads: how many may search the tree for texts to turn back (0: one per core).

@@ -72,8 +72,7 @@ TEST(LoadDocument, DecodesEncodedCharactersWhereverTheyStand) {
                            "<PCadASCIIDocument Name=\"r\">" + c.body + "</PCadASCIIDocument>");
     const auto loaded = LoadDocument(path);
     pugi::xml_document plain;
-    ASSERT_TRUE(plain.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata,
-                                pugi::encoding_utf8));
+    ASSERT_TRUE(plain.load_file(path.c_str(), DocumentParseOptions, pugi::encoding_utf8));
     ExpectDecodedEverywhere(loaded->document_element(), plain.document_element());
   }
 }
