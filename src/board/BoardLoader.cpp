@@ -1,7 +1,6 @@
 #include "board/BoardLoader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -25,118 +24,92 @@ std::uint64_t PadKey(std::size_t footprintHash, std::string_view padName) {
   return footprintHash ^ (b + 0x9E3779B97F4A7C15ull + (footprintHash << 6) + (footprintHash >> 2));
 }
 
-constexpr std::uint32_t kNoPad = 0xFFFFFFFFu;
+constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
 
 // Nets per piece of work of their reading.
 constexpr std::size_t kNetsPerRun = 256;
 
-// Net nodes (or pads) per piece of work of the pad net assignment.
-constexpr std::size_t kNodesPerRun = 512;
+// Footprints per piece of work of the pad net assignment.
+constexpr std::size_t kModulesPerRun = 64;
 
 }  // namespace
 
 void AssignPadNets(THPCB& board, unsigned threads) {
-  // Every pad of every footprint in one open-addressing table keyed by its
-  // (footprint name, pad name), so each node costs about one probe instead of
-  // a scan of every footprint; equal keys are checked against both names.
-  struct Pad {
-    const std::string* footprint;
-    THPCBComponent* pad;
+  // Every net node in one open-addressing table keyed by its trimmed
+  // (reference, pin) names; then the pads are walked in board order, each
+  // taking the name of the last net (the highest number) whose node names it,
+  // as the walk of the nets in order leaves it. The pads lie in memory in
+  // about the order walked, the table is looked up once per pad, and equal
+  // keys are checked against both names.
+  struct Node {
+    std::string_view ref;
+    std::string_view pin;
+    std::uint32_t net;
   };
   struct Slot {
     std::uint64_t key = 0;
-    std::uint32_t pad = kNoPad;
+    std::uint32_t node = kNoNode;
   };
-  std::size_t footprintObjects = 0;
-  for (const auto& object : board.Objects) {
-    footprintObjects +=
-        Visit(*object, pcad::Overloaded{
-                           [](const THPCBModule& module) { return module.Objects.size(); },
-                           [](const THPCBComponent&) { return std::size_t{0}; },
-                       });
-  }
-  std::vector<Pad> pads;
-  pads.reserve(footprintObjects);
+  std::size_t count = 0;
+  for (const auto& net : board.Nets) count += net->Nodes.size();
+  if (count == 0) return;
+  std::vector<Node> nodes;
+  nodes.reserve(count);
   std::vector<std::uint64_t> keys;
-  keys.reserve(footprintObjects);
-  const auto addPads = [&](THPCBModule& module) {
-    const std::size_t footprintHash = std::hash<std::string_view>{}(module.Name.Text);
-    for (auto& child : module.Objects) {
-      if (child->ObjectKind != Kind::Pad) continue;
-      keys.push_back(PadKey(footprintHash, child->Name.Text));
-      pads.push_back({&module.Name.Text, child.get()});
+  keys.reserve(count);
+  for (std::size_t n = 0; n < board.Nets.size(); ++n) {
+    for (const THNetNode& node : board.Nets[n]->Nodes) {
+      const std::string_view ref = pcad::Trim(node.RefDes);
+      const std::string_view pin = pcad::Trim(node.PinName);
+      keys.push_back(PadKey(std::hash<std::string_view>{}(ref), pin));
+      nodes.push_back({ref, pin, static_cast<std::uint32_t>(n)});
     }
-  };
-  for (auto& object : board.Objects) {
-    Visit(*object, pcad::Overloaded{addPads, [](THPCBComponent&) {}});
   }
-  if (pads.empty()) return;
   // At most half full, so that a probe mostly ends at its first or second slot.
   int bits = 1;
-  while ((std::size_t{1} << bits) < 2 * pads.size()) ++bits;
+  while ((std::size_t{1} << bits) < 2 * nodes.size()) ++bits;
   const std::size_t mask = (std::size_t{1} << bits) - 1;
   const auto home = [bits](std::uint64_t key) {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
   };
   std::vector<Slot> table(mask + 1);
-  for (std::size_t i = 0; i < pads.size(); ++i) {
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
     std::size_t at = home(keys[i]);
-    while (table[at].pad != kNoPad) at = (at + 1) & mask;
+    while (table[at].node != kNoNode) at = (at + 1) & mask;
     table[at] = {keys[i], static_cast<std::uint32_t>(i)};
   }
-  // Calls take(pad) for every pad the node names.
-  const auto forEachPad = [&](const THNetNode& node, const auto& take) {
-    const std::string_view ref = pcad::Trim(node.RefDes);
-    const std::string_view pin = pcad::Trim(node.PinName);
-    const std::uint64_t key = PadKey(std::hash<std::string_view>{}(ref), pin);
-    for (std::size_t at = home(key); table[at].pad != kNoPad; at = (at + 1) & mask) {
-      if (table[at].key != key) continue;
-      const Pad& pad = pads[table[at].pad];
-      if (*pad.footprint == ref && pad.pad->Name.Text == pin) take(table[at].pad);
+  std::vector<THPCBModule*> modules;
+  for (auto& object : board.Objects) {
+    Visit(*object, pcad::Overloaded{[&](THPCBModule& module) { modules.push_back(&module); },
+                                    [](THPCBComponent&) {}});
+  }
+  const auto assign = [&](THPCBModule& module) {
+    const std::string_view ref = module.Name.Text;
+    const std::size_t footprintHash = std::hash<std::string_view>{}(ref);
+    for (auto& child : module.Objects) {
+      if (child->ObjectKind != Kind::Pad) continue;
+      const std::string_view pin = child->Name.Text;
+      const std::uint64_t key = PadKey(footprintHash, pin);
+      const Node* last = nullptr;
+      for (std::size_t at = home(key); table[at].node != kNoNode; at = (at + 1) & mask) {
+        if (table[at].key != key) continue;
+        const Node& node = nodes[table[at].node];
+        if (node.ref == ref && node.pin == pin && (!last || node.net > last->net)) last = &node;
+      }
+      if (last) child->NetName = board.Nets[last->net]->Name;
     }
   };
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::pair<const THNetNode*, std::uint32_t>> nodes;  // with their net's number
-  if (threads > 1) {
-    for (std::size_t n = 0; n < board.Nets.size(); ++n) {
-      for (const THNetNode& node : board.Nets[n]->Nodes) {
-        nodes.emplace_back(&node, static_cast<std::uint32_t>(n));
-      }
-    }
-  }
-  if (nodes.size() < 2 * kNodesPerRun) {
-    for (const auto& net : board.Nets) {
-      for (const THNetNode& node : net->Nodes) {
-        forEachPad(node, [&](std::uint32_t pad) { pads[pad].pad->NetName = net->Name; });
-      }
-    }
+  if (threads == 1 || modules.size() < 2 * kModulesPerRun) {
+    for (THPCBModule* module : modules) assign(*module);
     return;
   }
-  // On several threads: each pad takes the name of the last net naming it,
-  // as the walk in net order leaves it, so the highest net number found.
-  std::vector<std::atomic<std::uint32_t>> last(pads.size());  // net number + 1; 0: none
-  const std::size_t runs = (nodes.size() + kNodesPerRun - 1) / kNodesPerRun;
-  pcad::ParallelFor(runs, threads, [&](std::size_t run) {
-    const std::size_t end = std::min(nodes.size(), (run + 1) * kNodesPerRun);
-    for (std::size_t k = run * kNodesPerRun; k < end; ++k) {
-      const std::uint32_t number = nodes[k].second + 1;
-      forEachPad(*nodes[k].first, [&](std::uint32_t pad) {
-        std::uint32_t seen = last[pad].load(std::memory_order_relaxed);
-        while (seen < number &&
-               !last[pad].compare_exchange_weak(seen, number, std::memory_order_relaxed)) {
-        }
-      });
-    }
-  });
-  const std::size_t padRuns = (pads.size() + kNodesPerRun - 1) / kNodesPerRun;
-  pcad::ParallelFor(padRuns, threads, [&](std::size_t run) {
-    const std::size_t end = std::min(pads.size(), (run + 1) * kNodesPerRun);
-    for (std::size_t p = run * kNodesPerRun; p < end; ++p) {
-      if (const std::uint32_t number = last[p].load(std::memory_order_relaxed)) {
-        pads[p].pad->NetName = board.Nets[number - 1]->Name;
-      }
-    }
-  });
+  // Each pad is written by the one run its footprint falls in.
+  pcad::ParallelFor((modules.size() + kModulesPerRun - 1) / kModulesPerRun, threads,
+                    [&](std::size_t run) {
+                      const std::size_t end = std::min(modules.size(), (run + 1) * kModulesPerRun);
+                      for (std::size_t k = run * kModulesPerRun; k < end; ++k) assign(*modules[k]);
+                    });
 }
 
 BoardLoader::BoardLoader(THPCB& board, pugi::xml_node root, pcad::StatusLine& status,

@@ -41,7 +41,7 @@ namespace velmora::board {
 // each node in order, every pad 'P' whose name is the node's trimmed pin inside
 // every footprint 'M' whose name is the node's trimmed reference. A pad named by
 // two nets keeps the one read last; vias are not touched. threads: how many
-// may look the nodes up (0: one per core); the board is the same for any count.
+// may walk the footprints (0: one per core); the board is the same for any count.
 void AssignPadNets(THPCB& board, unsigned threads = 1);
 
 // The state of one load of a board or footprint library document into a board,
