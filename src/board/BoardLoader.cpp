@@ -158,11 +158,16 @@ std::int32_t BoardLoader::Width(pugi::xml_node element) {
 }
 
 void BoardLoader::Position(pugi::xml_node element, std::int32_t& x, std::int32_t& y) {
+  Position(element, x, y, mNumbers);
+}
+
+void BoardLoader::Position(pugi::xml_node element, std::int32_t& x, std::int32_t& y,
+                           pcad::NumberWarnings& numbers) {
   pcad::NumberDoubt doubt;
   InElement(element, [&] {
     pcad::SetPosition(pcad::ElementText(element), mBoard.Units, kMode, x, y, &doubt);
   });
-  mNumbers.Report(doubt, pcad::NumberWarnings::Value::Coordinate, element);
+  numbers.Report(doubt, pcad::NumberWarnings::Value::Coordinate, element);
 }
 
 void BoardLoader::Load() {
@@ -387,6 +392,10 @@ pugi::xml_node BoardLoader::FindCompInst(std::string_view name) {
 }
 
 const BoardLoader::LibraryIndex& BoardLoader::IndexOf(pugi::xml_node library) {
+  // Looked up first: the placements read ahead look up from several threads.
+  if (auto found = mLibraries.find(library.internal_object()); found != mLibraries.end()) {
+    return found->second;
+  }
   auto [it, inserted] = mLibraries.try_emplace(library.internal_object());
   LibraryIndex& index = it->second;
   if (!inserted || !library) return index;

@@ -153,6 +153,18 @@ class BoardLoader {
                        std::string_view attributeName, std::string* justify = nullptr,
                        std::optional<pcad::HTextValue>* placement = nullptr,
                        std::string* placementJustify = nullptr);
+  // The same, with numbers told about doubtful numbers.
+  void ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& target,
+                       std::string_view attributeName, std::string* justify,
+                       std::optional<pcad::HTextValue>* placement, std::string* placementJustify,
+                       pcad::NumberWarnings& numbers);
+  // Everything a placed pattern e reads after its footprint (a copy of its
+  // definition's): names, attributes, position, its component's value, type
+  // and pin names. With objectsFrom (the objects come later) the pin names go
+  // to pins, else onto module's pads. Reports nothing but to numbers.
+  void ReadPlacement(pugi::xml_node e, pugi::xml_node library, const std::string& patternName,
+                     THPCBModule& module, const THPCBModule* objectsFrom,
+                     std::vector<PinName>& pins, pcad::NumberWarnings& numbers);
   // The attributes of a placed pattern (on it and on its graphics reference)
   // other than RefDes and Value.
   void ReadPatternAttributes(pugi::xml_node pattern, THPCBModule& module);
@@ -258,6 +270,40 @@ class BoardLoader {
   // Number readers whose errors and warnings name the element.
   std::int32_t Width(pugi::xml_node element);
   void Position(pugi::xml_node element, std::int32_t& x, std::int32_t& y);
+  void Position(pugi::xml_node element, std::int32_t& x, std::int32_t& y,
+                pcad::NumberWarnings& numbers);
+
+  // A placed pattern read ahead on a thread, with the template it copies.
+  struct PlacementAhead {
+    std::unique_ptr<THPCBModule> module;
+    const ModuleTemplate* from = nullptr;
+    std::vector<PinName> pins;
+  };
+  // The placed patterns of a multiLayer read ahead on several threads, in
+  // stretches of growing length as the walk comes to them: a pattern whose
+  // definition has a template by then, and whose reading neither fails nor
+  // warns, is read on the threads; the walk reads every other one itself, so
+  // that the board, warnings and errors are the same for any number of threads.
+  class PlacementsAhead {
+   public:
+    PlacementsAhead(BoardLoader& loader, pugi::xml_node multiLayer, pugi::xml_node library);
+    // The pattern e read ahead, or null; e is each element of the multiLayer in turn.
+    PlacementAhead* Next(pugi::xml_node e);
+
+   private:
+    void ReadStretch();
+    bool ReadOne(pugi::xml_node pattern, PlacementAhead& out);
+
+    BoardLoader& mLoader;
+    pugi::xml_node mLibrary;
+    bool mOn = false;
+    pugi::xml_node mNext;  // the first element of the next stretch
+    std::size_t mStretch = 0;
+    std::vector<pugi::xml_node> mElements;
+    std::vector<PlacementAhead> mRead;
+    std::vector<char> mClean;
+    std::size_t mAt = 0;
+  };
 
   THPCB& mBoard;
   pugi::xml_node mRoot;

@@ -166,6 +166,13 @@ void BoardLoader::ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& targ
                                   std::string_view attributeName, std::string* justify,
                                   std::optional<pcad::HTextValue>* placement,
                                   std::string* placementJustify) {
+  ReadPatternAttr(pattern, target, attributeName, justify, placement, placementJustify, mNumbers);
+}
+
+void BoardLoader::ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& target,
+                                  std::string_view attributeName, std::string* justify,
+                                  std::optional<pcad::HTextValue>* placement,
+                                  std::string* placementJustify, pcad::NumberWarnings& numbers) {
   std::string sought(attributeName);
   pugi::xml_node base = pattern;
   if (pugi::xml_node nameRef = pattern.child("patternGraphicsNameRef")) {
@@ -183,7 +190,7 @@ void BoardLoader::ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& targ
   }
   const auto read = [&](pugi::xml_node e, pcad::HTextValue& text, std::string* justifyOut) {
     InElement(
-        e, [&] { pcad::SetTextParameters(e, text, mBoard.Units, kMode, mTextStyles, &mNumbers); });
+        e, [&] { pcad::SetTextParameters(e, text, mBoard.Units, kMode, mTextStyles, &numbers); });
     if (justifyOut) {
       justifyOut->clear();
       if (pugi::xml_node j = e.child("justify"))
@@ -229,6 +236,50 @@ void BoardLoader::ReadPatternAttributes(pugi::xml_node pattern, THPCBModule& mod
   for (pugi::xml_node g : pattern.children("patternGraphicsRef")) read(g);
 }
 
+void BoardLoader::ReadPlacement(pugi::xml_node e, pugi::xml_node library,
+                                const std::string& patternName, THPCBModule& module,
+                                const THPCBModule* objectsFrom, std::vector<PinName>& pins,
+                                pcad::NumberWarnings& numbers) {
+  module.CompType = patternName;
+  module.PatternName = patternName;
+
+  if (pugi::xml_node refDes = e.child("refDesRef")) {
+    module.Name.Text = std::string(pcad::NameAttribute(refDes));
+    ReadPatternAttr(e, module.Name, "RefDes", &module.NameJustify, &module.NamePlacement,
+                    &module.NamePlacementJustify, numbers);
+    ReadPatternAttr(e, module.Value, "Value", &module.ValueJustify, &module.ValuePlacement,
+                    &module.ValuePlacementJustify, numbers);
+  }
+  ReadPatternAttributes(e, module);
+  if (pugi::xml_node pt = e.child("pt")) Position(pt, module.PositionX, module.PositionY, numbers);
+  if (pugi::xml_node rotation = e.child("rotation")) {
+    module.Rotation = pcad::ElementTenths(rotation);
+  }
+  if (pugi::xml_node flipped = e.child("isFlipped")) {
+    if (pcad::Trim(pcad::ElementText(flipped)) == "True") module.Flipped = 1;
+  }
+
+  if (pugi::xml_node instance = FindCompInst(module.Name.Text)) {
+    if (pugi::xml_node value = instance.child("compValue")) {
+      module.Value.Text = std::string(pcad::Trim(pcad::NameAttribute(value)));
+    }
+    if (pugi::xml_node ref = instance.child("compRef")) {
+      module.CompType = std::string(pcad::Trim(pcad::NameAttribute(ref)));
+    }
+  }
+
+  if (pugi::xml_node compDef = FindCompDef(library, module.CompType)) {
+    const pugi::xml_node pinMap = pcad::FindPinMap(compDef);
+    if (FirstElement(pinMap)) {
+      if (objectsFrom) {
+        pins = ReadPinMap(pinMap, HasPad(*objectsFrom));
+      } else {
+        ApplyPinMap(pinMap, module);
+      }
+    }
+  }
+}
+
 void BoardLoader::ReadMultiLayer(pugi::xml_node multiLayer) {
   const pugi::xml_node library = mRoot.child("library");
   // On several threads a footprint copied from its definition's first
@@ -254,10 +305,22 @@ void BoardLoader::ReadMultiLayer(pugi::xml_node multiLayer) {
           }
         });
   };
+  // On several threads the placements are read ahead, a stretch at a time.
+  PlacementsAhead ahead(*this, multiLayer, library);
   try {
     for (pugi::xml_node e = FirstElement(multiLayer); e; e = NextElement(e)) {
       // Also where every pattern is passed over: a cancel must be seen here.
       ShowProgress();
+      if (PlacementAhead* read = ahead.Next(e)) {
+        // As PlacedModule and ReadPlacement leave the load for this pattern.
+        THPCBModule& placed = *read->module;
+        CurrentModule = &placed;
+        mStatusText = read->from->statusText;
+        ShowProgress();
+        mBoard.Objects.push_back(std::move(read->module));
+        later.push_back({&placed, read->from->module.get(), std::move(read->pins)});
+        continue;
+      }
       if (IsNamed(e, "via")) {
         mBoard.Objects.push_back(ReadVia(e));
         continue;
@@ -288,45 +351,8 @@ void BoardLoader::ReadMultiLayer(pugi::xml_node multiLayer) {
       const THPCBModule* objectsFrom = nullptr;
       std::unique_ptr<THPCBModule> module =
           PlacedModule(definition, mThreads != 1 ? &objectsFrom : nullptr);
-      module->CompType = patternName;
-      module->PatternName = patternName;
-
-      if (pugi::xml_node refDes = e.child("refDesRef")) {
-        module->Name.Text = std::string(pcad::NameAttribute(refDes));
-        ReadPatternAttr(e, module->Name, "RefDes", &module->NameJustify, &module->NamePlacement,
-                        &module->NamePlacementJustify);
-        ReadPatternAttr(e, module->Value, "Value", &module->ValueJustify, &module->ValuePlacement,
-                        &module->ValuePlacementJustify);
-      }
-      ReadPatternAttributes(e, *module);
-      if (pugi::xml_node pt = e.child("pt")) Position(pt, module->PositionX, module->PositionY);
-      if (pugi::xml_node rotation = e.child("rotation")) {
-        module->Rotation = pcad::ElementTenths(rotation);
-      }
-      if (pugi::xml_node flipped = e.child("isFlipped")) {
-        if (pcad::Trim(pcad::ElementText(flipped)) == "True") module->Flipped = 1;
-      }
-
-      if (pugi::xml_node instance = FindCompInst(module->Name.Text)) {
-        if (pugi::xml_node value = instance.child("compValue")) {
-          module->Value.Text = std::string(pcad::Trim(pcad::NameAttribute(value)));
-        }
-        if (pugi::xml_node ref = instance.child("compRef")) {
-          module->CompType = std::string(pcad::Trim(pcad::NameAttribute(ref)));
-        }
-      }
-
       std::vector<PinName> pins;
-      if (pugi::xml_node compDef = FindCompDef(library, module->CompType)) {
-        const pugi::xml_node pinMap = pcad::FindPinMap(compDef);
-        if (FirstElement(pinMap)) {
-          if (objectsFrom) {
-            pins = ReadPinMap(pinMap, HasPad(*objectsFrom));
-          } else {
-            ApplyPinMap(pinMap, *module);
-          }
-        }
-      }
+      ReadPlacement(e, library, patternName, *module, objectsFrom, pins, mNumbers);
       THPCBModule& placed = *module;
       mBoard.Objects.push_back(std::move(module));
       if (objectsFrom) later.push_back({&placed, objectsFrom, std::move(pins)});

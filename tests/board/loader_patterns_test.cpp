@@ -392,10 +392,40 @@ TEST(LoaderPatterns, RepeatedPlacementsEqualAFreshRead) {
   EXPECT_NE(stamps[0], stamps[1]);
 }
 
-// On several threads the objects of copied footprints, with their pin names,
-// come once the multiLayer is walked: the footprints, the warnings and the
-// first error must be those of one thread. The second placement of "WITH"
-// takes a pin map with a wrong number from its instance's component.
+// kRepeated's library with a component, and more placements than the first
+// stretch read ahead on several threads: the later ones, copies of a template
+// by then, are read ahead, among them one with a doubtful number, one whose
+// component gives pin names, pours (never from a template) and, last when
+// failing, one that fails.
+std::string ManyPlacements(bool failing) {
+  std::string text = kRepeated;
+  text.resize(text.find("(pcbDesign"));
+  text.insert(text.rfind(')'), R"((compDef "C" (attachedPattern (patternName "ALL")
+    (padPinMap (padNum 7) (compPinRef "X")))))");
+  text += "(netlist \"n\" (compInst \"U700\" (compRef \"C\") (compValue \"1k\")))\n";
+  text += "(pcbDesign \"b\" (multiLayer\n";
+  text += "(pattern (patternRef \"ALL\") (pt 1 1))\n";
+  text += "(pattern (patternRef \"POUR\") (pt 0 0))\n";
+  for (int i = 0; i < 600; ++i) text += "(via (viaStyleRef \"V\") (pt 5 5))\n";
+  for (int i = 0; i < 800; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string pt = i == 650 || i == 720 ? "x 1" : n + " 0";
+    text += "(pattern (patternRef \"" + std::string(i % 97 == 0 ? "POUR" : "ALL") +
+            "\") (refDesRef \"U" + n + "\") (pt " + pt + ") (rotation 90.0)" +
+            " (patternGraphicsNameRef \"Primary\") (patternGraphicsRef" +
+            " (patternGraphicsNameRef \"Primary\")" + " (attr \"RefDes U" + n +
+            "\" (pt 1 2) (textStyleRef \"S\")) (attr \"Value\" (pt 3 4)) (attr \"Part " + n +
+            "\")))\n";
+  }
+  if (failing) text += "(pattern (patternRef \"ALL\") (rotation x))\n";
+  return text + "))\n";
+}
+
+// On several threads the placed patterns are read ahead and the objects of
+// copied footprints, with their pin names, come once the multiLayer is
+// walked: the footprints, the warnings, the first error and the footprint
+// the load goes on with must be those of one thread. The second placement of
+// "WITH" takes a pin map with a wrong number from its instance's component.
 TEST(LoaderPatterns, SeveralThreadsGiveTheFootprintsWarningsAndErrorOfOne) {
   const std::string wrongPinMap = R"(
 (library "l"
@@ -411,7 +441,10 @@ TEST(LoaderPatterns, SeveralThreadsGiveTheFootprintsWarningsAndErrorOfOne) {
   (pattern (patternRef "MISSING"))
   (pattern (patternRef "WITH") (refDesRef "U2"))))
 )";
-  for (const std::string& text : {std::string(kBoard), std::string(kRepeated), wrongPinMap}) {
+  const std::string many = ManyPlacements(false);
+  const std::string failing = ManyPlacements(true);
+  for (const std::string& text :
+       {std::string(kBoard), std::string(kRepeated), wrongPinMap, many, failing}) {
     std::string results[2];
     for (const unsigned threads : {1u, 4u}) {
       LoaderFixture f(text, threads);
@@ -428,12 +461,24 @@ TEST(LoaderPatterns, SeveralThreadsGiveTheFootprintsWarningsAndErrorOfOne) {
       }
       for (const std::string& message : f.diagnostics.Messages()) result += message + '\n';
       result += f.loader->StatusText();
+      // (A failed load leaves it to the footprint that failed, gone with the error.)
+      if (f.loader->CurrentModule && !result.starts_with("error")) {
+        result += "\ncurrent " + Describe(*f.loader->CurrentModule);
+      }
     }
     EXPECT_EQ(results[0], results[1]);
     if (text == wrongPinMap) {
       EXPECT_TRUE(results[1].starts_with("error library/compDef/attachedPattern/padPinMap/padNum"))
           << results[1];
       EXPECT_NE(results[1].find("MISSING"), std::string::npos) << results[1];
+    }
+    if (text == failing) {
+      EXPECT_TRUE(results[1].starts_with("error pcbDesign/multiLayer/pattern 803/rotation"))
+          << results[1].substr(0, 200);
+    }
+    if (text == many || text == failing) {
+      EXPECT_NE(results[1].find("pattern 653/pt"), std::string::npos);  // the doubtful number
+      EXPECT_NE(results[1].find("C 1k"), std::string::npos);            // U700's component
     }
   }
 }
