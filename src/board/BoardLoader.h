@@ -261,6 +261,7 @@ class BoardLoader {
   void LoadLibrary();
   void ReadDeclaredSize(pugi::xml_node shape, THPCBPadShape& result);
   void ReadPadStyle(pugi::xml_node style, THPCBPad& pad, const char* shapeName, bool isVia);
+  static void ApplyStyleShapes(const StyleShapes& cached, THPCBPad& pad);
   void SetStatus(std::string_view text);
   // With ReleaseReadParts, removes element's children named name (all when
   // name is null).
@@ -273,17 +274,20 @@ class BoardLoader {
   void Position(pugi::xml_node element, std::int32_t& x, std::int32_t& y,
                 pcad::NumberWarnings& numbers);
 
-  // A placed pattern read ahead on a thread, with the template it copies.
+  // A placed pattern read ahead on a thread, with the template it copies,
+  // or a via.
   struct PlacementAhead {
     std::unique_ptr<THPCBModule> module;
     const ModuleTemplate* from = nullptr;
     std::vector<PinName> pins;
+    std::unique_ptr<THPCBVia> via;
   };
-  // The placed patterns of a multiLayer read ahead on several threads, in
-  // stretches of growing length as the walk comes to them: a pattern whose
-  // definition has a template by then, and whose reading neither fails nor
-  // warns, is read on the threads; the walk reads every other one itself, so
-  // that the board, warnings and errors are the same for any number of threads.
+  // The placed patterns and vias of a multiLayer read ahead on several
+  // threads, in stretches of growing length as the walk comes to them: a
+  // pattern whose definition has a template by then, or a via whose style has
+  // been read by then, and whose reading neither fails nor warns, is read on
+  // the threads; the walk reads every other one itself, so that the board,
+  // warnings and errors are the same for any number of threads.
   class PlacementsAhead {
    public:
     PlacementsAhead(BoardLoader& loader, pugi::xml_node multiLayer, pugi::xml_node library);
@@ -293,6 +297,7 @@ class BoardLoader {
    private:
     void ReadStretch();
     bool ReadOne(pugi::xml_node pattern, PlacementAhead& out);
+    bool ReadVia(pugi::xml_node via, PlacementAhead& out);
 
     BoardLoader& mLoader;
     pugi::xml_node mLibrary;

@@ -39,7 +39,10 @@ void BoardLoader::ReadPadStyle(pugi::xml_node style, THPCBPad& pad, const char* 
     read.shapes = TPadShapes(std::move(shapes));
     it = cache.emplace(style.internal_object(), std::move(read)).first;
   }
-  const StyleShapes& cached = it->second;
+  ApplyStyleShapes(it->second, pad);
+}
+
+void BoardLoader::ApplyStyleShapes(const StyleShapes& cached, THPCBPad& pad) {
   if (cached.hasHole) pad.HoleDiameter = cached.holeDiameter;
   pad.HolePlated = cached.plated;
   pad.StartRange = cached.startRange;

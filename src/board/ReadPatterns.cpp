@@ -311,7 +311,10 @@ void BoardLoader::ReadMultiLayer(pugi::xml_node multiLayer) {
     for (pugi::xml_node e = FirstElement(multiLayer); e; e = NextElement(e)) {
       // Also where every pattern is passed over: a cancel must be seen here.
       ShowProgress();
-      if (PlacementAhead* read = ahead.Next(e)) {
+      if (PlacementAhead* read = ahead.Next(e); read && read->via) {
+        mBoard.Objects.push_back(std::move(read->via));
+        continue;
+      } else if (read) {
         // As PlacedModule and ReadPlacement leave the load for this pattern.
         THPCBModule& placed = *read->module;
         CurrentModule = &placed;

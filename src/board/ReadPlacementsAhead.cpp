@@ -1,13 +1,15 @@
-// The placed patterns of the board's multiLayer, read on several threads a
-// stretch ahead of the load's walk. Only a pattern whose definition has its
-// template by the time its stretch is read, and whose reading reports nothing,
-// is taken from here; the walk reads every other one itself, in order.
+// The placed patterns and vias of the board's multiLayer, read on several
+// threads a stretch ahead of the load's walk. Only a pattern whose definition
+// has its template (or a via whose style has its shapes) by the time its
+// stretch is read, and whose reading reports nothing, is taken from here; the
+// walk reads every other one itself, in order.
 #include <algorithm>
 #include <thread>
 
 #include "board/BoardLoader.h"
 #include "board/ReadSupport.h"
 #include "pcad/NumberWarnings.h"
+#include "pcad/Numbers.h"
 #include "pcad/ParallelFor.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
 
@@ -42,6 +44,7 @@ BoardLoader::PlacementsAhead::PlacementsAhead(BoardLoader& loader, pugi::xml_nod
   // The indexes the readings look up, built before the threads share them.
   loader.IndexOf(library);
   loader.FindCompInst({});
+  loader.StylesOf("viaStyleDef");
 }
 
 BoardLoader::PlacementAhead* BoardLoader::PlacementsAhead::Next(pugi::xml_node e) {
@@ -67,7 +70,11 @@ void BoardLoader::PlacementsAhead::ReadStretch() {
   pcad::ParallelFor((mElements.size() + kPerRun - 1) / kPerRun, threads, [&](std::size_t run) {
     const std::size_t end = std::min(mElements.size(), (run + 1) * kPerRun);
     for (std::size_t i = run * kPerRun; i < end; ++i) {
-      if (IsNamed(mElements[i], "pattern")) mClean[i] = ReadOne(mElements[i], mRead[i]);
+      if (IsNamed(mElements[i], "via")) {
+        mClean[i] = ReadVia(mElements[i], mRead[i]);
+      } else if (IsNamed(mElements[i], "pattern")) {
+        mClean[i] = ReadOne(mElements[i], mRead[i]);
+      }
     }
   });
 }
@@ -93,6 +100,35 @@ bool BoardLoader::PlacementsAhead::ReadOne(pugi::xml_node pattern, PlacementAhea
   }
   out = PlacementAhead();
   return false;
+}
+
+bool BoardLoader::PlacementsAhead::ReadVia(pugi::xml_node via, PlacementAhead& out) {
+  // As BoardLoader::ReadVia, with the style's shapes only from the cache.
+  try {
+    AnyReport reports;
+    pcad::NumberWarnings numbers(reports);
+    auto result = std::make_unique<THPCBVia>();
+    if (pugi::xml_node ref = via.child("viaStyleRef")) {
+      result->Name.Text = std::string(pcad::Trim(pcad::NameAttribute(ref)));
+    }
+    result->StyleName = result->Name.Text;
+    if (pugi::xml_node pt = via.child("pt")) {
+      mLoader.Position(pt, result->PositionX, result->PositionY, numbers);
+    }
+    if (pugi::xml_node net = via.child("netNameRef")) {
+      result->NetName = std::string(pcad::Trim(pcad::NameAttribute(net)));
+    }
+    if (pugi::xml_node style = mLoader.FindStyle("viaStyleDef", result->Name.Text)) {
+      const auto it = mLoader.mViaStyleShapes.find(style.internal_object());
+      if (it == mLoader.mViaStyleShapes.end()) return false;
+      ApplyStyleShapes(it->second, *result);
+    }
+    if (reports.any) return false;
+    out.via = std::move(result);
+    return true;
+  } catch (...) {
+    return false;  // read again by the walk, which reports it
+  }
 }
 
 }  // namespace velmora::board

@@ -14,6 +14,7 @@
 #include "board/THPCBModule.h"
 #include "board/THPCBPad.h"
 #include "board/THPCBPolygon.h"
+#include "board/THPCBVia.h"
 #include "kicad/legacy/ModuleRecords.h"
 #include "pcad/Error.h"
 
@@ -396,17 +397,23 @@ TEST(LoaderPatterns, RepeatedPlacementsEqualAFreshRead) {
 // stretch read ahead on several threads: the later ones, copies of a template
 // by then, are read ahead, among them one with a doubtful number, one whose
 // component gives pin names, pours (never from a template) and, last when
-// failing, one that fails.
+// failing, one that fails; so are the vias, one of them doubtful and one the
+// first of its style.
 std::string ManyPlacements(bool failing) {
   std::string text = kRepeated;
   text.resize(text.find("(pcbDesign"));
-  text.insert(text.rfind(')'), R"((compDef "C" (attachedPattern (patternName "ALL")
+  text.insert(text.rfind(')'),
+              R"((viaStyleDef "W" (holeDiam 2) (viaShape (layerNumRef 2) (shapeWidth 4)))
+  (compDef "C" (attachedPattern (patternName "ALL")
     (padPinMap (padNum 7) (compPinRef "X")))))");
   text += "(netlist \"n\" (compInst \"U700\" (compRef \"C\") (compValue \"1k\")))\n";
   text += "(pcbDesign \"b\" (multiLayer\n";
   text += "(pattern (patternRef \"ALL\") (pt 1 1))\n";
   text += "(pattern (patternRef \"POUR\") (pt 0 0))\n";
-  for (int i = 0; i < 600; ++i) text += "(via (viaStyleRef \"V\") (pt 5 5))\n";
+  for (int i = 0; i < 600; ++i) {
+    text += std::string("(via (viaStyleRef \"") + (i == 580 ? "W" : "V") + "\") (pt " +
+            (i == 550 ? "x" : "5") + " 5) (netNameRef \"N" + std::to_string(i) + "\"))\n";
+  }
   for (int i = 0; i < 800; ++i) {
     const std::string n = std::to_string(i);
     const std::string pt = i == 650 || i == 720 ? "x 1" : n + " 0";
@@ -455,6 +462,11 @@ TEST(LoaderPatterns, SeveralThreadsGiveTheFootprintsWarningsAndErrorOfOne) {
         result = std::string("error ") + e.what() + "\n";
       }
       for (const auto& object : f.board.Objects) {
+        if (auto* via = dynamic_cast<THPCBVia*>(object.get())) {
+          result += "via " + via->Name.Text + ' ' + via->NetName + ' ' +
+                    std::to_string(via->PositionX) + ' ' + std::to_string(via->HoleDiameter) + ' ' +
+                    std::to_string(via->Shapes.size()) + '\n';
+        }
         if (object->ObjectKind != Kind::Module) continue;
         auto& module = static_cast<THPCBModule&>(*object);
         result += module.CompType + ' ' + module.Value.Text + '\n' + Describe(module);
@@ -477,8 +489,11 @@ TEST(LoaderPatterns, SeveralThreadsGiveTheFootprintsWarningsAndErrorOfOne) {
           << results[1].substr(0, 200);
     }
     if (text == many || text == failing) {
-      EXPECT_NE(results[1].find("pattern 653/pt"), std::string::npos);  // the doubtful number
-      EXPECT_NE(results[1].find("C 1k"), std::string::npos);            // U700's component
+      // The doubtful via's number is reported, the pattern's later one of the same kind not.
+      EXPECT_NE(results[1].find("multiLayer/via 551/pt"), std::string::npos);
+      EXPECT_EQ(results[1].find("pattern 653/pt"), std::string::npos);
+      EXPECT_NE(results[1].find("C 1k"), std::string::npos);  // U700's component
+      EXPECT_NE(results[1].find("via W N580 "), std::string::npos);
     }
   }
 }
