@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pcad/Error.h"
+#include "pcad/FaultIn.h"
 #include "pcad/MessageText.h"
 #include "pcad/Numbers.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
@@ -14,6 +15,9 @@
 namespace velmora::pcad {
 
 namespace {
+
+// About what the parse allocates for the nodes of a document, per byte of it.
+constexpr std::size_t kNodeBytesPerByte = 3;
 
 bool NeedsEncoding(std::string_view bytes) {
   for (unsigned char c : bytes) {
@@ -188,7 +192,7 @@ void DecodeTree(pugi::xml_node top, const HighBytes& high) {
 
 }  // namespace
 
-std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path) {
+std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path, unsigned threads) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) {
     throw Error(path,
@@ -205,6 +209,10 @@ std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path) {
   // pugixml parses the buffer in place and frees it with the document.
   char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(size + 1));
   if (!buffer) throw Error(path, "not enough memory to read the intermediate document");
+  // The buffer and the nodes' memory faulted in on the threads first: faults
+  // one page at a time were the biggest part of a large document's parse.
+  FaultIn(buffer, size, threads);
+  FaultInHeap(kNodeBytesPerByte * size, threads);
   if (std::fread(buffer, 1, size, file.get()) != size) {
     const int error = errno;
     pugi::get_memory_deallocation_function()(buffer);
