@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <thread>
 
 #include "board/LegacyLayers.h"
@@ -28,6 +29,9 @@ constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
 
 // Nets per piece of work of their reading.
 constexpr std::size_t kNetsPerRun = 256;
+
+// Objects per piece of work of the board's placement on its sheet.
+constexpr std::size_t kObjectsPerRun = 8192;
 
 // Footprints per piece of work of the pad net assignment.
 constexpr std::size_t kModulesPerRun = 64;
@@ -328,14 +332,37 @@ std::unique_ptr<THNet> BoardLoader::MakeNet(pugi::xml_node net) {
 
 void BoardLoader::PlaceBoardOnSheet() {
   SetStatus("Optimizing BOARD POSITION ");
+  // The objects in runs, on several threads for many: each run finds its own
+  // corner and extent, and the runs' are combined (smallest and largest are
+  // the same in any order).
+  auto& objects = mBoard.Objects;
+  const unsigned threads =
+      mThreads == 0 ? std::max(1u, std::thread::hardware_concurrency()) : mThreads;
+  const std::size_t runs = threads == 1 || objects.size() < 2 * kObjectsPerRun
+                               ? 1
+                               : (objects.size() + kObjectsPerRun - 1) / kObjectsPerRun;
+  const auto run = [&](std::size_t k) {
+    const std::size_t from = runs == 1 ? 0 : k * kObjectsPerRun;
+    const std::size_t to =
+        runs == 1 ? objects.size() : std::min(objects.size(), from + kObjectsPerRun);
+    return std::span<const std::unique_ptr<THPCBComponent>>(objects.data() + from, to - from);
+  };
+  std::vector<pcad::SheetCorner> corners(runs);
+  pcad::ParallelFor(runs, threads,
+                    [&](std::size_t k) { corners[k] = pcad::FindSheetCorner(run(k), 10000000); });
   // The left edge is the left-most object with a positive X; a board lying
   // wholly at X <= 0 takes its left-most object instead.
-  const pcad::SheetCorner corner = pcad::FindSheetCorner(mBoard.Objects, 10000000);
+  pcad::SheetCorner corner = corners.front();
+  for (const pcad::SheetCorner& c : corners) {
+    corner.left = std::min(corner.left, c.left);
+    corner.top = std::min(corner.top, c.top);
+    corner.anyPositiveX = corner.anyPositiveX || c.anyPositiveX;
+  }
   std::int32_t left = corner.left;
   std::int32_t top = corner.top;
-  if (!corner.anyPositiveX && !mBoard.Objects.empty()) {
-    left = mBoard.Objects.front()->PositionX;
-    for (const auto& object : mBoard.Objects) left = std::min(left, object->PositionX);
+  if (!corner.anyPositiveX && !objects.empty()) {
+    left = objects.front()->PositionX;
+    for (const auto& object : objects) left = std::min(left, object->PositionX);
   }
   left = pcad::Sub32(left, 10000);
   top = pcad::Sub32(top, 10000);
@@ -343,7 +370,18 @@ void BoardLoader::PlaceBoardOnSheet() {
   SetStatus(" POSITIONING POSTPROCESS ");
   const std::int32_t dx = pcad::Neg32(left);
   const std::int32_t dy = pcad::Neg32(top);
-  for (auto& object : mBoard.Objects) object->Move(dx, dy);
+  // Each run moves its objects and notes the largest X and Y they end on.
+  std::vector<std::pair<std::int32_t, std::int32_t>> extents(runs);
+  pcad::ParallelFor(runs, threads, [&](std::size_t k) {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    for (const auto& object : run(k)) {
+      object->Move(dx, dy);
+      width = std::max(width, object->PositionX);
+      height = std::max(height, object->PositionY);
+    }
+    extents[k] = {width, height};
+  });
   for (auto& keepOut : mBoard.KeepOuts) keepOut->Move(dx, dy);
   for (auto& pad : mBoard.FreePads) pad->Move(dx, dy);
   for (TPoint& p : mBoard.BoardOutline) {
@@ -353,9 +391,9 @@ void BoardLoader::PlaceBoardOnSheet() {
 
   std::int32_t width = 0;
   std::int32_t height = 0;
-  for (const auto& object : mBoard.Objects) {
-    if (object->PositionX > width) width = object->PositionX;
-    if (object->PositionY > height) height = object->PositionY;
+  for (const auto& [w, h] : extents) {
+    width = std::max(width, w);
+    height = std::max(height, h);
   }
   width = pcad::Add32(width, 10000);
   height = pcad::Add32(height, 10000);

@@ -2,6 +2,8 @@
 // sheet, the footprint library path and the entry point on a file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -235,6 +237,44 @@ INSTANTIATE_TEST_SUITE_P(
                       75000},
         PlacementCase{"SmallBoard", {{100, -100}}, {{10000, 10000}}, 20000, 20000}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Enough objects to be placed in runs on several threads, with the corner's
+// and the extent's objects in different runs: the board of one thread.
+TEST(LoaderPlacement, SeveralThreadsPlaceTheBoardOfOne) {
+  for (const bool anyPositiveX : {true, false}) {
+    SCOPED_TRACE(anyPositiveX);
+    std::vector<std::pair<std::int32_t, std::int32_t>> placed[2];
+    std::int32_t sheet[2][2] = {};
+    for (const unsigned threads : {1u, 4u}) {
+      LoaderFixture f("", threads);
+      std::mt19937 random(7);
+      for (int i = 0; i < 40000; ++i) {
+        auto line = std::make_unique<THPCBLine>();
+        line->PositionX = std::uniform_int_distribution<std::int32_t>(-900000, 900000)(random);
+        line->PositionY = std::uniform_int_distribution<std::int32_t>(-900000, 900000)(random);
+        if (!anyPositiveX) line->PositionX = -std::abs(line->PositionX);
+        f.board.Objects.push_back(std::move(line));
+      }
+      // The smallest Y, the smallest (positive) X and the largest X and Y,
+      // each far from the first run.
+      f.board.Objects[20000]->PositionY = -950000;
+      f.board.Objects[30000]->PositionX = anyPositiveX ? 1 : -950000;
+      f.board.Objects[39999]->PositionX = anyPositiveX ? 950000 : -1;
+      f.board.Objects[25000]->PositionY = 950000;
+      f.loader->PlaceBoardOnSheet();
+      for (const auto& object : f.board.Objects) {
+        placed[threads == 4].emplace_back(object->PositionX, object->PositionY);
+      }
+      sheet[threads == 4][0] = f.board.SheetWidth;
+      sheet[threads == 4][1] = f.board.SheetHeight;
+    }
+    EXPECT_EQ(placed[0], placed[1]);
+    EXPECT_EQ(sheet[0][0], sheet[1][0]);
+    EXPECT_EQ(sheet[0][1], sheet[1][1]);
+    EXPECT_EQ(sheet[0][0], 950000 + 9999 + 10000);
+    EXPECT_EQ(sheet[0][1], 1900000 + 2 * 10000);
+  }
+}
 
 constexpr const char* kLibraryText = R"(
 (asciiHeader (fileUnits mil))
