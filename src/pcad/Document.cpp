@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "pcad/Error.h"
@@ -209,17 +210,27 @@ std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path, unsign
   // pugixml parses the buffer in place and frees it with the document.
   char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(size + 1));
   if (!buffer) throw Error(path, "not enough memory to read the intermediate document");
-  // The buffer and the nodes' memory faulted in on the threads first: faults
-  // one page at a time were the biggest part of a large document's parse.
-  FaultIn(buffer, size, threads);
-  FaultInHeap(kNodeBytesPerByte * size, threads);
+  auto document = std::make_unique<pugi::xml_document>();
+  // The buffer and the nodes' memory faulted in in large pieces: faults one
+  // page at a time were the biggest part of a large document's parse. On
+  // several threads that goes on beside the reading and the parse (joined
+  // before the document can go); on one, first.
+  MemoryRanges memory{{buffer, size}};  // first: the reading starts at once
+  for (const auto& range : FreeHeapSpace(kNodeBytesPerByte * size)) memory.push_back(range);
+  std::jthread faulting;
+  if (threads == 1) {
+    FaultIn(memory, 1);
+  } else {
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    faulting = std::jthread([&memory, threads] { FaultIn(memory, std::max(1u, threads - 1)); });
+  }
   if (std::fread(buffer, 1, size, file.get()) != size) {
     const int error = errno;
+    if (faulting.joinable()) faulting.join();
     pugi::get_memory_deallocation_function()(buffer);
     throw Error(path,
                 std::string("cannot read the intermediate document: ") + std::strerror(error));
   }
-  auto document = std::make_unique<pugi::xml_document>();
   const pugi::xml_parse_result result =
       document->load_buffer_inplace_own(buffer, size, DocumentParseOptions, pugi::encoding_utf8);
   if (result.status == pugi::status_out_of_memory) {
