@@ -8,7 +8,7 @@ namespace velmora::board {
 std::unique_ptr<THPCB> ProcessXMLToPCB(pcad::StatusLine& status, const std::string& xmlPath,
                                        pcad::Diagnostics& diagnostics, unsigned threads) {
   auto board = std::make_unique<THPCB>();
-  const std::unique_ptr<pugi::xml_document> document = pcad::LoadDocument(xmlPath, threads);
+  const std::unique_ptr<pugi::xml_document> document = pcad::LoadDocument(xmlPath, true, threads);
   BoardLoader loader(*board, document->document_element(), status, diagnostics, threads);
   loader.ReleaseReadParts();
   try {

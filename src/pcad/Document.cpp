@@ -193,7 +193,8 @@ void DecodeTree(pugi::xml_node top, const HighBytes& high) {
 
 }  // namespace
 
-std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path, unsigned threads) {
+std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path, bool faultIn,
+                                                 unsigned threads) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) {
     throw Error(path,
@@ -211,16 +212,19 @@ std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path, unsign
   char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(size + 1));
   if (!buffer) throw Error(path, "not enough memory to read the intermediate document");
   auto document = std::make_unique<pugi::xml_document>();
-  // The buffer and the nodes' memory faulted in in large pieces: faults one
-  // page at a time were the biggest part of a large document's parse. On
-  // several threads that goes on beside the reading and the parse (joined
-  // before the document can go); on one, first.
-  MemoryRanges memory{{buffer, size}};  // first: the reading starts at once
-  for (const auto& range : FreeHeapSpace(kNodeBytesPerByte * size)) memory.push_back(range);
+  // With faultIn, the buffer and the nodes' memory are faulted in in large
+  // pieces: faults one page at a time were the biggest part of a large
+  // board's parse. On several threads that goes on beside the reading and
+  // the parse (joined before the document can go); on one, first.
+  MemoryRanges memory;
+  if (faultIn) {
+    memory.emplace_back(buffer, size);  // first: the reading starts at once
+    for (const auto& range : FreeHeapSpace(kNodeBytesPerByte * size)) memory.push_back(range);
+  }
   std::jthread faulting;
-  if (threads == 1) {
+  if (!memory.empty() && threads == 1) {
     FaultIn(memory, 1);
-  } else {
+  } else if (!memory.empty()) {
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     faulting = std::jthread([&memory, threads] { FaultIn(memory, std::max(1u, threads - 1)); });
   }

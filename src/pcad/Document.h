@@ -30,8 +30,12 @@ inline constexpr unsigned DocumentParseOptions =
 
 // Loads an intermediate document and turns its texts back into bytes. Throws
 // Error naming the path when the file cannot be read or is not well-formed.
-// threads: how many may fault in the memory of the parse (0: one per core).
-std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path, unsigned threads = 1);
+// faultIn: the buffer, and about as much heap as the nodes take, are given
+// their memory in large pieces rather than page by page as the parse writes
+// them (faster for a large document, but the heap's guess may overshoot);
+// threads: how many may do that (0: one per core).
+std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path, bool faultIn = false,
+                                                 unsigned threads = 1);
 
 // The element's path below the document root, for messages:
 // "pcbDesign/multiLayer/pattern 3/rotation" (a number follows a name that
