@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "pcad/Error.h"
+#include "pcad/HugePages.h"
 #include "pcad/MessageText.h"
 #include "pcad/Numbers.h"
 #include "pcad/ParallelFor.h"
@@ -57,16 +58,22 @@ std::string ReadWholeFile(const std::string& path) {
   if (!S_ISREG(info.st_mode)) {
     throw Error(path, "not a regular file (a FIFO, socket or device); only files can be converted");
   }
+  // Read straight into the text, sized to the file (and grown should the file
+  // grow while it is read).
   std::string text;
-  text.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[1 << 16];
+  std::size_t size = 0;
+  text.reserve(static_cast<std::size_t>(info.st_size) + 1);
+  AdviseHugePages(text.data(), text.capacity());
+  text.resize(text.capacity());
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (size == text.size()) text.resize(text.size() * 2 + (1 << 16));
+    const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw Error(path, std::string("cannot read the file: ") + std::strerror(errno));
     if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
+    size += static_cast<std::size_t>(n);
   }
+  text.resize(size);
   return text;
 }
 
@@ -380,6 +387,8 @@ bool TokenizeInStretches(std::string_view text, unsigned threads, Diagnostics* d
   }
   // Tokens left unset here, so that each page is first touched by the thread
   // that fills it.
+  tokens.reserve(count);
+  AdviseHugePages(tokens.data(), count * sizeof(Token));
   tokens.resize(count);
   ParallelFor(used, threads, [&](std::size_t k) {
     TokenizeStretch(stretches[k], firstFileLines[k], tokens.data() + firstTokens[k]);
@@ -414,6 +423,7 @@ TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagno
     // Real files hold a token per 4 to 8 bytes; reserving avoids regrowing
     // (pages of the reserve that are never used are never touched).
     tokens.reserve(list.mText.size() / 3 + 16);
+    AdviseHugePages(tokens.data(), tokens.capacity() * sizeof(Token));
     LineReader reader(list.mText, diagnostics);
     const auto lineText = [&](std::string_view line) {
       std::string s = "Processing input file - actual line : ";
