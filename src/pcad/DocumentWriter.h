@@ -1,10 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pcad/ByteBlock.h"
 
 namespace velmora::pcad {
 
@@ -33,8 +38,33 @@ class DocumentWriter {
   // The current element's "Name" attribute (when hasName) and text (when not
   // empty); only right after Open.
   void Head(bool hasName, std::string_view name, std::string_view text);
-  // Adds an element "value" holding text to the current element.
-  void Value(std::string_view text);
+  // Adds an element "value" holding text to the current element. Inline: it
+  // runs for most tokens, and most texts have no byte to escape.
+  void Value(std::string_view text) {
+    char* p = Room(text.size() + 17);
+    if (mStartTagOpen) {
+      *p++ = '>';
+      mStartTagOpen = false;
+    }
+    if (text.empty()) {
+      std::memcpy(p, "<value/>", 8);
+      mOut.SetEnd(p + 8);
+      return;
+    }
+    std::memcpy(p, "<value>", 7);
+    p += 7;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      if (kEscapedInText[static_cast<unsigned char>(c)]) {
+        // Written on from here by the general routine.
+        mOut.SetEnd(p);
+        return ValueRest(text.substr(i));
+      }
+      *p++ = c;
+    }
+    std::memcpy(p, "</value>", 8);
+    mOut.SetEnd(p + 8);
+  }
   // Closes the current element; its parent becomes current.
   void Close();
   // Number of open elements, the root included.
@@ -42,28 +72,40 @@ class DocumentWriter {
   // Hands the bytes written so far to the sink once they have grown to a piece
   // (a writer without a sink keeps them all).
   void Step() {
-    if (mOut.size() >= kPieceSize && mSink) HandOver();
+    if (mOut.Size() >= kPieceSize && mSink) HandOver();
   }
   // Reserves room for bytes more.
-  void Reserve(std::size_t bytes) { mOut.reserve(mOut.size() + bytes); }
+  void Reserve(std::size_t bytes) { mOut.Reserve(bytes); }
   // The bytes kept by a writer without a sink.
-  std::string TakeBytes() { return std::move(mOut); }
+  ByteBlock TakeBytes() { return std::move(mOut); }
   // Closes every open element, ends the file with a line feed and hands the
   // rest over.
   void Finish();
 
+  // Bytes a text does not take as they are: the ones the document's character
+  // set turns into two or three bytes, and the ones pugixml escapes there.
+  static constexpr std::array<bool, 256> kEscapedInText = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = c < 32 || c >= 128 || c == '&' || c == '<' || c == '>';
+    return t;
+  }();
+
  private:
   static constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+  // Room for bytes more at the end of the output.
+  char* Room(std::size_t bytes) { return mOut.Room(bytes); }
   void EndStartTag() {
     if (mStartTagOpen) {
-      mOut += '>';
+      mOut.Append(">", 1);
       mStartTagOpen = false;
     }
   }
+  // Value from the first byte to escape on, the start tag written already.
+  void ValueRest(std::string_view rest);
   void HandOver();
 
   DocumentSink mSink;
-  std::string mOut;
+  ByteBlock mOut;
   // The names of the open elements as written, one after another.
   std::string mNames;
   std::vector<std::size_t> mNameEnds;

@@ -1,8 +1,10 @@
 #include "pcad/TextToXML.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -19,15 +21,21 @@ namespace velmora::pcad {
 
 namespace {
 
-// Bytes are Latin-1 characters in the document (see Document.h).
-bool IsNameStart(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' ||
-         (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || c >= 0xF8;
-}
-
-bool IsNameChar(unsigned char c) {
-  return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7;
-}
+// Bytes are Latin-1 characters in the document (see Document.h): what each may
+// be in an element name.
+enum NameByte : std::uint8_t { kNotInName = 0, kNameChar = 1, kNameStart = 3 };
+constexpr std::array<std::uint8_t, 256> kNameBytes = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' ||
+        (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || c >= 0xF8) {
+      t[c] = kNameStart;
+    } else if ((c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7) {
+      t[c] = kNameChar;
+    }
+  }
+  return t;
+}();
 
 std::string CreatingText(std::size_t left) {
   std::string s = "Creating XML file : ";
@@ -43,9 +51,11 @@ std::string_view Unquoted(const Token& t) {
 }  // namespace
 
 bool IsValidElementName(std::string_view name) {
-  if (name.empty() || !IsNameStart(static_cast<unsigned char>(name.front()))) return false;
+  if (name.empty() || kNameBytes[static_cast<unsigned char>(name.front())] != kNameStart) {
+    return false;
+  }
   for (char c : name) {
-    if (!IsNameChar(static_cast<unsigned char>(c))) return false;
+    if (kNameBytes[static_cast<unsigned char>(c)] == kNotInName) return false;
   }
   return true;
 }
@@ -82,13 +92,18 @@ void WriteTokens(const std::vector<Token>& tokens, std::size_t begin, std::size_
       } else if (t.Kind() == TokenKind::Open) {
         if (i == n) break;  // an open marker as the very last token is ignored
         const Token& keyword = tokens[i++];
-        tokenText.clear();
-        keyword.AppendTo(tokenText);
-        if (!IsValidElementName(tokenText)) {
+        // A plain word is its own text; other kinds are spelt out.
+        std::string_view keywordText = keyword.View();
+        if (keyword.Kind() != TokenKind::Word || keyword.Underscore()) {
+          tokenText.clear();
+          keyword.AppendTo(tokenText);
+          keywordText = tokenText;
+        }
+        if (!IsValidElementName(keywordText)) {
           throw Error("line " + std::to_string(keyword.Line()) + ": " + Quoted(keyword.View()) +
                       " cannot be a list keyword (a keyword begins with a letter or \"_\")");
         }
-        writer.Open(tokenText);
+        writer.Open(keywordText);
         collecting = true;
         text.clear();
         name.clear();
@@ -126,7 +141,7 @@ void WriteTokens(const std::vector<Token>& tokens, std::size_t begin, std::size_
 // One piece written by a worker: its bytes, or the failure that stopped it
 // with the builder's status count at that point.
 struct Piece {
-  std::string bytes;
+  ByteBlock bytes;
   std::exception_ptr failure;
   std::size_t failureLeft = 0;
   // The tokens left at its last at-level step.
@@ -208,12 +223,12 @@ void WriteInPieces(StatusLine& status, const std::vector<Token>& tokens, const D
       std::rethrow_exception(piece.failure);
     }
     try {
-      sink(piece.bytes);
+      sink(piece.bytes.View());
     } catch (...) {
       joinAll();
       throw;
     }
-    std::string().swap(piece.bytes);
+    piece.bytes = ByteBlock();
   }
   joinAll();
   status.Set(CreatingText(pieces.back().lastLeft));
