@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -12,7 +13,6 @@
 #include <thread>
 
 #include "pcad/Error.h"
-#include "pcad/HugePages.h"
 #include "pcad/MessageText.h"
 #include "pcad/Numbers.h"
 #include "pcad/ParallelFor.h"
@@ -58,13 +58,13 @@ std::string ReadWholeFile(const std::string& path) {
   if (!S_ISREG(info.st_mode)) {
     throw Error(path, "not a regular file (a FIFO, socket or device); only files can be converted");
   }
-  // Read straight into the text, sized to the file (and grown should the file
-  // grow while it is read).
-  std::string text;
+  if (static_cast<std::uint64_t>(info.st_size) > TokenList::kMaxTextSize) {
+    throw Error(path, "longer than 4 GB, the most that can be converted");
+  }
+  // Read straight into the text, sized to the file and a byte (to meet the end
+  // without growing), and grown should the file grow while it is read.
+  std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
   std::size_t size = 0;
-  text.reserve(static_cast<std::size_t>(info.st_size) + 1);
-  AdviseHugePages(text.data(), text.capacity());
-  text.resize(text.capacity());
   for (;;) {
     if (size == text.size()) text.resize(text.size() * 2 + (1 << 16));
     const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
@@ -118,14 +118,14 @@ void AppendShownLine(std::string& out, std::string_view line) {
 
 const std::vector<std::string> SkippedLineMarkers = MakeSkippedLineMarkers();
 
-std::string Token::Text() const {
+std::string TokenList::Text(const Token& t) const {
   std::string out;
-  AppendTo(out);
+  AppendTo(t, out);
   return out;
 }
 
-void Token::AppendTo(std::string& out) const {
-  switch (Kind()) {
+void TokenList::AppendTo(const Token& t, std::string& out) const {
+  switch (t.Kind()) {
     case TokenKind::Open:
       out += "GoDOWN";
       return;
@@ -133,15 +133,28 @@ void Token::AppendTo(std::string& out) const {
       out += "GoUP";
       return;
     default:
-      if (Underscore()) out += '_';
-      out.append(mData, Size());
+      if (t.Underscore()) out += '_';
+      out.append(View(t));
   }
+}
+
+std::uint32_t TokenList::Line(const Token& t) const {
+  // A line ends at LF, CR LF or a lone CR (as LineReader reads them).
+  const std::string_view before = FileText().substr(0, t.Offset());
+  std::uint32_t line = 1;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == '\n' ||
+        (before[i] == '\r' && (i + 1 == mText.size() || mText[i + 1] != '\n'))) {
+      ++line;
+    }
+  }
+  return line;
 }
 
 std::vector<std::string> TokenList::Texts() const {
   std::vector<std::string> texts;
   texts.reserve(mTokens.size());
-  for (const Token& t : mTokens) texts.push_back(t.Text());
+  for (const Token& t : mTokens) texts.push_back(Text(t));
   return texts;
 }
 
@@ -151,19 +164,36 @@ void TokenList::Clear() {
   std::string().swap(mText);
 }
 
+namespace {
+
+// The markers by their eighth byte (each is longer), which tells most of them
+// apart: a line's "(" is compared only with the few that may begin there.
+const std::array<std::vector<std::string_view>, 256>& MarkersByEighthByte() {
+  static const auto table = [] {
+    std::array<std::vector<std::string_view>, 256> t;
+    for (const std::string& marker : SkippedLineMarkers) {
+      t[static_cast<unsigned char>(marker[7])].push_back(marker);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// True when a skipped attribute's marker begins at rest.
+bool MarkerAt(std::string_view rest) {
+  if (rest.size() < 8) return false;
+  for (std::string_view marker : MarkersByEighthByte()[static_cast<unsigned char>(rest[7])]) {
+    if (rest.starts_with(marker)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool IsLineAccepted(std::string_view line) {
   // Every marker begins with "(": only look where one stands.
   for (std::size_t at = line.find('('); at != std::string_view::npos; at = line.find('(', at + 1)) {
-    const std::string_view rest = line.substr(at);
-    if (rest.size() < 2) break;
-    // Every marker begins with one of these three.
-    if (!rest.starts_with("(textStyle") && !rest.starts_with("(attr \"") &&
-        !rest.starts_with("(fieldSetRef ")) {
-      continue;
-    }
-    for (const std::string& marker : SkippedLineMarkers) {
-      if (rest.starts_with(marker)) return false;
-    }
+    if (MarkerAt(line.substr(at))) return false;
   }
   return true;
 }
@@ -227,20 +257,47 @@ std::string_view LineReader::ReadNextLine() {
 
 namespace {
 
-// Cuts one accepted line into tokens and calls emit(data, size, kind,
-// underscore) for each: parentheses, bare words and quoted strings, cut as
-// GetWord does, inlined, as this runs once per token. lineNumber: for the
-// error of an overlong token.
-template <class Emit>
-void CutLine(std::string_view line, std::uint32_t lineNumber, Emit&& emit) {
-  const char* p = line.data();
-  const char* const end = p + line.size();
+// Bytes that end a bare word.
+constexpr std::array<bool, 256> kEndsWord = [] {
+  std::array<bool, 256> t{};
+  t[' '] = t['('] = t[')'] = true;
+  return t;
+}();
+
+// What CutLine made of a line.
+enum class LineCut : std::uint8_t {
+  Accepted,
+  Dropped,   // a skipped attribute's marker stands in it
+  Overlong,  // accepted, but a token is longer than Token::kMaxSize
+};
+
+// True when a skipped attribute's marker begins at p (a "(" of the line that
+// ends at end); most "(" are told apart by the byte after them.
+bool MarkerAt(const char* p, const char* end) {
+  if (end - p < 2 || (p[1] != 't' && p[1] != 'a' && p[1] != 'f')) return false;
+  return MarkerAt(std::string_view(p, static_cast<std::size_t>(end - p)));
+}
+
+// Cuts the line [p, end) into tokens, stored from out on (with kStore) and
+// counted in count: parentheses, bare words and quoted strings, cut as GetWord
+// does and dropped whole as IsLineAccepted tells, in one pass over its bytes,
+// as this runs once per token. On Dropped what was stored is to be ignored.
+template <bool kStore>
+LineCut CutLine(const char* const base, const char* p, const char* const end, Token* out,
+                std::size_t& count) {
+  std::size_t n = 0;
+  bool overlong = false;
   for (;;) {
     while (p < end && static_cast<unsigned char>(*p) <= 32) ++p;
     if (p == end) break;
     const char c = *p;
     if (c == '(' || c == ')') {
-      emit(p, 1, c == '(' ? TokenKind::Open : TokenKind::Close, false);
+      if (c == '(' && MarkerAt(p, end)) return LineCut::Dropped;
+      if constexpr (kStore) {
+        out[n] = Token(static_cast<std::uint32_t>(p - base), 1,
+                       c == '(' ? TokenKind::Open : TokenKind::Close, false);
+      }
+      ++n;
       ++p;
       continue;
     }
@@ -248,43 +305,119 @@ void CutLine(std::string_view line, std::uint32_t lineNumber, Emit&& emit) {
     TokenKind kind = TokenKind::Word;
     if (c == '"') {
       kind = TokenKind::Quoted;
-      const void* quote = std::memchr(wordEnd, '"', static_cast<std::size_t>(end - wordEnd));
-      wordEnd = quote ? static_cast<const char*>(quote) + 1 : end;
+      // To the closing quote or the line's end; a marker may begin inside.
+      while (wordEnd < end && *wordEnd != '"') {
+        if (*wordEnd == '(' && MarkerAt(wordEnd, end)) return LineCut::Dropped;
+        ++wordEnd;
+      }
+      if (wordEnd < end) ++wordEnd;
     } else {
-      while (wordEnd < end && *wordEnd != ' ' && *wordEnd != '(' && *wordEnd != ')') ++wordEnd;
+      while (wordEnd < end && !kEndsWord[static_cast<unsigned char>(*wordEnd)]) ++wordEnd;
     }
     const char* next = wordEnd;
     // Trim the token's end (its start is not a blank or control).
     while (static_cast<unsigned char>(wordEnd[-1]) <= 32) --wordEnd;
     const std::size_t size = static_cast<std::size_t>(wordEnd - p);
     if (size > Token::kMaxSize) {
-      throw Error("line " + std::to_string(lineNumber) + ": a word or string longer than 512 MB");
+      overlong = true;
+    } else {
+      if (kind == TokenKind::Word && c == 'G') {
+        const std::string_view word(p, size);
+        if (word == "GoUP") kind = TokenKind::Close;
+        if (word == "GoDOWN") kind = TokenKind::Open;
+      }
+      if constexpr (kStore) {
+        out[n] = Token(static_cast<std::uint32_t>(p - base), static_cast<std::uint32_t>(size), kind,
+                       c == '-' || c == '+');
+      }
+      ++n;
     }
-    const std::string_view word(p, size);
-    if (kind == TokenKind::Word && c == 'G') {
-      if (word == "GoUP") kind = TokenKind::Close;
-      if (word == "GoDOWN") kind = TokenKind::Open;
-    }
-    emit(p, static_cast<std::uint32_t>(size), kind, c == '-' || c == '+');
     p = next;
   }
+  if (overlong) return LineCut::Overlong;
+  count = n;
+  return LineCut::Accepted;
 }
 
-// True when ReadNextLine's line is a line of the file that ends the reading (and
-// not the text it returns at the end).
-bool IsSentinelLine(std::string_view line) {
-  return line == EndOfInputSentinel && line.data() != EndOfInputSentinel.data();
+[[noreturn]] void ThrowOverlong(std::uint32_t lineNumber) {
+  throw Error("line " + std::to_string(lineNumber) + ": a word or string longer than 512 MB");
 }
 
-// One stretch of whole lines of a text tokenized on its own.
-struct Stretch {
-  std::string_view text;
+// What a pass over a text (a stretch of whole lines of a file) found.
+struct LinesCut {
   std::uint32_t lines = 0;      // accepted lines before the end or a sentinel line
   std::uint32_t fileLines = 0;  // lines of the file read, dropped ones included
   std::size_t tokens = 0;
   bool endsReading = false;  // holds a sentinel line
   std::string_view lastLine;
   std::size_t tokensBeforeLast = 0;
+};
+
+// Reads the lines of text (what follows a Ctrl-Z cut off already; a stretch of
+// the file's text from base on) as LineReader does, numbered on from firstFileLine, and cuts each
+// accepted one: room(tokens, most) gives where the line's tokens (at most most, after the first
+// tokens ones) go, accepted(line, tokens, cut) is called for an accepted line with the tokens
+// before it, before they count. A dropped line that holds more than its attribute is warned about
+// to diagnostics (when given).
+template <bool kStore, class Room, class Accepted>
+LinesCut CutLines(const char* base, std::string_view text, std::uint32_t firstFileLine,
+                  Diagnostics* diagnostics, Room&& room, Accepted&& accepted) {
+  LinesCut result;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  std::uint32_t lineNumber = firstFileLine;
+  // The next LF and CR, looked for again only once passed: in a file of one
+  // kind of line end the other may lie far ahead or not at all.
+  const char* lf = nullptr;
+  const char* cr = nullptr;
+  std::size_t count = 0;
+  while (p < end) {
+    if (!lf || lf < p) {
+      const void* at = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+      lf = at ? static_cast<const char*>(at) : end;
+    }
+    if (!cr || cr < p) {
+      const void* at = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
+      cr = at ? static_cast<const char*>(at) : end;
+    }
+    const char* const lineEnd = std::min(lf, cr);
+    const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+    p = lineEnd;
+    if (p < end) p += *p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
+    ++lineNumber;
+    if (line == EndOfInputSentinel) {
+      result.endsReading = true;
+      break;
+    }
+    std::size_t n = 0;
+    Token* const out = room(count, line.size());
+    const LineCut cut = CutLine<kStore>(base, line.data(), line.data() + line.size(), out, n);
+    if (cut == LineCut::Dropped) {
+      if (diagnostics) {
+        if (const std::string problem = DroppedLineProblem(line); !problem.empty()) {
+          diagnostics->Warning("line " + std::to_string(lineNumber) +
+                               ": a line with a skipped attribute is dropped whole, but " +
+                               problem + "; dropped: " + Quoted(line));
+        }
+      }
+      continue;
+    }
+    ++result.lines;
+    result.lastLine = line;
+    result.tokensBeforeLast = count;
+    accepted(line, count, out, n);
+    if (cut == LineCut::Overlong) ThrowOverlong(lineNumber);
+    count += n;
+  }
+  result.fileLines = lineNumber - firstFileLine;
+  result.tokens = count;
+  return result;
+}
+
+// One stretch of whole lines of a text tokenized on its own.
+struct Stretch {
+  std::string_view text;
+  LinesCut cut;
   std::vector<std::string> warnings;  // of its dropped lines, in order
 };
 
@@ -300,29 +433,29 @@ class StretchWarnings : public Diagnostics {
 // Counts the lines and tokens of a stretch (first pass), or with out stores its
 // tokens there, numbering the file's lines on from firstFileLine and keeping
 // the warnings of its dropped lines (second pass).
-void TokenizeStretch(Stretch& stretch, std::uint32_t firstFileLine, Token* out) {
-  StretchWarnings warnings;
-  LineReader reader(stretch.text, out ? &warnings : nullptr, firstFileLine);
-  std::uint32_t lines = 0;
-  std::size_t count = 0;
-  for (;;) {
-    const std::string_view line = reader.ReadNextLine();
-    if (line == EndOfInputSentinel) {
-      stretch.endsReading = IsSentinelLine(line);
-      break;
-    }
-    ++lines;
-    stretch.lastLine = line;
-    stretch.tokensBeforeLast = count;
-    const std::uint32_t number = reader.LineNumber();
-    CutLine(line, number, [&](const char* data, std::uint32_t size, TokenKind kind, bool under) {
-      if (out) out[count] = Token(data, size, number, kind, under);
-      ++count;
-    });
+void TokenizeStretch(const char* base, Stretch& stretch, std::uint32_t firstFileLine, Token* out) {
+  if (!out) {
+    stretch.cut = CutLines<false>(
+        base, stretch.text, firstFileLine, nullptr,
+        [](std::size_t, std::size_t) -> Token* { return nullptr; },
+        [](std::string_view, std::size_t, Token*, std::size_t) {});
+    return;
   }
-  stretch.lines = lines;
-  stretch.fileLines = reader.LineNumber() - firstFileLine;
-  stretch.tokens = count;
+  // A line whose tokens might run past the stretch's own (a dropped one
+  // counts none) is cut aside first.
+  const std::size_t own = stretch.cut.tokens;
+  std::vector<Token> aside;
+  StretchWarnings warnings;
+  CutLines<true>(
+      base, stretch.text, firstFileLine, &warnings,
+      [&](std::size_t before, std::size_t most) {
+        if (before + most <= own) return out + before;
+        aside.resize(most);
+        return aside.data();
+      },
+      [&](std::string_view, std::size_t before, Token* at, std::size_t n) {
+        if (at != out + before) std::copy(at, at + n, out + before);
+      });
   stretch.warnings = std::move(warnings.messages);
 }
 
@@ -358,7 +491,7 @@ bool TokenizeInStretches(std::string_view text, unsigned threads, Diagnostics* d
   std::atomic<bool> failed{false};
   ParallelFor(stretches.size(), threads, [&](std::size_t k) {
     try {
-      TokenizeStretch(stretches[k], 0, nullptr);
+      TokenizeStretch(text.data(), stretches[k], 0, nullptr);
     } catch (...) {
       failed = true;
     }
@@ -366,7 +499,7 @@ bool TokenizeInStretches(std::string_view text, unsigned threads, Diagnostics* d
   if (failed) return false;
   // A sentinel line ends the reading: the stretches after it are not read.
   std::size_t used = 0;
-  while (used < stretches.size() && !stretches[used++].endsReading) {
+  while (used < stretches.size() && !stretches[used++].cut.endsReading) {
   }
   std::vector<std::uint32_t> firstFileLines;
   std::vector<std::size_t> firstTokens;
@@ -374,7 +507,7 @@ bool TokenizeInStretches(std::string_view text, unsigned threads, Diagnostics* d
   std::uint32_t fileLines = 0;
   std::size_t count = 0;
   for (std::size_t k = 0; k < used; ++k) {
-    const Stretch& s = stretches[k];
+    const LinesCut& s = stretches[k].cut;
     firstFileLines.push_back(fileLines);
     firstTokens.push_back(count);
     if (s.lines > 0) {
@@ -387,11 +520,9 @@ bool TokenizeInStretches(std::string_view text, unsigned threads, Diagnostics* d
   }
   // Tokens left unset here, so that each page is first touched by the thread
   // that fills it.
-  tokens.reserve(count);
-  AdviseHugePages(tokens.data(), count * sizeof(Token));
   tokens.resize(count);
   ParallelFor(used, threads, [&](std::size_t k) {
-    TokenizeStretch(stretches[k], firstFileLines[k], tokens.data() + firstTokens[k]);
+    TokenizeStretch(text.data(), stretches[k], firstFileLines[k], tokens.data() + firstTokens[k]);
   });
   if (diagnostics) {
     for (std::size_t k = 0; k < used; ++k) {
@@ -408,6 +539,9 @@ bool TokenizeInStretches(std::string_view text, unsigned threads, Diagnostics* d
 
 TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagnostics,
                        unsigned threads) {
+  if (text.size() > TokenList::kMaxTextSize) {
+    throw Error("the input is longer than 4 GB, the most that can be converted");
+  }
   TokenList list;
   list.mText = std::move(text);
   std::vector<Token>& tokens = list.mTokens;
@@ -420,31 +554,33 @@ TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagno
   if (threads < 2 || body.size() < kStretchedTextSize ||
       !TokenizeInStretches(body, threads, diagnostics, tokens, lineCount, lastLine,
                            tokensBeforeLast)) {
-    // Real files hold a token per 4 to 8 bytes; reserving avoids regrowing
-    // (pages of the reserve that are never used are never touched).
-    tokens.reserve(list.mText.size() / 3 + 16);
-    AdviseHugePages(tokens.data(), tokens.capacity() * sizeof(Token));
-    LineReader reader(list.mText, diagnostics);
-    const auto lineText = [&](std::string_view line) {
-      std::string s = "Processing input file - actual line : ";
-      AppendInt(s, lineCount);
-      s += '/';
-      AppendInt(s, static_cast<std::int64_t>(tokens.size()));
-      AppendShownLine(s, line);
-      return s;
-    };
-    for (std::string_view line = reader.ReadNextLine(); line != EndOfInputSentinel;
-         line = reader.ReadNextLine()) {
-      ++lineCount;
-      const std::uint32_t fileLine = reader.LineNumber();
-      lastLine = line;
-      tokensBeforeLast = tokens.size();
-      status.Update([&] { return lineText(line); });
-      CutLine(line, fileLine,
-              [&](const char* data, std::uint32_t size, TokenKind kind, bool underscore) {
-                tokens.emplace_back(data, size, fileLine, kind, underscore);
-              });
-    }
+    // Real files hold a token per 4 to 8 bytes; room for that much is made at
+    // once (pages of it that are never used are never touched), and more only
+    // should a line need it.
+    tokens.resize(body.size() / 3 + 16);
+    std::size_t stored = 0;
+    const LinesCut cut = CutLines<true>(
+        body.data(), body, 0, diagnostics,
+        [&](std::size_t before, std::size_t most) {
+          if (tokens.size() - before < most)
+            tokens.resize(std::max(tokens.size() * 2, before + most));
+          return tokens.data() + before;
+        },
+        [&](std::string_view line, std::size_t before, Token*, std::size_t n) {
+          ++lineCount;
+          status.Update([&] {
+            std::string s = "Processing input file - actual line : ";
+            AppendInt(s, lineCount);
+            s += '/';
+            AppendInt(s, static_cast<std::int64_t>(before));
+            AppendShownLine(s, line);
+            return s;
+          });
+          stored = before + n;
+        });
+    tokens.resize(stored);
+    lastLine = cut.lastLine;
+    tokensBeforeLast = cut.tokensBeforeLast;
   }
   if (lineCount > 0) {
     // The last per-line text stands exactly before the next one replaces it.
@@ -496,12 +632,12 @@ TokenList LoadInputFile(StatusLine& status, const std::string& path, unsigned th
 bool IsPCadAscii(const TokenList& tokens) {
   const std::vector<Token>& t = tokens.Tokens();
   if (!t.empty() && t.front().Kind() == TokenKind::Word && !t.front().Underscore() &&
-      t.front().View().ends_with("_ASCII")) {
+      tokens.View(t.front()).ends_with("_ASCII")) {
     return true;
   }
   for (std::size_t i = 0; i + 1 < t.size(); ++i) {
     if (t[i].Kind() == TokenKind::Open && t[i + 1].Kind() == TokenKind::Word &&
-        t[i + 1].View() == "asciiHeader") {
+        tokens.View(t[i + 1]) == "asciiHeader") {
       return true;
     }
   }

@@ -17,8 +17,10 @@ enum class TokenKind : std::uint8_t {
   Word,    // a bare word
 };
 
-// One token: a view into the file's text, 16 bytes. A bare word that begins
-// with "-" or "+" reads as that word with "_" put in front (Underscore).
+// One token: a stretch of the file's text, 8 bytes (a large file holds some
+// tens of millions, and each byte of the list is fresh memory to touch). A bare
+// word that begins with "-" or "+" reads as that word with "_" put in front
+// (Underscore). Its bytes and line are had from its TokenList.
 class Token {
  public:
   // Longest token text (the kind and flag share the size's word).
@@ -27,27 +29,18 @@ class Token {
   // An unset token, for filling a list in place (left unset, so that making
   // room for millions of tokens touches no memory).
   Token() {}
-  Token(const char* data, std::uint32_t size, std::uint32_t line, TokenKind kind, bool underscore)
-      : mData(data),
-        mLine(line),
+  Token(std::uint32_t offset, std::uint32_t size, TokenKind kind, bool underscore)
+      : mOffset(offset),
         mSizeKind(size | (static_cast<std::uint32_t>(kind) << 29) | (underscore ? 1u << 31 : 0)) {}
 
-  const char* Data() const { return mData; }
+  // Where it begins in the file's text.
+  std::uint32_t Offset() const { return mOffset; }
   std::uint32_t Size() const { return mSizeKind & kMaxSize; }
-  // The file's line it came from, counted from 1 (dropped lines included).
-  std::uint32_t Line() const { return mLine; }
   TokenKind Kind() const { return static_cast<TokenKind>((mSizeKind >> 29) & 3); }
   bool Underscore() const { return (mSizeKind >> 31) != 0; }
 
-  std::string_view View() const { return {mData, Size()}; }
-  // The token's text as the document builder sees it ("GoDOWN", "GoUP",
-  // "_-100.0", "\"name\"").
-  std::string Text() const;
-  void AppendTo(std::string& out) const;
-
  private:
-  const char* mData;
-  std::uint32_t mLine;
+  std::uint32_t mOffset;
   std::uint32_t mSizeKind;
 };
 
@@ -55,6 +48,9 @@ class Token {
 // (The builder takes them first to last, so no reversed copy is made.)
 class TokenList {
  public:
+  // Longest text: token offsets are 32-bit.
+  static constexpr std::size_t kMaxTextSize = (std::size_t{1} << 32) - 1;
+
   TokenList() = default;
   TokenList(TokenList&&) = default;
   TokenList& operator=(TokenList&&) = default;
@@ -65,6 +61,15 @@ class TokenList {
   const std::vector<Token>& Tokens() const { return mTokens; }
   // The whole text of the file the tokens point into.
   std::string_view FileText() const { return mText; }
+  // A token's bytes in the file.
+  std::string_view View(const Token& t) const { return {mText.data() + t.Offset(), t.Size()}; }
+  // The token's text as the document builder sees it ("GoDOWN", "GoUP",
+  // "_-100.0", "\"name\"").
+  std::string Text(const Token& t) const;
+  void AppendTo(const Token& t, std::string& out) const;
+  // The file's line a token came from, counted from 1 (dropped lines
+  // included); counts the line ends before it, for messages.
+  std::uint32_t Line(const Token& t) const;
   // Every token's Text, in file order (tests).
   std::vector<std::string> Texts() const;
   void Clear();
@@ -117,13 +122,14 @@ class LineReader {
 };
 
 // Reads and tokenizes the input file at path. Throws Error naming the path when
-// it cannot be read or is not a regular file (a FIFO or device is refused
-// before it can block). Warnings about dropped lines go to diagnostics.
-// threads: as for TokenizeText.
+// it cannot be read, is not a regular file (a FIFO or device is refused before
+// it can block) or is longer than TokenList::kMaxTextSize. Warnings about
+// dropped lines go to diagnostics. threads: as for TokenizeText.
 TokenList LoadInputFile(StatusLine& status, const std::string& path, Diagnostics& diagnostics,
                         unsigned threads = 0);
 TokenList LoadInputFile(StatusLine& status, const std::string& path, unsigned threads = 0);
-// Tokenizes the text of a file already in memory. With more than one thread
+// Tokenizes the text of a file already in memory (throws Error for a text
+// longer than TokenList::kMaxTextSize). With more than one thread
 // (0: one per core) a text of kStretchedTextSize bytes or more is cut in
 // stretches of whole lines at the same time, to the same tokens, warnings (in
 // the same order) and final status texts; the per-line status texts are then

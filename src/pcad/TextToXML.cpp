@@ -43,9 +43,9 @@ std::string CreatingText(std::size_t left) {
   return s;
 }
 
-// The quoted token without its first and last character.
-std::string_view Unquoted(const Token& t) {
-  return t.Size() < 2 ? std::string_view() : std::string_view(t.Data() + 1, t.Size() - 2);
+// The quoted token (at text) without its first and last character.
+std::string_view Unquoted(const char* text, const Token& t) {
+  return t.Size() < 2 ? std::string_view() : std::string_view(text + t.Offset() + 1, t.Size() - 2);
 }
 
 }  // namespace
@@ -65,8 +65,10 @@ namespace {
 // The builder's pass over tokens [begin, end) of the whole list, begun at an
 // at-level step; status (when given) gets the per-step texts. lastLeft: the
 // tokens left at the last at-level step taken.
-void WriteTokens(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
-                 DocumentWriter& writer, StatusLine* status, std::size_t& lastLeft) {
+void WriteTokens(const TokenList& list, std::size_t begin, std::size_t end, DocumentWriter& writer,
+                 StatusLine* status, std::size_t& lastLeft) {
+  const std::vector<Token>& tokens = list.Tokens();
+  const char* const file = list.FileText().data();
   const std::size_t n = tokens.size();
   bool collecting = false;
   std::string text, name, tokenText;
@@ -93,14 +95,15 @@ void WriteTokens(const std::vector<Token>& tokens, std::size_t begin, std::size_
         if (i == n) break;  // an open marker as the very last token is ignored
         const Token& keyword = tokens[i++];
         // A plain word is its own text; other kinds are spelt out.
-        std::string_view keywordText = keyword.View();
+        std::string_view keywordText = list.View(keyword);
         if (keyword.Kind() != TokenKind::Word || keyword.Underscore()) {
           tokenText.clear();
-          keyword.AppendTo(tokenText);
+          list.AppendTo(keyword, tokenText);
           keywordText = tokenText;
         }
         if (!IsValidElementName(keywordText)) {
-          throw Error("line " + std::to_string(keyword.Line()) + ": " + Quoted(keyword.View()) +
+          throw Error("line " + std::to_string(list.Line(keyword)) + ": " +
+                      Quoted(list.View(keyword)) +
                       " cannot be a list keyword (a keyword begins with a letter or \"_\")");
         }
         writer.Open(keywordText);
@@ -109,13 +112,13 @@ void WriteTokens(const std::vector<Token>& tokens, std::size_t begin, std::size_
         name.clear();
         hasName = false;
       } else if (t.Kind() == TokenKind::Quoted) {
-        writer.Value(Unquoted(t));
+        writer.Value(Unquoted(file, t));
       } else if (t.Underscore()) {
         tokenText.clear();
-        t.AppendTo(tokenText);
+        list.AppendTo(t, tokenText);
         writer.Value(tokenText);
       } else {
-        writer.Value(t.View());
+        writer.Value(list.View(t));
       }
     } else {
       const Token& t = tokens[i];
@@ -126,11 +129,11 @@ void WriteTokens(const std::vector<Token>& tokens, std::size_t begin, std::size_
       ++i;
       if (t.Kind() == TokenKind::Quoted) {
         if (hasName) name += ' ';
-        name.append(Unquoted(t));
+        name.append(Unquoted(file, t));
         hasName = true;
       } else {
         text += ' ';
-        t.AppendTo(text);
+        list.AppendTo(t, text);
       }
     }
   }
@@ -149,8 +152,9 @@ struct Piece {
   bool done = false;
 };
 
-void WritePiece(const std::vector<Token>& tokens, const std::vector<PieceStart>& starts,
-                std::size_t k, Piece& piece) {
+void WritePiece(const TokenList& list, const std::vector<PieceStart>& starts, std::size_t k,
+                Piece& piece) {
+  const std::vector<Token>& tokens = list.Tokens();
   const PieceStart& start = starts[k];
   const bool last = k + 1 == starts.size();
   const std::size_t end = last ? tokens.size() : starts[k + 1].token;
@@ -162,16 +166,16 @@ void WritePiece(const std::vector<Token>& tokens, const std::vector<PieceStart>&
       writer.emplace(DocumentSink(), RootElementName);
     } else {
       std::vector<std::string> names;
-      for (std::size_t keyword : start.open) names.push_back(tokens[keyword].Text());
+      for (std::size_t keyword : start.open) names.push_back(list.Text(tokens[keyword]));
       writer.emplace(DocumentSink(), RootElementName,
                      std::vector<std::string_view>(names.begin(), names.end()), start.startTagOpen);
     }
     // The document is about a fifth longer than the text its tokens stand in.
     const Token& first = tokens[start.token];
     const Token& final = tokens[end - 1];
-    writer->Reserve(static_cast<std::size_t>(final.Data() + final.Size() - first.Data()) * 5 / 4 +
-                    64);
-    WriteTokens(tokens, start.token, end, *writer, nullptr, left);
+    writer->Reserve(
+        static_cast<std::size_t>(final.Offset() + final.Size() - first.Offset()) * 5 / 4 + 64);
+    WriteTokens(list, start.token, end, *writer, nullptr, left);
     if (last) writer->Finish();
     piece.bytes = writer->TakeBytes();
     piece.lastLeft = left;
@@ -181,8 +185,9 @@ void WritePiece(const std::vector<Token>& tokens, const std::vector<PieceStart>&
   }
 }
 
-void WriteInPieces(StatusLine& status, const std::vector<Token>& tokens, const DocumentSink& sink,
+void WriteInPieces(StatusLine& status, const TokenList& list, const DocumentSink& sink,
                    unsigned threads, std::size_t pieceTokens) {
+  const std::vector<Token>& tokens = list.Tokens();
   const std::vector<PieceStart> starts = PlanPieces(tokens, pieceTokens, threads);
   std::vector<Piece> pieces(starts.size());
   std::mutex mutex;
@@ -192,7 +197,7 @@ void WriteInPieces(StatusLine& status, const std::vector<Token>& tokens, const D
   std::vector<std::thread> workers;
   const auto work = [&] {
     for (std::size_t k; !stop && (k = next++) < pieces.size();) {
-      WritePiece(tokens, starts, k, pieces[k]);
+      WritePiece(list, starts, k, pieces[k]);
       const std::lock_guard lock(mutex);
       pieces[k].done = true;
       doneOne.notify_all();
@@ -244,13 +249,13 @@ void WriteDocument(StatusLine& status, const TokenList& list, const DocumentSink
   // A few pieces per thread, so that a slow piece holds no one up for long.
   const std::size_t pieceTokens = std::max(minPieceTokens, tokens.size() / (threads * 4));
   if (threads > 1 && tokens.size() >= 2 * pieceTokens) {
-    WriteInPieces(status, tokens, sink, threads, pieceTokens);
+    WriteInPieces(status, list, sink, threads, pieceTokens);
     return;
   }
   DocumentWriter writer(sink, RootElementName);
   std::size_t lastLeft = 0;
   try {
-    WriteTokens(tokens, 0, tokens.size(), writer, &status, lastLeft);
+    WriteTokens(list, 0, tokens.size(), writer, &status, lastLeft);
   } catch (...) {
     status.Set(CreatingText(lastLeft));
     throw;

@@ -1,5 +1,5 @@
 // Large texts tokenized in stretches of lines on several threads against the
-// same texts on one thread: the same tokens (place, size, line, kind), the
+// same texts on one thread: the same tokens (place, size, kind), the
 // same warnings in the same order and the same final status texts.
 #include <gtest/gtest.h>
 
@@ -72,11 +72,11 @@ void ExpectSameOnOneAndOnFiveThreads(const std::string& text, const char* label)
   for (std::size_t i = 0; i < one.Size(); ++i) {
     const Token& a = one[i];
     const Token& b = five[i];
-    if (a.Data() - one.FileText().data() != b.Data() - five.FileText().data() ||
-        a.Size() != b.Size() || a.Line() != b.Line() || a.Kind() != b.Kind() ||
+    // (A token's line follows from its place.)
+    if (a.Offset() != b.Offset() || a.Size() != b.Size() || a.Kind() != b.Kind() ||
         a.Underscore() != b.Underscore()) {
-      ADD_FAILURE() << label << ": token " << i << " differs: \"" << a.Text() << "\" line "
-                    << a.Line() << " against \"" << b.Text() << "\" line " << b.Line();
+      ADD_FAILURE() << label << ": token " << i << " differs: \"" << one.Text(a) << "\" at "
+                    << a.Offset() << " against \"" << five.Text(b) << "\" at " << b.Offset();
       return;
     }
   }

@@ -26,8 +26,8 @@ inline void BuildReferenceDocument(pcad::StatusLine& status, const pcad::TokenLi
     pcad::AppendInt(s, static_cast<std::int64_t>(left));
     return s;
   };
-  const auto unquoted = [](const Token& t) {
-    return t.Size() < 2 ? std::string_view() : std::string_view(t.Data() + 1, t.Size() - 2);
+  const auto unquoted = [&](const Token& t) {
+    return t.Size() < 2 ? std::string_view() : list.View(t).substr(1, t.Size() - 2);
   };
   const std::vector<Token>& tokens = list.Tokens();
   const std::size_t n = tokens.size();
@@ -62,10 +62,11 @@ inline void BuildReferenceDocument(pcad::StatusLine& status, const pcad::TokenLi
           if (i == n) break;
           const Token& keyword = tokens[i++];
           tokenText.clear();
-          keyword.AppendTo(tokenText);
+          list.AppendTo(keyword, tokenText);
           if (!pcad::IsValidElementName(tokenText)) {
             throw pcad::Error(
-                "line " + std::to_string(keyword.Line()) + ": " + pcad::Quoted(keyword.View()) +
+                "line " + std::to_string(list.Line(keyword)) + ": " +
+                pcad::Quoted(list.View(keyword)) +
                 " cannot be a list keyword (a keyword begins with a letter or \"_\")");
           }
           encoded.clear();
@@ -81,7 +82,7 @@ inline void BuildReferenceDocument(pcad::StatusLine& status, const pcad::TokenLi
             bytes = unquoted(t);
           } else {
             tokenText.clear();
-            t.AppendTo(tokenText);
+            list.AppendTo(t, tokenText);
             bytes = tokenText;
           }
           pugi::xml_node value = current.append_child("value");
@@ -100,7 +101,7 @@ inline void BuildReferenceDocument(pcad::StatusLine& status, const pcad::TokenLi
           hasName = true;
         } else {
           text += ' ';
-          t.AppendTo(text);
+          list.AppendTo(t, text);
         }
       }
     }
