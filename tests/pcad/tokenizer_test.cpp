@@ -2,12 +2,14 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "pcad/Diagnostics.h"
 #include "pcad/Error.h"
 #include "pcad/LoadInputFile.h"
+#include "pcad/Numbers.h"
 #include "pcad/TextToXML.h"
 #include "support/CliRunner.h"
 
@@ -185,6 +187,92 @@ TEST(TokenizerLines, MessagesCountEveryLineOfTheFile) {
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()).rfind("line 4: \"1b\" cannot be a list keyword", 0), 0u)
         << e.what();
+  }
+}
+
+// The tokens of text as the rules read literally: LineReader's accepted lines,
+// each cut at parentheses and by GetWord; with each token's line.
+struct LiteralToken {
+  std::size_t offset;
+  std::size_t size;
+  TokenKind kind;
+  bool underscore;
+  std::uint32_t line;
+  bool operator==(const LiteralToken&) const = default;
+};
+
+std::vector<LiteralToken> LiteralTokens(std::string_view text, Diagnostics& diagnostics) {
+  std::vector<LiteralToken> out;
+  LineReader reader(text, &diagnostics);
+  for (std::string_view line = reader.ReadNextLine(); line != EndOfInputSentinel;
+       line = reader.ReadNextLine()) {
+    if (line == EndOfInputSentinel) break;
+    std::string_view rest = line;
+    for (;;) {
+      rest = TrimLeft(rest);
+      if (rest.empty()) break;
+      std::string_view word;
+      TokenKind kind = TokenKind::Word;
+      if (rest.front() == '(' || rest.front() == ')') {
+        kind = rest.front() == '(' ? TokenKind::Open : TokenKind::Close;
+        word = rest.substr(0, 1);
+        rest.remove_prefix(1);
+      } else {
+        GetWord(rest, word);
+        if (word.front() == '"') kind = TokenKind::Quoted;
+        if (word == "GoUP") kind = TokenKind::Close;
+        if (word == "GoDOWN") kind = TokenKind::Open;
+      }
+      const bool underscore = kind == TokenKind::Word && (word[0] == '-' || word[0] == '+');
+      out.push_back({static_cast<std::size_t>(word.data() - text.data()), word.size(), kind,
+                     underscore, reader.LineNumber()});
+    }
+  }
+  return out;
+}
+
+TEST(TokenizerOnePass, SameTokensLinesAndWarningsAsTheLiteralRules) {
+  // Pieces that put skipped-attribute markers where the one pass must still
+  // see them: inside quoted strings, across a closing quote, near misses,
+  // touching words; with every kind of line end and blanks at line ends.
+  const char* pieces[] = {"(a b)",
+                          "\"q (attr \\\"SimType\\\" r\"",
+                          "\"x (attr \"",
+                          "SimPins\" \"\")",
+                          "(attr \"SimType\" \"\")",
+                          "(attr \"SimTypeX\" \"\")",
+                          "(attr \"SimField16\"",
+                          "(attr \"Part Field 1x\"",
+                          "w(textStyleAllowTType x)",
+                          "\"(fieldSetRef \"",
+                          "(textStyleRef \"S\")",
+                          "(fieldSetRe",
+                          "GoUP",
+                          "GoDOWNx",
+                          "-5",
+                          "+",
+                          "\"",
+                          "\t\x01",
+                          "\xE9(",
+                          "END OF INPUT FILE",
+                          " ",
+                          "\r",
+                          "\n",
+                          "\r\n"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const int count = static_cast<int>(random() % 40);
+    for (int k = 0; k < count; ++k) text += pieces[random() % std::size(pieces)];
+    SilentStatusLine status;
+    CollectingDiagnostics gotWarnings, wantWarnings;
+    const TokenList list = TokenizeText(status, text, &gotWarnings, 1);
+    std::vector<LiteralToken> got;
+    for (const Token& t : list.Tokens()) {
+      got.push_back({t.Offset(), t.Size(), t.Kind(), t.Underscore(), list.Line(t)});
+    }
+    EXPECT_EQ(got, LiteralTokens(text, wantWarnings)) << text;
+    EXPECT_EQ(gotWarnings.Messages(), wantWarnings.Messages()) << text;
   }
 }
 
