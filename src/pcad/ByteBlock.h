@@ -40,6 +40,8 @@ class ByteBlock {
   void Append(std::string_view bytes) { Append(bytes.data(), bytes.size()); }
   // Empties the block, keeping its room.
   void Clear() { mEnd = mData; }
+  // Drops the bytes after the first size ones.
+  void Truncate(std::size_t size) { mEnd = mData + size; }
 
  private:
   // Throws std::bad_alloc when the memory is not there.

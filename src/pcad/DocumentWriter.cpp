@@ -6,13 +6,6 @@ namespace velmora::pcad {
 
 namespace {
 
-// Bytes that are not copied as they are in an attribute (see kEscapedInText).
-constexpr std::array<bool, 256> kEscapedInAttribute = [] {
-  std::array<bool, 256> t{};
-  for (int c = 0; c < 256; ++c) t[c] = c < 32 || c >= 128 || c == '&' || c == '<' || c == '"';
-  return t;
-}();
-
 // The document's character set (Document.h) of byte c, from 1 to 31 or 128 to
 // 255, at p; returns the end.
 char* Encode(char* p, unsigned char c) {
@@ -33,7 +26,7 @@ char* Encode(char* p, unsigned char c) {
 constexpr std::size_t kStretch = 4096;
 constexpr std::size_t kWorstGrowth = 6;
 
-void AppendEscaped(ByteBlock& out, std::string_view bytes, const std::array<bool, 256>& special) {
+void AppendEscaped(ByteBlock& out, std::string_view bytes, const DocumentWriter::ByteSet& special) {
   while (!bytes.empty()) {
     const std::size_t n = std::min(bytes.size(), kStretch);
     char* p = out.Room(n * kWorstGrowth);
@@ -90,8 +83,8 @@ DocumentWriter::DocumentWriter(DocumentSink sink, std::string_view rootName)
   if (mSink) mOut.Reserve(kPieceSize + kPieceSize / 4);
   mOut.Append("<?xml version=\"1.0\"?><");
   mOut.Append(rootName);
-  mNames += rootName;
-  mNameEnds.push_back(mNames.size());
+  mNames.Append(rootName);
+  mNameEnds.push_back(mNames.Size());
   mStartTagOpen = true;
 }
 
@@ -99,61 +92,25 @@ DocumentWriter::DocumentWriter(DocumentSink sink, std::string_view rootName,
                                const std::vector<std::string_view>& openNames, bool startTagOpen)
     : mSink(std::move(sink)), mStartTagOpen(startTagOpen) {
   if (mSink) mOut.Reserve(kPieceSize + kPieceSize / 4);
-  mNames += rootName;
-  mNameEnds.push_back(mNames.size());
-  ByteBlock name;
-  for (std::string_view n : openNames) {
-    name.Clear();
-    AppendName(name, n);
-    mNames += name.View();
-    mNameEnds.push_back(mNames.size());
+  mNames.Append(rootName);
+  mNameEnds.push_back(mNames.Size());
+  for (std::string_view name : openNames) {
+    AppendName(mNames, name);
+    mNameEnds.push_back(mNames.Size());
   }
 }
 
-void DocumentWriter::Open(std::string_view name) {
-  EndStartTag();
-  mOut.Append("<", 1);
-  const std::size_t start = mOut.Size();
-  AppendName(mOut, name);
-  mNames.append(mOut.View().substr(start));
-  mNameEnds.push_back(mNames.size());
+void DocumentWriter::OpenRest(std::string_view rest, std::size_t nameStart) {
+  AppendName(mOut, rest);
+  mNames.Append(mOut.View().substr(nameStart));
+  mNameEnds.push_back(mNames.Size());
   mStartTagOpen = true;
 }
 
-void DocumentWriter::Head(bool hasName, std::string_view name, std::string_view text) {
-  if (hasName) {
-    mOut.Append(" Name=\"", 7);
-    AppendEscaped(mOut, name, kEscapedInAttribute);
-    mOut.Append("\"", 1);
-  }
-  if (!text.empty()) {
-    EndStartTag();
-    AppendEscaped(mOut, text, kEscapedInText);
-  }
-}
+void DocumentWriter::TextRest(std::string_view rest) { AppendEscaped(mOut, rest, kEscapedInText); }
 
-void DocumentWriter::ValueRest(std::string_view rest) {
-  AppendEscaped(mOut, rest, kEscapedInText);
-  mOut.Append("</value>", 8);
-}
-
-void DocumentWriter::Close() {
-  const std::size_t end = mNameEnds.back();
-  mNameEnds.pop_back();
-  const std::size_t start = mNameEnds.empty() ? 0 : mNameEnds.back();
-  if (mStartTagOpen) {
-    mOut.Append("/>", 2);
-    mStartTagOpen = false;
-  } else {
-    const std::size_t size = end - start;
-    char* p = mOut.Room(size + 3);
-    p[0] = '<';
-    p[1] = '/';
-    std::memcpy(p + 2, mNames.data() + start, size);
-    p[size + 2] = '>';
-    mOut.SetEnd(p + size + 3);
-  }
-  mNames.resize(start);
+void DocumentWriter::AttributeRest(std::string_view rest) {
+  AppendEscaped(mOut, rest, kEscapedInAttribute);
 }
 
 void DocumentWriter::Finish() {

@@ -34,12 +34,50 @@ class DocumentWriter {
                  const std::vector<std::string_view>& openNames, bool startTagOpen);
 
   // Opens a child element of the current one, which it becomes.
-  void Open(std::string_view name);
-  // The current element's "Name" attribute (when hasName) and text (when not
-  // empty); only right after Open.
-  void Head(bool hasName, std::string_view name, std::string_view text);
-  // Adds an element "value" holding text to the current element. Inline: it
-  // runs for most tokens, and most texts have no byte to escape.
+  void Open(std::string_view name) {
+    char* p = Room(name.size() + 2);
+    if (mStartTagOpen) *p++ = '>';
+    *p++ = '<';
+    const std::size_t plain = CopyPlain(p, name, kEncodedInName);
+    mOut.SetEnd(p + plain);
+    if (plain < name.size()) return OpenRest(name.substr(plain), mOut.Size() - plain);
+    mNames.Append(p, plain);
+    mNameEnds.push_back(mNames.Size());
+    mStartTagOpen = true;
+  }
+  // The current element's "Name" attribute, one part after another (joined by
+  // blanks); only right after Open.
+  void NamePart(std::string_view bytes, bool first) {
+    char* p = Room(bytes.size() + 7);
+    if (first) {
+      std::memcpy(p, " Name=\"", 7);
+      p += 7;
+    } else {
+      *p++ = ' ';
+    }
+    const std::size_t plain = CopyPlain(p, bytes, kEscapedInAttribute);
+    mOut.SetEnd(p + plain);
+    if (plain < bytes.size()) AttributeRest(bytes.substr(plain));
+  }
+  // Ends the "Name" attribute begun by NamePart.
+  void NameEnd() { mOut.Append("\"", 1); }
+  // Adds a blank, "_" when underscore, and word to the current element's text;
+  // only right after Open or NameEnd.
+  void TextWord(std::string_view word, bool underscore) {
+    char* p = Room(word.size() + 3);
+    if (mStartTagOpen) {
+      *p++ = '>';
+      mStartTagOpen = false;
+    }
+    *p++ = ' ';
+    if (underscore) *p++ = '_';
+    const std::size_t plain = CopyPlain(p, word, kEscapedInText);
+    mOut.SetEnd(p + plain);
+    if (plain < word.size()) TextRest(word.substr(plain));
+  }
+  // Adds an element "value" holding text to the current element. Inline, as
+  // are the others: they run for every token, and most texts have no byte to
+  // escape.
   void Value(std::string_view text) {
     char* p = Room(text.size() + 17);
     if (mStartTagOpen) {
@@ -53,20 +91,36 @@ class DocumentWriter {
     }
     std::memcpy(p, "<value>", 7);
     p += 7;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const char c = text[i];
-      if (kEscapedInText[static_cast<unsigned char>(c)]) {
-        // Written on from here by the general routine.
-        mOut.SetEnd(p);
-        return ValueRest(text.substr(i));
-      }
-      *p++ = c;
+    const std::size_t plain = CopyPlain(p, text, kEscapedInText);
+    p += plain;
+    if (plain < text.size()) {
+      mOut.SetEnd(p);
+      TextRest(text.substr(plain));
+      mOut.Append("</value>", 8);
+      return;
     }
     std::memcpy(p, "</value>", 8);
     mOut.SetEnd(p + 8);
   }
   // Closes the current element; its parent becomes current.
-  void Close();
+  void Close() {
+    const std::size_t end = mNameEnds.back();
+    mNameEnds.pop_back();
+    const std::size_t start = mNameEnds.empty() ? 0 : mNameEnds.back();
+    if (mStartTagOpen) {
+      mOut.Append("/>", 2);
+      mStartTagOpen = false;
+    } else {
+      const std::size_t size = end - start;
+      char* p = Room(size + 3);
+      p[0] = '<';
+      p[1] = '/';
+      std::memcpy(p + 2, mNames.View().data() + start, size);
+      p[size + 2] = '>';
+      mOut.SetEnd(p + size + 3);
+    }
+    mNames.Truncate(start);
+  }
   // Number of open elements, the root included.
   std::size_t Depth() const { return mNameEnds.size(); }
   // Hands the bytes written so far to the sink once they have grown to a piece
@@ -84,9 +138,20 @@ class DocumentWriter {
 
   // Bytes a text does not take as they are: the ones the document's character
   // set turns into two or three bytes, and the ones pugixml escapes there.
-  static constexpr std::array<bool, 256> kEscapedInText = [] {
-    std::array<bool, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = c < 32 || c >= 128 || c == '&' || c == '<' || c == '>';
+  using ByteSet = std::array<bool, 256>;
+  static constexpr ByteSet kEncodedInName = [] {
+    ByteSet t{};
+    for (int c = 0; c < 256; ++c) t[c] = c < 32 || c >= 128;
+    return t;
+  }();
+  static constexpr ByteSet kEscapedInText = [] {
+    ByteSet t = kEncodedInName;
+    t['&'] = t['<'] = t['>'] = true;
+    return t;
+  }();
+  static constexpr ByteSet kEscapedInAttribute = [] {
+    ByteSet t = kEncodedInName;
+    t['&'] = t['<'] = t['"'] = true;
     return t;
   }();
 
@@ -94,20 +159,27 @@ class DocumentWriter {
   static constexpr std::size_t kPieceSize = std::size_t{1} << 20;
   // Room for bytes more at the end of the output.
   char* Room(std::size_t bytes) { return mOut.Room(bytes); }
-  void EndStartTag() {
-    if (mStartTagOpen) {
-      mOut.Append(">", 1);
-      mStartTagOpen = false;
+  // Copies bytes to p up to the first one in special; returns how many.
+  static std::size_t CopyPlain(char* p, std::string_view bytes, const ByteSet& special) {
+    std::size_t i = 0;
+    for (; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (special[static_cast<unsigned char>(c)]) break;
+      p[i] = c;
     }
+    return i;
   }
-  // Value from the first byte to escape on, the start tag written already.
-  void ValueRest(std::string_view rest);
+  // The rest of a name, text or attribute from its first byte that is not
+  // copied as it is; for Open, the name began at byte nameStart of the output.
+  void OpenRest(std::string_view rest, std::size_t nameStart);
+  void TextRest(std::string_view rest);
+  void AttributeRest(std::string_view rest);
   void HandOver();
 
   DocumentSink mSink;
   ByteBlock mOut;
   // The names of the open elements as written, one after another.
-  std::string mNames;
+  ByteBlock mNames;
   std::vector<std::size_t> mNameEnds;
   // The current element's start tag still waits for ">" or "/>".
   bool mStartTagOpen = false;

@@ -70,75 +70,62 @@ void WriteTokens(const TokenList& list, std::size_t begin, std::size_t end, Docu
   const std::vector<Token>& tokens = list.Tokens();
   const char* const file = list.FileText().data();
   const std::size_t n = tokens.size();
-  bool collecting = false;
-  std::string text, name, tokenText;
-  bool hasName = false;
-
-  // Ends the collecting state: the gathered words become the element's text and
-  // the gathered quoted strings its "Name" attribute.
-  const auto finishCollecting = [&] {
-    writer.Head(hasName, name, text);
-    collecting = false;
+  std::string tokenText;
+  const auto isMarker = [](const Token& t) {
+    return t.Kind() == TokenKind::Open || t.Kind() == TokenKind::Close;
   };
 
   std::size_t i = begin;
   while (i < end) {
-    if (!collecting) {
-      lastLeft = n - i;
-      if (status) status->Update([&] { return CreatingText(lastLeft); });
-      writer.Step();
-      const Token& t = tokens[i++];
-      if (t.Kind() == TokenKind::Close) {
-        // A surplus close marker at the root is ignored.
-        if (writer.Depth() > 1) writer.Close();
-      } else if (t.Kind() == TokenKind::Open) {
-        if (i == n) break;  // an open marker as the very last token is ignored
-        const Token& keyword = tokens[i++];
-        // A plain word is its own text; other kinds are spelt out.
-        std::string_view keywordText = list.View(keyword);
-        if (keyword.Kind() != TokenKind::Word || keyword.Underscore()) {
-          tokenText.clear();
-          list.AppendTo(keyword, tokenText);
-          keywordText = tokenText;
-        }
-        if (!IsValidElementName(keywordText)) {
-          throw Error("line " + std::to_string(list.Line(keyword)) + ": " +
-                      Quoted(list.View(keyword)) +
-                      " cannot be a list keyword (a keyword begins with a letter or \"_\")");
-        }
-        writer.Open(keywordText);
-        collecting = true;
-        text.clear();
-        name.clear();
-        hasName = false;
-      } else if (t.Kind() == TokenKind::Quoted) {
-        writer.Value(Unquoted(file, t));
-      } else if (t.Underscore()) {
+    lastLeft = n - i;
+    if (status) status->Update([&] { return CreatingText(lastLeft); });
+    writer.Step();
+    const Token& t = tokens[i++];
+    if (t.Kind() == TokenKind::Close) {
+      // A surplus close marker at the root is ignored.
+      if (writer.Depth() > 1) writer.Close();
+    } else if (t.Kind() == TokenKind::Open) {
+      if (i == n) break;  // an open marker as the very last token is ignored
+      const Token& keyword = tokens[i++];
+      // A plain word is its own text; other kinds are spelt out.
+      std::string_view keywordText = list.View(keyword);
+      if (keyword.Kind() != TokenKind::Word || keyword.Underscore()) {
         tokenText.clear();
-        list.AppendTo(t, tokenText);
-        writer.Value(tokenText);
-      } else {
-        writer.Value(list.View(t));
+        list.AppendTo(keyword, tokenText);
+        keywordText = tokenText;
       }
+      if (!IsValidElementName(keywordText)) {
+        throw Error("line " + std::to_string(list.Line(keyword)) + ": " +
+                    Quoted(list.View(keyword)) +
+                    " cannot be a list keyword (a keyword begins with a letter or \"_\")");
+      }
+      writer.Open(keywordText);
+      // The list's leading words and strings, up to its first inner list or
+      // end (or the piece's end): the strings make its "Name" attribute, the
+      // words its text.
+      std::size_t leading = i;
+      bool hasName = false;
+      for (; leading < end && !isMarker(tokens[leading]); ++leading) {
+        if (tokens[leading].Kind() == TokenKind::Quoted) {
+          writer.NamePart(Unquoted(file, tokens[leading]), !hasName);
+          hasName = true;
+        }
+      }
+      if (hasName) writer.NameEnd();
+      for (; i < leading; ++i) {
+        const Token& word = tokens[i];
+        if (word.Kind() != TokenKind::Quoted) writer.TextWord(list.View(word), word.Underscore());
+      }
+    } else if (t.Kind() == TokenKind::Quoted) {
+      writer.Value(Unquoted(file, t));
+    } else if (t.Underscore()) {
+      tokenText.clear();
+      list.AppendTo(t, tokenText);
+      writer.Value(tokenText);
     } else {
-      const Token& t = tokens[i];
-      if (t.Kind() == TokenKind::Open || t.Kind() == TokenKind::Close) {
-        finishCollecting();
-        continue;
-      }
-      ++i;
-      if (t.Kind() == TokenKind::Quoted) {
-        if (hasName) name += ' ';
-        name.append(Unquoted(file, t));
-        hasName = true;
-      } else {
-        text += ' ';
-        list.AppendTo(t, text);
-      }
+      writer.Value(list.View(t));
     }
   }
-  // Also where a piece ends in the middle of a list's leading words.
-  if (collecting) finishCollecting();
 }
 
 // One piece written by a worker: its bytes, or the failure that stopped it
