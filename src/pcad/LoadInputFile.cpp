@@ -597,13 +597,11 @@ TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagno
   status.Set(processed);
   // The reversal of the token list is not needed (the builder reads in file
   // order), but its progress texts are shown as before.
-  for (std::size_t left = tokens.size(); left > 0; --left) {
-    status.Update([&] {
-      std::string s = "Optimizing  : ";
-      AppendInt(s, static_cast<std::int64_t>(left));
-      return s;
-    });
-  }
+  status.UpdateMany(tokens.size(), [&](std::size_t k) {
+    std::string s = "Optimizing  : ";
+    AppendInt(s, static_cast<std::int64_t>(tokens.size() - k));
+    return s;
+  });
   if (!tokens.empty()) status.Set("Optimizing  : 1");
   return list;
 }

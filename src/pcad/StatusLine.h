@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,24 @@ class StatusLine {
   void Update(MakeText&& make) {
     if (++mCalls % kCallsPerClockCheck != 0) return;
     if (Due()) ShowPrintable(make());
+  }
+
+  // The same as count calls of Update, the k-th (from 0) with make(k), for a
+  // loop that does nothing else: only the calls that look at the clock are
+  // made.
+  template <class MakeText>
+  void UpdateMany(std::size_t count, MakeText&& make) {
+    for (std::size_t k = 0; k < count;) {
+      // Calls up to and including the next one that looks at the clock.
+      const std::uint32_t toCheck = kCallsPerClockCheck - mCalls % kCallsPerClockCheck;
+      if (count - k < toCheck) {
+        mCalls += static_cast<std::uint32_t>(count - k);
+        return;
+      }
+      mCalls += toCheck;
+      k += toCheck;
+      if (Due()) ShowPrintable(make(k - 1));
+    }
   }
 
   // For loops that show no text of their own: throws Cancelled as Update does.

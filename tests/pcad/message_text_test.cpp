@@ -64,5 +64,40 @@ TEST(StatusLine, ShowsPrintableTextsOfBoundedLength) {
   EXPECT_EQ(status.Last(), "Creating Component : " + std::string(1024 - 21, 'c') + "...");
 }
 
+// UpdateMany against the same number of Update calls, after calls already made:
+// the same text shown (the first clock check of a fresh line is due; later ones
+// hang on the clock, so only lines that check it once are compared) and the
+// same calls left before a cancelled line throws.
+TEST(StatusLine, UpdateManyCountsAsManyUpdates) {
+  const auto text = [](std::size_t k) { return std::to_string(k); };
+  for (const std::size_t before : {0, 1, 300, 511, 512, 1000}) {
+    for (const std::size_t count : {0, 1, 211, 212, 511, 512, 513, 5000}) {
+      RecordingStatusLine many, single;
+      for (std::size_t k = 0; k < before; ++k) {
+        many.Update([] { return std::string("before"); });
+        single.Update([] { return std::string("before"); });
+      }
+      many.UpdateMany(count, text);
+      for (std::size_t k = 0; k < count; ++k) single.Update([&] { return text(k); });
+      const std::string where = std::to_string(before) + " then " + std::to_string(count);
+      if (before + count < 1024) {
+        EXPECT_EQ(many.Last(), single.Last()) << where;
+      }
+      many.Cancel();
+      single.Cancel();
+      const auto callsUntilCancelled = [](StatusLine& status) {
+        for (int calls = 1;; ++calls) {
+          try {
+            status.Poll();
+          } catch (const StatusLine::Cancelled&) {
+            return calls;
+          }
+        }
+      };
+      EXPECT_EQ(callsUntilCancelled(many), callsUntilCancelled(single)) << where;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::pcad
