@@ -102,6 +102,45 @@ class DocumentWriter {
     std::memcpy(p, "</value>", 8);
     mOut.SetEnd(p + 8);
   }
+  // Value, TextWord and NamePart for bytes none of which is escaped or
+  // encoded, and after which 16 bytes more can be read (the file's text goes
+  // on): copied without a look at each.
+  void PlainValue(std::string_view text) {
+    char* p = Room(text.size() + kCopyAhead + 17);
+    if (mStartTagOpen) {
+      *p++ = '>';
+      mStartTagOpen = false;
+    }
+    if (text.empty()) {
+      std::memcpy(p, "<value/>", 8);
+      mOut.SetEnd(p + 8);
+      return;
+    }
+    std::memcpy(p, "<value>", 7);
+    p = CopyAhead(p + 7, text);
+    std::memcpy(p, "</value>", 8);
+    mOut.SetEnd(p + 8);
+  }
+  void PlainTextWord(std::string_view word, bool underscore) {
+    char* p = Room(word.size() + kCopyAhead + 3);
+    if (mStartTagOpen) {
+      *p++ = '>';
+      mStartTagOpen = false;
+    }
+    *p++ = ' ';
+    if (underscore) *p++ = '_';
+    mOut.SetEnd(CopyAhead(p, word));
+  }
+  void PlainNamePart(std::string_view bytes, bool first) {
+    char* p = Room(bytes.size() + kCopyAhead + 7);
+    if (first) {
+      std::memcpy(p, " Name=\"", 7);
+      p += 7;
+    } else {
+      *p++ = ' ';
+    }
+    mOut.SetEnd(CopyAhead(p, bytes));
+  }
   // Closes the current element; its parent becomes current.
   void Close() {
     const std::size_t end = mNameEnds.back();
@@ -159,6 +198,17 @@ class DocumentWriter {
   static constexpr std::size_t kPieceSize = std::size_t{1} << 20;
   // Room for bytes more at the end of the output.
   char* Room(std::size_t bytes) { return mOut.Room(bytes); }
+  // Copies bytes to p, and for short ones up to kCopyAhead bytes, in one move
+  // (the room and the bytes to read are there); returns the end of bytes at p.
+  static constexpr std::size_t kCopyAhead = 16;
+  static char* CopyAhead(char* p, std::string_view bytes) {
+    if (bytes.size() <= kCopyAhead) {
+      std::memcpy(p, bytes.data(), kCopyAhead);
+    } else {
+      std::memcpy(p, bytes.data(), bytes.size());
+    }
+    return p + bytes.size();
+  }
   // Copies bytes to p up to the first one in special; returns how many.
   static std::size_t CopyPlain(char* p, std::string_view bytes, const ByteSet& special) {
     std::size_t i = 0;

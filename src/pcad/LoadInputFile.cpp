@@ -62,8 +62,9 @@ std::string ReadWholeFile(const std::string& path) {
     throw Error(path, "longer than 4 GB, the most that can be converted");
   }
   // Read straight into the text, sized to the file and a byte (to meet the end
-  // without growing), and grown should the file grow while it is read.
-  std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  // without growing) and the bytes a token list reads after its text, and
+  // grown should the file grow while it is read.
+  std::string text(static_cast<std::size_t>(info.st_size) + 1 + TokenList::kReadableAfter, '\0');
   std::size_t size = 0;
   for (;;) {
     if (size == text.size()) text.resize(text.size() * 2 + (1 << 16));
@@ -257,10 +258,15 @@ std::string_view LineReader::ReadNextLine() {
 
 namespace {
 
-// Bytes that end a bare word.
-constexpr std::array<bool, 256> kEndsWord = [] {
-  std::array<bool, 256> t{};
-  t[' '] = t['('] = t[')'] = true;
+// What the tokenizer tells apart about a byte: whether it ends a bare word, and
+// whether the document escapes or encodes it (see DocumentWriter).
+constexpr std::uint8_t kEndsWord = 1, kNotPlain = 2;
+constexpr std::array<std::uint8_t, 256> kByteClass = [] {
+  std::array<std::uint8_t, 256> t{};
+  t[' '] = t['('] = t[')'] = kEndsWord;
+  for (int c = 0; c < 256; ++c) {
+    if (c < 32 || c >= 128 || c == '&' || c == '<' || c == '>') t[c] |= kNotPlain;
+  }
   return t;
 }();
 
@@ -303,16 +309,24 @@ LineCut CutLine(const char* const base, const char* p, const char* const end, To
     }
     const char* wordEnd = p + 1;
     TokenKind kind = TokenKind::Word;
+    // The classes of its bytes (and of blanks trimmed off its end, which only
+    // makes it not plain where it might have been).
+    std::uint8_t seen = kByteClass[static_cast<unsigned char>(c)];
     if (c == '"') {
       kind = TokenKind::Quoted;
       // To the closing quote or the line's end; a marker may begin inside.
       while (wordEnd < end && *wordEnd != '"') {
         if (*wordEnd == '(' && MarkerAt(wordEnd, end)) return LineCut::Dropped;
+        seen |= kByteClass[static_cast<unsigned char>(*wordEnd)];
         ++wordEnd;
       }
       if (wordEnd < end) ++wordEnd;
     } else {
-      while (wordEnd < end && !kEndsWord[static_cast<unsigned char>(*wordEnd)]) ++wordEnd;
+      for (; wordEnd < end; ++wordEnd) {
+        const std::uint8_t byteClass = kByteClass[static_cast<unsigned char>(*wordEnd)];
+        if (byteClass & kEndsWord) break;
+        seen |= byteClass;
+      }
     }
     const char* next = wordEnd;
     // Trim the token's end (its start is not a blank or control).
@@ -328,7 +342,7 @@ LineCut CutLine(const char* const base, const char* p, const char* const end, To
       }
       if constexpr (kStore) {
         out[n] = Token(static_cast<std::uint32_t>(p - base), static_cast<std::uint32_t>(size), kind,
-                       c == '-' || c == '+');
+                       c == '-' || c == '+', (seen & kNotPlain) == 0);
       }
       ++n;
     }
@@ -544,6 +558,9 @@ TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagno
   }
   TokenList list;
   list.mText = std::move(text);
+  if (list.mText.capacity() - list.mText.size() < TokenList::kReadableAfter) {
+    list.mText.reserve(list.mText.size() + TokenList::kReadableAfter);
+  }
   std::vector<Token>& tokens = list.mTokens;
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   std::uint32_t lineCount = 0;

@@ -20,26 +20,59 @@ enum class TokenKind : std::uint8_t {
 // One token: a stretch of the file's text, 8 bytes (a large file holds some
 // tens of millions, and each byte of the list is fresh memory to touch). A bare
 // word that begins with "-" or "+" reads as that word with "_" put in front
-// (Underscore). Its bytes and line are had from its TokenList.
+// (Underscore). Plain: none of its bytes is escaped or encoded in the
+// document (a hint from the tokenizer, false when not known). Its bytes and
+// line are had from its TokenList.
 class Token {
  public:
-  // Longest token text (the kind and flag share the size's word).
+  // Longest token text (the kind and flags share the size's word).
   static constexpr std::uint32_t kMaxSize = (1u << 29) - 1;
 
   // An unset token, for filling a list in place (left unset, so that making
   // room for millions of tokens touches no memory).
   Token() {}
-  Token(std::uint32_t offset, std::uint32_t size, TokenKind kind, bool underscore)
-      : mOffset(offset),
-        mSizeKind(size | (static_cast<std::uint32_t>(kind) << 29) | (underscore ? 1u << 31 : 0)) {}
+  // underscore and plain count for words and quoted strings only.
+  Token(std::uint32_t offset, std::uint32_t size, TokenKind kind, bool underscore,
+        bool plain = false)
+      : mOffset(offset), mSizeKind(size | (Code(kind, underscore, plain) << 29)) {}
 
   // Where it begins in the file's text.
   std::uint32_t Offset() const { return mOffset; }
   std::uint32_t Size() const { return mSizeKind & kMaxSize; }
-  TokenKind Kind() const { return static_cast<TokenKind>((mSizeKind >> 29) & 3); }
-  bool Underscore() const { return (mSizeKind >> 31) != 0; }
+  TokenKind Kind() const {
+    return static_cast<TokenKind>((kKindOfCode >> (2 * (mSizeKind >> 29))) & 3);
+  }
+  bool Underscore() const { return (mSizeKind >> 29) >= kUnderscorePlainWord; }
+  bool Plain() const {
+    const std::uint32_t code = mSizeKind >> 29;
+    return code >= kPlainQuoted && code != kUnderscoreWord;
+  }
 
  private:
+  // The kind and flags in three bits: the kinds as they are, then these.
+  static constexpr std::uint32_t kPlainQuoted = 4, kPlainWord = 5, kUnderscorePlainWord = 6,
+                                 kUnderscoreWord = 7;
+  // Two bits of kind for each code.
+  static constexpr std::uint32_t kKindOfCode =
+      (static_cast<std::uint32_t>(TokenKind::Quoted) << (2 * kPlainQuoted)) |
+      (static_cast<std::uint32_t>(TokenKind::Word) << (2 * kPlainWord)) |
+      (static_cast<std::uint32_t>(TokenKind::Word) << (2 * kUnderscorePlainWord)) |
+      (static_cast<std::uint32_t>(TokenKind::Word) << (2 * kUnderscoreWord)) |
+      (static_cast<std::uint32_t>(TokenKind::Word) << (2 * 3)) |
+      (static_cast<std::uint32_t>(TokenKind::Quoted) << (2 * 2)) |
+      (static_cast<std::uint32_t>(TokenKind::Close) << (2 * 1));
+  static constexpr std::uint32_t Code(TokenKind kind, bool underscore, bool plain) {
+    switch (kind) {
+      case TokenKind::Quoted:
+        return plain ? kPlainQuoted : static_cast<std::uint32_t>(kind);
+      case TokenKind::Word:
+        if (underscore) return plain ? kUnderscorePlainWord : kUnderscoreWord;
+        return plain ? kPlainWord : static_cast<std::uint32_t>(kind);
+      default:
+        return static_cast<std::uint32_t>(kind);
+    }
+  }
+
   std::uint32_t mOffset;
   std::uint32_t mSizeKind;
 };
@@ -59,8 +92,11 @@ class TokenList {
   bool Empty() const { return mTokens.empty(); }
   const Token& operator[](std::size_t i) const { return mTokens[i]; }
   const std::vector<Token>& Tokens() const { return mTokens; }
-  // The whole text of the file the tokens point into.
+  // The whole text of the file the tokens point into; kReadableAfter bytes
+  // more after it can be read (of no meaning), so that short tokens can be
+  // copied in one move.
   std::string_view FileText() const { return mText; }
+  static constexpr std::size_t kReadableAfter = 16;
   // A token's bytes in the file.
   std::string_view View(const Token& t) const { return {mText.data() + t.Offset(), t.Size()}; }
   // The token's text as the document builder sees it ("GoDOWN", "GoUP",

@@ -43,9 +43,11 @@ std::string CreatingText(std::size_t left) {
   return s;
 }
 
-// The quoted token (at text) without its first and last character.
+// The quoted token (in text) without its first and last character; empty, but
+// still in text, for a lone quote.
 std::string_view Unquoted(const char* text, const Token& t) {
-  return t.Size() < 2 ? std::string_view() : std::string_view(text + t.Offset() + 1, t.Size() - 2);
+  const char* const at = text + t.Offset();
+  return t.Size() < 2 ? std::string_view(at, 0) : std::string_view(at + 1, t.Size() - 2);
 }
 
 }  // namespace
@@ -65,6 +67,8 @@ namespace {
 // The builder's pass over tokens [begin, end) of the whole list, begun at an
 // at-level step; status (when given) gets the per-step texts. lastLeft: the
 // tokens left at the last at-level step taken.
+// Plain tokens are copied with a look ahead into the file's text (see
+// TokenList::FileText).
 void WriteTokens(const TokenList& list, std::size_t begin, std::size_t end, DocumentWriter& writer,
                  StatusLine* status, std::size_t& lastLeft) {
   const std::vector<Token>& tokens = list.Tokens();
@@ -106,16 +110,28 @@ void WriteTokens(const TokenList& list, std::size_t begin, std::size_t end, Docu
       std::size_t leading = i;
       bool hasName = false;
       for (; leading < end && !isMarker(tokens[leading]); ++leading) {
-        if (tokens[leading].Kind() == TokenKind::Quoted) {
-          writer.NamePart(Unquoted(file, tokens[leading]), !hasName);
+        const Token& part = tokens[leading];
+        if (part.Kind() == TokenKind::Quoted) {
+          if (part.Plain()) {
+            writer.PlainNamePart(Unquoted(file, part), !hasName);
+          } else {
+            writer.NamePart(Unquoted(file, part), !hasName);
+          }
           hasName = true;
         }
       }
       if (hasName) writer.NameEnd();
       for (; i < leading; ++i) {
         const Token& word = tokens[i];
-        if (word.Kind() != TokenKind::Quoted) writer.TextWord(list.View(word), word.Underscore());
+        if (word.Kind() == TokenKind::Quoted) continue;
+        if (word.Plain()) {
+          writer.PlainTextWord(list.View(word), word.Underscore());
+        } else {
+          writer.TextWord(list.View(word), word.Underscore());
+        }
       }
+    } else if (t.Plain() && !t.Underscore()) {
+      writer.PlainValue(t.Kind() == TokenKind::Quoted ? Unquoted(file, t) : list.View(t));
     } else if (t.Kind() == TokenKind::Quoted) {
       writer.Value(Unquoted(file, t));
     } else if (t.Underscore()) {

@@ -103,6 +103,8 @@ TEST(DocumentWriter, SmallCasesMatchTheReference) {
       ") (a)) ) (b x) (",
       "(a (",
       "(a \"abc\n)",
+      // A lone quote: a string of one byte, empty once unquoted.
+      "(a \"\n) (b \"x\" \"\n\"\n) \"",
       "(a \"<&>\\\"'\" <&>'x (b) \"<&>'\" &amp;)",
       "(GoDOWN x) (GoUP) (-k) (+k 1)",
       "(\xC0\xE9t\xB7 \"\xFF\xA0\" \xE4 (b) \xE9)",
