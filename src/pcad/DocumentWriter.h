@@ -102,6 +102,18 @@ class DocumentWriter {
     std::memcpy(p, "</value>", 8);
     mOut.SetEnd(p + 8);
   }
+  // Open for a name none of whose bytes is encoded, after which 16 bytes more
+  // can be read (see PlainValue).
+  void PlainOpen(std::string_view name) {
+    char* p = Room(name.size() + kCopyAhead + 2);
+    if (mStartTagOpen) *p++ = '>';
+    *p++ = '<';
+    mOut.SetEnd(CopyAhead(p, name));
+    CopyAhead(mNames.Room(name.size() + kCopyAhead), name);
+    mNames.SetEnd(mNames.End() + name.size());
+    mNameEnds.push_back(mNames.Size());
+    mStartTagOpen = true;
+  }
   // Value, TextWord and NamePart for bytes none of which is escaped or
   // encoded, and after which 16 bytes more can be read (the file's text goes
   // on): copied without a look at each.

@@ -91,9 +91,10 @@ void WriteTokens(const TokenList& list, std::size_t begin, std::size_t end, Docu
     } else if (t.Kind() == TokenKind::Open) {
       if (i == n) break;  // an open marker as the very last token is ignored
       const Token& keyword = tokens[i++];
-      // A plain word is its own text; other kinds are spelt out.
+      // A word is its own text; other kinds are spelt out.
+      const bool ownText = keyword.Kind() == TokenKind::Word && !keyword.Underscore();
       std::string_view keywordText = list.View(keyword);
-      if (keyword.Kind() != TokenKind::Word || keyword.Underscore()) {
+      if (!ownText) {
         tokenText.clear();
         list.AppendTo(keyword, tokenText);
         keywordText = tokenText;
@@ -103,7 +104,11 @@ void WriteTokens(const TokenList& list, std::size_t begin, std::size_t end, Docu
                     Quoted(list.View(keyword)) +
                     " cannot be a list keyword (a keyword begins with a letter or \"_\")");
       }
-      writer.Open(keywordText);
+      if (ownText && keyword.Plain()) {
+        writer.PlainOpen(keywordText);
+      } else {
+        writer.Open(keywordText);
+      }
       // The list's leading words and strings, up to its first inner list or
       // end (or the piece's end): the strings make its "Name" attribute, the
       // words its text.
