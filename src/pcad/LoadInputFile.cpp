@@ -41,7 +41,7 @@ std::vector<std::string> MakeSkippedLineMarkers() {
   return markers;
 }
 
-std::string ReadWholeFile(const std::string& path) {
+ByteBlock ReadWholeFile(const std::string& path) {
   // Opened without blocking, so that a FIFO without a writer cannot hang the
   // conversion before it is refused below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -61,20 +61,21 @@ std::string ReadWholeFile(const std::string& path) {
   if (static_cast<std::uint64_t>(info.st_size) > TokenList::kMaxTextSize) {
     throw Error(path, "longer than 4 GB, the most that can be converted");
   }
-  // Read straight into the text, sized to the file and a byte (to meet the end
-  // without growing) and the bytes a token list reads after its text, and
-  // grown should the file grow while it is read.
-  std::string text(static_cast<std::size_t>(info.st_size) + 1 + TokenList::kReadableAfter, '\0');
-  std::size_t size = 0;
+  // Read straight into memory that is not filled first, with room for the
+  // file, a byte (to meet its end without growing) and the bytes a token list
+  // reads after its text; grown should the file grow while it is read.
+  ByteBlock text;
+  std::size_t wanted = static_cast<std::size_t>(info.st_size) + 1;
   for (;;) {
-    if (size == text.size()) text.resize(text.size() * 2 + (1 << 16));
-    const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
+    char* at = text.Room(wanted + TokenList::kReadableAfter);
+    const ssize_t n = ::read(fd, at, wanted);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw Error(path, std::string("cannot read the file: ") + std::strerror(errno));
     if (n == 0) break;
-    size += static_cast<std::size_t>(n);
+    text.SetEnd(at + n);
+    const std::size_t got = static_cast<std::size_t>(n);
+    wanted = got < wanted ? wanted - got : text.Size() + (1 << 16);
   }
-  text.resize(size);
   return text;
 }
 
@@ -145,7 +146,7 @@ std::uint32_t TokenList::Line(const Token& t) const {
   std::uint32_t line = 1;
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (before[i] == '\n' ||
-        (before[i] == '\r' && (i + 1 == mText.size() || mText[i + 1] != '\n'))) {
+        (before[i] == '\r' && (i + 1 == before.size() || before[i + 1] != '\n'))) {
       ++line;
     }
   }
@@ -163,6 +164,8 @@ void TokenList::Clear() {
   // Swapping with empty ones gives the memory back ("= {}" would keep it).
   std::vector<Token>().swap(mTokens);
   std::string().swap(mText);
+  mReadText = ByteBlock();
+  mRead = false;
 }
 
 namespace {
@@ -551,22 +554,46 @@ bool TokenizeInStretches(std::string_view text, unsigned threads, Diagnostics* d
 
 }  // namespace
 
+// Tokenizes the text a list holds already (a friend of TokenList).
+class Tokenizing {
+ public:
+  static void Run(StatusLine& status, TokenList& list, Diagnostics* diagnostics, unsigned threads);
+  static TokenList OfReadText(StatusLine& status, ByteBlock text, Diagnostics* diagnostics,
+                              unsigned threads) {
+    TokenList list;
+    list.mReadText = std::move(text);
+    list.mRead = true;
+    Run(status, list, diagnostics, threads);
+    return list;
+  }
+  static TokenList OfText(StatusLine& status, std::string text, Diagnostics* diagnostics,
+                          unsigned threads) {
+    TokenList list;
+    list.mText = std::move(text);
+    if (list.mText.capacity() - list.mText.size() < TokenList::kReadableAfter) {
+      list.mText.reserve(list.mText.size() + TokenList::kReadableAfter);
+    }
+    Run(status, list, diagnostics, threads);
+    return list;
+  }
+};
+
 TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagnostics,
                        unsigned threads) {
-  if (text.size() > TokenList::kMaxTextSize) {
+  return Tokenizing::OfText(status, std::move(text), diagnostics, threads);
+}
+
+void Tokenizing::Run(StatusLine& status, TokenList& list, Diagnostics* diagnostics,
+                     unsigned threads) {
+  if (list.FileText().size() > TokenList::kMaxTextSize) {
     throw Error("the input is longer than 4 GB, the most that can be converted");
-  }
-  TokenList list;
-  list.mText = std::move(text);
-  if (list.mText.capacity() - list.mText.size() < TokenList::kReadableAfter) {
-    list.mText.reserve(list.mText.size() + TokenList::kReadableAfter);
   }
   std::vector<Token>& tokens = list.mTokens;
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   std::uint32_t lineCount = 0;
   std::string_view lastLine;
   std::size_t tokensBeforeLast = 0;
-  std::string_view body = list.mText;
+  std::string_view body = list.FileText();
   body = body.substr(0, body.find('\x1A'));
   if (threads < 2 || body.size() < kStretchedTextSize ||
       !TokenizeInStretches(body, threads, diagnostics, tokens, lineCount, lastLine,
@@ -620,7 +647,6 @@ TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagno
     return s;
   });
   if (!tokens.empty()) status.Set("Optimizing  : 1");
-  return list;
 }
 
 namespace {
@@ -630,7 +656,7 @@ TokenList LoadFile(StatusLine& status, const std::string& path, Diagnostics* dia
   std::string opening = "Opening file : ";
   opening += path;
   status.Set(opening);
-  return TokenizeText(status, ReadWholeFile(path), diagnostics, threads);
+  return Tokenizing::OfReadText(status, ReadWholeFile(path), diagnostics, threads);
 }
 
 }  // namespace

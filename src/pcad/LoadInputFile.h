@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pcad/ByteBlock.h"
 #include "pcad/Diagnostics.h"
 #include "pcad/StatusLine.h"
 
@@ -95,10 +96,10 @@ class TokenList {
   // The whole text of the file the tokens point into; kReadableAfter bytes
   // more after it can be read (of no meaning), so that short tokens can be
   // copied in one move.
-  std::string_view FileText() const { return mText; }
+  std::string_view FileText() const { return mRead ? mReadText.View() : std::string_view(mText); }
   static constexpr std::size_t kReadableAfter = 16;
   // A token's bytes in the file.
-  std::string_view View(const Token& t) const { return {mText.data() + t.Offset(), t.Size()}; }
+  std::string_view View(const Token& t) const { return {FileText().data() + t.Offset(), t.Size()}; }
   // The token's text as the document builder sees it ("GoDOWN", "GoUP",
   // "_-100.0", "\"name\"").
   std::string Text(const Token& t) const;
@@ -111,9 +112,12 @@ class TokenList {
   void Clear();
 
  private:
-  friend TokenList TokenizeText(StatusLine& status, std::string text, Diagnostics* diagnostics,
-                                unsigned threads);
+  friend class Tokenizing;
+  // The text as handed to TokenizeText, or (mRead) as read from the file into
+  // memory that was not filled first.
   std::string mText;
+  ByteBlock mReadText;
+  bool mRead = false;
   std::vector<Token> mTokens;
 };
 
