@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -261,12 +262,14 @@ std::string_view LineReader::ReadNextLine() {
 
 namespace {
 
-// What the tokenizer tells apart about a byte: whether it ends a bare word, and
+// What the tokenizer tells apart about a byte: whether it ends a bare word (or
+// the line), and
 // whether the document escapes or encodes it (see DocumentWriter).
 constexpr std::uint8_t kEndsWord = 1, kNotPlain = 2;
 constexpr std::array<std::uint8_t, 256> kByteClass = [] {
   std::array<std::uint8_t, 256> t{};
-  t[' '] = t['('] = t[')'] = kEndsWord;
+  // A line end ends the word as well.
+  t[' '] = t['('] = t[')'] = t['\n'] = t['\r'] = kEndsWord;
   for (int c = 0; c < 256; ++c) {
     if (c < 32 || c >= 128 || c == '&' || c == '<' || c == '>') t[c] |= kNotPlain;
   }
@@ -278,27 +281,42 @@ enum class LineCut : std::uint8_t {
   Accepted,
   Dropped,   // a skipped attribute's marker stands in it
   Overlong,  // accepted, but a token is longer than Token::kMaxSize
+  NoRoom,    // it holds more tokens than there was room for
 };
 
-// True when a skipped attribute's marker begins at p (a "(" of the line that
-// ends at end); most "(" are told apart by the byte after them.
+// Where the line that holds p ends: its first CR or LF from p on, or end.
+const char* LineEndFrom(const char* p, const char* const end) {
+  while (p < end && *p != '\n' && *p != '\r') ++p;
+  return p;
+}
+
+// True when a skipped attribute's marker begins at p (a "(" of a text that
+// ends at end: no marker holds a line end, so the line's own end need not be
+// known); most "(" are told apart by the byte after them.
 bool MarkerAt(const char* p, const char* end) {
   if (end - p < 2 || (p[1] != 't' && p[1] != 'a' && p[1] != 'f')) return false;
   return MarkerAt(std::string_view(p, static_cast<std::size_t>(end - p)));
 }
 
-// Cuts the line [p, end) into tokens, stored from out on (with kStore) and
-// counted in count: parentheses, bare words and quoted strings, cut as GetWord
-// does and dropped whole as IsLineAccepted tells, in one pass over its bytes,
-// as this runs once per token. On Dropped what was stored is to be ignored.
+// Cuts the line that begins at p (in a text that ends at end) into tokens,
+// stored from out on (with kStore; room for at most room of them) and counted
+// in count; p is left at the line's end (its CR or LF, or end), but for
+// Dropped. Parentheses, bare words and quoted strings, cut as GetWord does and
+// dropped whole as IsLineAccepted tells, in one pass over the line's bytes
+// that also finds its end, as this runs once per token. But for Accepted, what
+// was stored is to be ignored.
 template <bool kStore>
-LineCut CutLine(const char* const base, const char* p, const char* const end, Token* out,
-                std::size_t& count) {
+LineCut CutLine(const char* const base, const char*& p, const char* const end, Token* out,
+                std::size_t room, std::size_t& count) {
   std::size_t n = 0;
   bool overlong = false;
   for (;;) {
-    while (p < end && static_cast<unsigned char>(*p) <= 32) ++p;
+    while (p < end && static_cast<unsigned char>(*p) <= 32) {
+      if (*p == '\n' || *p == '\r') goto lineEnd;
+      ++p;
+    }
     if (p == end) break;
+    if (n == room) return LineCut::NoRoom;
     const char c = *p;
     if (c == '(' || c == ')') {
       if (c == '(' && MarkerAt(p, end)) return LineCut::Dropped;
@@ -318,12 +336,13 @@ LineCut CutLine(const char* const base, const char* p, const char* const end, To
     if (c == '"') {
       kind = TokenKind::Quoted;
       // To the closing quote or the line's end; a marker may begin inside.
-      while (wordEnd < end && *wordEnd != '"') {
-        if (*wordEnd == '(' && MarkerAt(wordEnd, end)) return LineCut::Dropped;
-        seen |= kByteClass[static_cast<unsigned char>(*wordEnd)];
-        ++wordEnd;
+      for (; wordEnd < end; ++wordEnd) {
+        const char b = *wordEnd;
+        if (b == '"' || b == '\n' || b == '\r') break;
+        if (b == '(' && MarkerAt(wordEnd, end)) return LineCut::Dropped;
+        seen |= kByteClass[static_cast<unsigned char>(b)];
       }
-      if (wordEnd < end) ++wordEnd;
+      if (wordEnd < end && *wordEnd == '"') ++wordEnd;
     } else {
       for (; wordEnd < end; ++wordEnd) {
         const std::uint8_t byteClass = kByteClass[static_cast<unsigned char>(*wordEnd)];
@@ -351,9 +370,9 @@ LineCut CutLine(const char* const base, const char* p, const char* const end, To
     }
     p = next;
   }
-  if (overlong) return LineCut::Overlong;
+lineEnd:
   count = n;
-  return LineCut::Accepted;
+  return overlong ? LineCut::Overlong : LineCut::Accepted;
 }
 
 [[noreturn]] void ThrowOverlong(std::uint32_t lineNumber) {
@@ -371,11 +390,13 @@ struct LinesCut {
 };
 
 // Reads the lines of text (what follows a Ctrl-Z cut off already; a stretch of
-// the file's text from base on) as LineReader does, numbered on from firstFileLine, and cuts each
-// accepted one: room(tokens, most) gives where the line's tokens (at most most, after the first
-// tokens ones) go, accepted(line, tokens, cut) is called for an accepted line with the tokens
-// before it, before they count. A dropped line that holds more than its attribute is warned about
-// to diagnostics (when given).
+// the file's text from base on) as LineReader does, numbered on from
+// firstFileLine, and cuts each accepted one: room(tokens, most, capacity)
+// gives where the line's tokens (after the first tokens ones) go and sets
+// capacity to the room there, at least most; accepted(line, tokens, at, n) is
+// called for an accepted line with the tokens before it, before its n tokens
+// (at at) count. A dropped line that holds more than its attribute is warned
+// about to diagnostics (when given).
 template <bool kStore, class Room, class Accepted>
 LinesCut CutLines(const char* base, std::string_view text, std::uint32_t firstFileLine,
                   Diagnostics* diagnostics, Room&& room, Accepted&& accepted) {
@@ -383,32 +404,27 @@ LinesCut CutLines(const char* base, std::string_view text, std::uint32_t firstFi
   const char* p = text.data();
   const char* const end = p + text.size();
   std::uint32_t lineNumber = firstFileLine;
-  // The next LF and CR, looked for again only once passed: in a file of one
-  // kind of line end the other may lie far ahead or not at all.
-  const char* lf = nullptr;
-  const char* cr = nullptr;
   std::size_t count = 0;
   while (p < end) {
-    if (!lf || lf < p) {
-      const void* at = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-      lf = at ? static_cast<const char*>(at) : end;
-    }
-    if (!cr || cr < p) {
-      const void* at = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
-      cr = at ? static_cast<const char*>(at) : end;
-    }
-    const char* const lineEnd = std::min(lf, cr);
-    const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
-    p = lineEnd;
-    if (p < end) p += *p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
+    const char* const lineStart = p;
     ++lineNumber;
+    std::size_t capacity = 0;
+    Token* out = room(count, 0, capacity);
+    std::size_t n = 0;
+    LineCut cut = CutLine<kStore>(base, p, end, out, capacity, n);
+    if (cut == LineCut::NoRoom) {
+      // Again with room for a token per byte of the line.
+      p = lineStart;
+      out = room(count, static_cast<std::size_t>(LineEndFrom(p, end) - p), capacity);
+      cut = CutLine<kStore>(base, p, end, out, capacity, n);
+    }
+    if (cut == LineCut::Dropped) p = LineEndFrom(p, end);
+    const std::string_view line(lineStart, static_cast<std::size_t>(p - lineStart));
+    if (p < end) p += *p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
     if (line == EndOfInputSentinel) {
       result.endsReading = true;
       break;
     }
-    std::size_t n = 0;
-    Token* const out = room(count, line.size());
-    const LineCut cut = CutLine<kStore>(base, line.data(), line.data() + line.size(), out, n);
     if (cut == LineCut::Dropped) {
       if (diagnostics) {
         if (const std::string problem = DroppedLineProblem(line); !problem.empty()) {
@@ -454,7 +470,10 @@ void TokenizeStretch(const char* base, Stretch& stretch, std::uint32_t firstFile
   if (!out) {
     stretch.cut = CutLines<false>(
         base, stretch.text, firstFileLine, nullptr,
-        [](std::size_t, std::size_t) -> Token* { return nullptr; },
+        [](std::size_t, std::size_t, std::size_t& capacity) -> Token* {
+          capacity = std::numeric_limits<std::size_t>::max();
+          return nullptr;
+        },
         [](std::string_view, std::size_t, Token*, std::size_t) {});
     return;
   }
@@ -465,9 +484,13 @@ void TokenizeStretch(const char* base, Stretch& stretch, std::uint32_t firstFile
   StretchWarnings warnings;
   CutLines<true>(
       base, stretch.text, firstFileLine, &warnings,
-      [&](std::size_t before, std::size_t most) {
-        if (before + most <= own) return out + before;
+      [&](std::size_t before, std::size_t most, std::size_t& capacity) {
+        if (before + most <= own) {
+          capacity = own - before;
+          return out + before;
+        }
         aside.resize(most);
+        capacity = most;
         return aside.data();
       },
       [&](std::string_view, std::size_t before, Token* at, std::size_t n) {
@@ -605,9 +628,11 @@ void Tokenizing::Run(StatusLine& status, TokenList& list, Diagnostics* diagnosti
     std::size_t stored = 0;
     const LinesCut cut = CutLines<true>(
         body.data(), body, 0, diagnostics,
-        [&](std::size_t before, std::size_t most) {
-          if (tokens.size() - before < most)
+        [&](std::size_t before, std::size_t most, std::size_t& capacity) {
+          if (tokens.size() - before < most) {
             tokens.resize(std::max(tokens.size() * 2, before + most));
+          }
+          capacity = tokens.size() - before;
           return tokens.data() + before;
         },
         [&](std::string_view line, std::size_t before, Token*, std::size_t n) {
