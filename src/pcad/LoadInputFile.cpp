@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "pcad/Error.h"
+#include "pcad/FaultIn.h"
 #include "pcad/MessageText.h"
 #include "pcad/Numbers.h"
 #include "pcad/ParallelFor.h"
@@ -42,7 +43,7 @@ std::vector<std::string> MakeSkippedLineMarkers() {
   return markers;
 }
 
-ByteBlock ReadWholeFile(const std::string& path) {
+ByteBlock ReadWholeFile(const std::string& path, unsigned threads) {
   // Opened without blocking, so that a FIFO without a writer cannot hang the
   // conversion before it is refused below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -67,6 +68,9 @@ ByteBlock ReadWholeFile(const std::string& path) {
   // reads after its text; grown should the file grow while it is read.
   ByteBlock text;
   std::size_t wanted = static_cast<std::size_t>(info.st_size) + 1;
+  // Its pages mapped at once (on threads threads) rather than one fault each
+  // as the read fills them.
+  FaultIn({{text.Room(wanted + TokenList::kReadableAfter), wanted}}, threads);
   for (;;) {
     char* at = text.Room(wanted + TokenList::kReadableAfter);
     const ssize_t n = ::read(fd, at, wanted);
@@ -626,6 +630,9 @@ void Tokenizing::Run(StatusLine& status, TokenList& list, Diagnostics* diagnosti
     // should a line need it.
     tokens.resize(body.size() / 3 + 16);
     std::size_t stored = 0;
+    // Tokens whose pages are mapped ahead (a megabyte at a time).
+    constexpr std::size_t kFaultInTokens = (std::size_t{1} << 20) / sizeof(Token);
+    std::size_t faultedIn = 0;
     const LinesCut cut = CutLines<true>(
         body.data(), body, 0, diagnostics,
         [&](std::size_t before, std::size_t most, std::size_t& capacity) {
@@ -633,6 +640,13 @@ void Tokenizing::Run(StatusLine& status, TokenList& list, Diagnostics* diagnosti
             tokens.resize(std::max(tokens.size() * 2, before + most));
           }
           capacity = tokens.size() - before;
+          // The pages ahead mapped a stretch at a time, not one fault each.
+          if (before + kFaultInTokens / 2 > faultedIn && faultedIn < tokens.size()) {
+            const std::size_t from = std::max(faultedIn, before);
+            const std::size_t upTo = std::min(tokens.size(), from + kFaultInTokens);
+            FaultIn({{tokens.data() + from, (upTo - from) * sizeof(Token)}}, 1);
+            faultedIn = upTo;
+          }
           return tokens.data() + before;
         },
         [&](std::string_view line, std::size_t before, Token*, std::size_t n) {
@@ -681,7 +695,7 @@ TokenList LoadFile(StatusLine& status, const std::string& path, Diagnostics* dia
   std::string opening = "Opening file : ";
   opening += path;
   status.Set(opening);
-  return Tokenizing::OfReadText(status, ReadWholeFile(path), diagnostics, threads);
+  return Tokenizing::OfReadText(status, ReadWholeFile(path, threads), diagnostics, threads);
 }
 
 }  // namespace
