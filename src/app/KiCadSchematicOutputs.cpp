@@ -5,6 +5,7 @@
 #include "kicad/modern/schematic/SchematicWriter.h"
 #include "kicad/modern/schematic/SymbolLibraryWriter.h"
 #include "kicad/modern/schematic/SymbolTable.h"
+#include "output/BackgroundTextFile.h"
 #include "output/OutputFile.h"
 
 namespace velmora::app {
@@ -60,7 +61,7 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
     for (std::size_t i = 0; i < files.size(); ++i) {
       const std::string path = folder + files[i];
       kicad::schematic::Transcoder strings(encoding);
-      output::ChunkedTextFile file(batch, path);
+      output::BackgroundTextFile file(batch, path);
       kicad::schematic::WriteSchematicFile(
           design, table, index, i, name, uuids, strings,
           [&file](std::string_view text) { file.Put(text); }, threads);
@@ -71,7 +72,7 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
   }
   const std::string libraryPath = OutputPath(chosenPath, ".kicad_sym", outputFolder);
   kicad::schematic::Transcoder strings(encoding);
-  output::ChunkedTextFile library(batch, libraryPath);
+  output::BackgroundTextFile library(batch, libraryPath);
   kicad::schematic::WriteSymbolLibrary(
       table, !design.isSchematic, name, strings,
       [&library](std::string_view text) { library.Put(text); }, threads);

@@ -33,28 +33,26 @@ void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t)>& 
     mWork = &work;
     mCount = count;
     mNext = 0;
-    mJoined = 0;
     ++mJob;
   }
   mWake.notify_all();
   for (std::size_t k; (k = mNext++) < count;) work(k);
-  // Every helper takes part in every Run, so that none is left to read this
-  // one's work once it has returned.
+  // Only the helpers that joined are waited for: one the system has not woken
+  // yet (on a busy machine) finds the work gone and sleeps on.
   std::unique_lock<std::mutex> lock(mMutex);
-  mDone.wait(lock, [&] { return mJoined == mHelpers.size() && mBusy == 0; });
   mWork = nullptr;
+  mDone.wait(lock, [&] { return mBusy == 0; });
 }
 
 void WorkerPool::Help() {
   std::unique_lock<std::mutex> lock(mMutex);
   std::uint64_t done = 0;
   for (;;) {
-    mWake.wait(lock, [&] { return mStop || mJob != done; });
+    mWake.wait(lock, [&] { return mStop || (mJob != done && mWork); });
     if (mStop) return;
     done = mJob;
     const std::function<void(std::size_t)>& work = *mWork;
     const std::size_t count = mCount;
-    ++mJoined;
     ++mBusy;
     lock.unlock();
     for (std::size_t k; (k = mNext++) < count;) work(k);

@@ -36,9 +36,8 @@ class WorkerPool {
   const std::function<void(std::size_t)>* mWork = nullptr;
   std::size_t mCount = 0;
   std::atomic<std::size_t> mNext{0};
-  std::uint64_t mJob = 0;   // the number of the latest Run
-  std::size_t mJoined = 0;  // helpers that took part in it
-  std::size_t mBusy = 0;    // helpers still working on it
+  std::uint64_t mJob = 0;  // the number of the latest Run
+  std::size_t mBusy = 0;   // helpers working on it
   bool mStop = false;
   std::vector<std::thread> mHelpers;
 };
