@@ -2,6 +2,7 @@
 
 #include "app/FileNaming.h"
 #include "kicad/modern/Uuid.h"
+#include "kicad/modern/WorkerPool.h"
 #include "kicad/modern/schematic/SchematicWriter.h"
 #include "kicad/modern/schematic/SymbolLibraryWriter.h"
 #include "kicad/modern/schematic/SymbolTable.h"
@@ -26,6 +27,20 @@ void WarnIfLossy(const kicad::schematic::Transcoder& strings, const kicad::TextE
                       " cannot represent; they are written as U+FFFD (choose another --encoding)");
 }
 
+// A design with items enough to share out among threads: starting them costs
+// more than a small design's whole write.
+bool WorthThreads(const schematic::design::Design& design) {
+  if (design.components.size() > 64) return true;
+  for (const auto& sheet : design.sheets) {
+    if (sheet.wires.size() + sheet.symbols.size() + sheet.junctions.size() + sheet.ports.size() +
+            sheet.noConnects.size() >
+        1000) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::string> PlanKiCadSchematicOutputs(const std::string& chosenPath,
@@ -45,9 +60,12 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
   std::vector<std::string> written;
   if (extension != ".SCH" && extension != ".LIA") return written;
   const std::string name = DesignName(chosenPath);
+  // One pool for the table, every file and the library, threads started once;
+  // none for a design too small to share out.
+  kicad::WorkerPool pool(WorthThreads(design) ? threads : 1);
   kicad::schematic::Transcoder symbolStrings(encoding);
   const kicad::schematic::SymbolTable table =
-      kicad::schematic::BuildSymbolTable(design, symbolStrings, diagnostics, threads);
+      kicad::schematic::BuildSymbolTable(design, symbolStrings, diagnostics, pool);
 
   if (extension == ".SCH") {
     const std::string root = OutputPath(chosenPath, ".kicad_sch", outputFolder);
@@ -64,7 +82,7 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
       output::BackgroundTextFile file(batch, path);
       kicad::schematic::WriteSchematicFile(
           design, table, index, i, name, uuids, strings,
-          [&file](std::string_view text) { file.Put(text); }, threads);
+          [&file](std::string_view text) { file.Put(text); }, pool);
       file.Commit();
       WarnIfLossy(strings, encoding, path, diagnostics);
       written.push_back(path);
@@ -75,7 +93,7 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
   output::BackgroundTextFile library(batch, libraryPath);
   kicad::schematic::WriteSymbolLibrary(
       table, !design.isSchematic, name, strings,
-      [&library](std::string_view text) { library.Put(text); }, threads);
+      [&library](std::string_view text) { library.Put(text); }, pool);
   library.Commit();
   if (strings.Lossy() || symbolStrings.Lossy()) {
     WarnIfLossy(strings.Lossy() ? strings : symbolStrings, encoding, libraryPath, diagnostics);

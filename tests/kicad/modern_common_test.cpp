@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -222,6 +224,26 @@ TEST(WorkerPool, EveryRunCallsEachIndexOnce) {
     std::vector<std::atomic<int>> calls(count);
     pool.Run(count, [&](std::size_t k) { ++calls[k]; });
     for (std::size_t k = 0; k < count; ++k) ASSERT_EQ(calls[k], 1) << count << " " << k;
+  }
+}
+
+TEST(WorkerPool, HelpersStartedLateStillShareTheWork) {
+  // The helpers come up after the constructor returns: a run waits for none
+  // of them, yet once up they take their share (index 0 waits until another
+  // thread has taken index 1).
+  WorkerPool pool(3);
+  std::atomic<bool> shared{false};
+  const auto caller = std::this_thread::get_id();
+  pool.Run(2, [&](std::size_t k) {
+    if (std::this_thread::get_id() != caller) shared = true;
+    if (k != 0) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!shared && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  });
+  EXPECT_TRUE(shared);
+  // Pools dropped while their helpers are still being started.
+  for (unsigned threads : {2u, 8u, 32u}) {
+    for (int i = 0; i < 20; ++i) WorkerPool dropped(threads);
   }
 }
 

@@ -7,10 +7,25 @@ namespace velmora::kicad {
 
 WorkerPool::WorkerPool(unsigned threads) {
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  mThreads = threads;
+  if (threads < 2) return;
+  // The helpers are started by a thread of their own, so that the caller goes
+  // on at once (starting a dozen threads takes half a millisecond); a Run
+  // before they are all up shares its work among those that are.
   try {
-    for (unsigned t = 1; t < threads; ++t) mHelpers.emplace_back([this] { Help(); });
+    mStarter = std::thread([this, threads] {
+      for (unsigned t = 1; t < threads; ++t) {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        if (mStop) return;
+        try {
+          mHelpers.emplace_back([this] { Help(); });
+        } catch (const std::system_error&) {
+          return;  // fewer threads than asked for: the ones there are share the work
+        }
+      }
+    });
   } catch (const std::system_error&) {
-    // Fewer threads than asked for: the ones there are share the work.
+    // No thread to spare: the caller does all the work.
   }
 }
 
@@ -19,12 +34,13 @@ WorkerPool::~WorkerPool() {
     const std::lock_guard<std::mutex> lock(mMutex);
     mStop = true;
   }
+  if (mStarter.joinable()) mStarter.join();
   mWake.notify_all();
   for (std::thread& helper : mHelpers) helper.join();
 }
 
 void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t)>& work) {
-  if (mHelpers.empty() || count < 2) {
+  if (mThreads < 2 || count < 2) {
     for (std::size_t k = 0; k < count; ++k) work(k);
     return;
   }

@@ -16,13 +16,15 @@ namespace velmora::kicad {
 class WorkerPool {
  public:
   // threads in all, the caller of Run among them (0: one per core); fewer
-  // when the system has none to spare.
+  // when the system has none to spare. Returns before the threads are up.
   explicit WorkerPool(unsigned threads);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  unsigned Threads() const { return static_cast<unsigned>(mHelpers.size()) + 1; }
+  // The threads asked for (0 taken as one per core), which sizes the shares of
+  // work whatever the system grants.
+  unsigned Threads() const { return mThreads; }
   // Calls work(0) to work(count - 1) on the pool's threads and the caller's,
   // and returns once all have returned. One Run at a time; work must not throw.
   void Run(std::size_t count, const std::function<void(std::size_t)>& work);
@@ -39,7 +41,9 @@ class WorkerPool {
   std::uint64_t mJob = 0;  // the number of the latest Run
   std::size_t mBusy = 0;   // helpers working on it
   bool mStop = false;
-  std::vector<std::thread> mHelpers;
+  unsigned mThreads = 1;
+  std::vector<std::thread> mHelpers;  // filled by mStarter
+  std::thread mStarter;
 };
 
 }  // namespace velmora::kicad

@@ -527,37 +527,48 @@ void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
                      [&out](std::string_view text) { out.append(text); });
 }
 
-void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
-                        const SchematicIndex& designIndex, std::size_t index, std::string_view name,
-                        const UuidSource& uuids, Transcoder& strings,
-                        const std::function<void(std::string_view)>& put, unsigned threads) {
-  const std::string root = uuids.Of("root");
-  const bool several = design.sheets.size() > 1;
-  SheetContext c{design,    table, designIndex, name, uuids, strings, Frame{designIndex.top, true},
-                 "/" + root};
-  SExprWriter w(put, std::size_t{1} << 20);
-  w.Open("kicad_sch").ListInt("version", 20231120).ListString("generator", "velmora");
-  w.ListString("generator_version", "8.0");
-  std::vector<std::size_t> sheets;
-  if (!several) {
-    if (!design.sheets.empty()) sheets.push_back(0);
-    w.ListString("uuid", root);
-  } else if (index == 0) {
-    w.ListString("uuid", root);
-  } else {
-    sheets.push_back(index - 1);
-    w.ListString("uuid", uuids.Of("sheetfile", index - 1));
-    c.path += "/" + uuids.Of("sheet", index - 1);
+namespace {
+
+// The sheets that file number index shows.
+std::vector<std::size_t> SheetsOfFile(const design::Design& design, std::size_t index) {
+  if (design.sheets.size() > 1) {
+    if (index == 0) return {};
+    return {index - 1};
   }
-  // Threads only for sheets with items enough to share out.
+  if (design.sheets.empty()) return {};
+  return {0};
+}
+
+// Threads only for sheets with items enough to share out.
+bool WorthThreads(const design::Design& design, const std::vector<std::size_t>& sheets) {
   std::size_t items = 0;
   for (const std::size_t s : sheets) {
     const design::Sheet& sheet = design.sheets[s];
     items += sheet.wires.size() + sheet.symbols.size() + sheet.junctions.size() +
              sheet.ports.size() + sheet.noConnects.size();
   }
-  std::optional<WorkerPool> pool;
-  if (threads != 1 && items > 1000) c.pool = &pool.emplace(threads);
+  return items > 1000;
+}
+
+void WriteFile(const design::Design& design, const SymbolTable& table,
+               const SchematicIndex& designIndex, std::size_t index, std::string_view name,
+               const UuidSource& uuids, Transcoder& strings,
+               const std::function<void(std::string_view)>& put,
+               const std::vector<std::size_t>& sheets, WorkerPool* pool) {
+  const std::string root = uuids.Of("root");
+  const bool several = design.sheets.size() > 1;
+  SheetContext c{design,    table, designIndex, name, uuids, strings, Frame{designIndex.top, true},
+                 "/" + root};
+  c.pool = pool;
+  SExprWriter w(put, std::size_t{1} << 20);
+  w.Open("kicad_sch").ListInt("version", 20231120).ListString("generator", "velmora");
+  w.ListString("generator_version", "8.0");
+  if (!several || index == 0) {
+    w.ListString("uuid", root);
+  } else {
+    w.ListString("uuid", uuids.Of("sheetfile", index - 1));
+    c.path += "/" + uuids.Of("sheet", index - 1);
+  }
   WritePaper(w, designIndex.width, designIndex.top);
   WriteTitleBlock(w, design, strings);
   WriteLibSymbols(w, c, sheets);
@@ -571,6 +582,28 @@ void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
   }
   w.Close();
   w.Finish();
+}
+
+}  // namespace
+
+void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
+                        const SchematicIndex& designIndex, std::size_t index, std::string_view name,
+                        const UuidSource& uuids, Transcoder& strings,
+                        const std::function<void(std::string_view)>& put, unsigned threads) {
+  const std::vector<std::size_t> sheets = SheetsOfFile(design, index);
+  std::optional<WorkerPool> pool;
+  if (threads != 1 && WorthThreads(design, sheets)) pool.emplace(threads);
+  WriteFile(design, table, designIndex, index, name, uuids, strings, put, sheets,
+            pool ? &*pool : nullptr);
+}
+
+void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
+                        const SchematicIndex& designIndex, std::size_t index, std::string_view name,
+                        const UuidSource& uuids, Transcoder& strings,
+                        const std::function<void(std::string_view)>& put, WorkerPool& pool) {
+  const std::vector<std::size_t> sheets = SheetsOfFile(design, index);
+  WriteFile(design, table, designIndex, index, name, uuids, strings, put, sheets,
+            pool.Threads() > 1 && WorthThreads(design, sheets) ? &pool : nullptr);
 }
 
 }  // namespace velmora::kicad::schematic

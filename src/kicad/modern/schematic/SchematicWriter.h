@@ -63,6 +63,11 @@ void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
                         const SchematicIndex& designIndex, std::size_t index, std::string_view name,
                         const UuidSource& uuids, Transcoder& strings,
                         const std::function<void(std::string_view)>& put, unsigned threads = 1);
+// The same on the threads of pool.
+void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
+                        const SchematicIndex& designIndex, std::size_t index, std::string_view name,
+                        const UuidSource& uuids, Transcoder& strings,
+                        const std::function<void(std::string_view)>& put, WorkerPool& pool);
 // The same appended to out.
 void WriteSchematicFile(const design::Design& design, const SymbolTable& table,
                         const SchematicIndex& designIndex, std::size_t index, std::string_view name,

@@ -25,12 +25,19 @@ void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::stri
 void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::string_view libraryName,
                         Transcoder& strings, const std::function<void(std::string_view)>& put,
                         unsigned threads) {
+  WorkerPool pool(table.symbols.size() > kSymbolsPerRun ? threads : 1);
+  WriteSymbolLibrary(table, componentsOnly, libraryName, strings, put, pool);
+}
+
+void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::string_view libraryName,
+                        Transcoder& strings, const std::function<void(std::string_view)>& put,
+                        WorkerPool& pool) {
   SExprWriter w(put, std::size_t{1} << 20);
   w.Open("kicad_symbol_lib").ListInt("version", 20231120).ListString("generator", "velmora");
   w.ListString("generator_version", "8.0");
   std::mutex lossLock;
   WriteInPieces(
-      w, table.symbols.size(), threads,
+      w, table.symbols.size(), pool,
       [&](SExprWriter& out, std::size_t begin, std::size_t end) {
         Transcoder part(strings.Encoding());
         for (std::size_t i = begin; i < end; ++i) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "kicad/modern/WorkerPool.h"
 #include "kicad/modern/schematic/SymbolTable.h"
 
 namespace velmora::kicad::schematic {
@@ -16,6 +17,10 @@ namespace velmora::kicad::schematic {
 void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::string_view libraryName,
                         Transcoder& strings, const std::function<void(std::string_view)>& put,
                         unsigned threads = 1);
+// The same on the threads of pool.
+void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::string_view libraryName,
+                        Transcoder& strings, const std::function<void(std::string_view)>& put,
+                        WorkerPool& pool);
 // The same appended to out.
 void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::string_view libraryName,
                         Transcoder& strings, std::string& out);

@@ -6,19 +6,18 @@
 #include <map>
 #include <mutex>
 #include <string_view>
-#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "kicad/modern/schematic/ViewMap.h"
-#include "pcad/ParallelFor.h"
 
 namespace velmora::kicad::schematic {
 
 namespace {
 
-unsigned AllCores() { return std::max(1u, std::thread::hardware_concurrency()); }
+// Components per run when their symbols are made on several threads.
+constexpr std::size_t kComponentsPerRun = 64;
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -314,6 +313,13 @@ std::string SymbolNameOf(std::string_view utf8) {
 
 SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
                              pcad::Diagnostics& diagnostics, unsigned threads) {
+  // Threads only for components enough to share out.
+  WorkerPool pool(design.components.size() > kComponentsPerRun ? threads : 1);
+  return BuildSymbolTable(design, strings, diagnostics, pool);
+}
+
+SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
+                             pcad::Diagnostics& diagnostics, WorkerPool& pool) {
   SymbolTable table;
   const DefinitionIndex definitions(design);
   PinNets pinNets;
@@ -348,11 +354,11 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
   table.symbols.resize(placeOf[count]);
   std::vector<std::vector<std::string>> warnings(count);
   std::vector<std::unordered_set<std::string>> hiddenNets(count);
-  constexpr std::size_t kRun = 64;
+  constexpr std::size_t kRun = kComponentsPerRun;
   const std::size_t runs = (count + kRun - 1) / kRun;
   std::vector<std::exception_ptr> failures(runs);
   std::mutex lossLock;
-  pcad::ParallelFor(runs, threads == 0 ? AllCores() : threads, [&](std::size_t run) {
+  pool.Run(runs, [&](std::size_t run) {
     try {
       Transcoder part(strings.Encoding());
       for (std::size_t ci = run * kRun; ci < std::min(count, (run + 1) * kRun); ++ci) {

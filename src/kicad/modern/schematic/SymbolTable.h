@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "kicad/modern/WorkerPool.h"
 #include "kicad/modern/schematic/Geometry.h"
 #include "kicad/modern/schematic/Strings.h"
 #include "pcad/Diagnostics.h"
@@ -87,6 +88,9 @@ struct SymbolTable {
 // same for any count.
 SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
                              pcad::Diagnostics& diagnostics, unsigned threads = 1);
+// The same on the threads of pool.
+SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
+                             pcad::Diagnostics& diagnostics, WorkerPool& pool);
 
 // The KiCad electrical type and graphic style of P-CAD's pin type and edge styles.
 const char* PinTypeOf(std::string_view pcadType);
