@@ -75,7 +75,7 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
         kicad::schematic::SchematicFileNames(design.sheets.size(), name);
     kicad::schematic::Transcoder indexStrings(encoding);
     const kicad::schematic::SchematicIndex index =
-        kicad::schematic::IndexSchematic(design, table, indexStrings);
+        kicad::schematic::IndexSchematic(design, table, indexStrings, &pool);
     for (std::size_t i = 0; i < files.size(); ++i) {
       const std::string path = folder + files[i];
       kicad::schematic::Transcoder strings(encoding);

@@ -7,6 +7,7 @@
 
 #include "kicad/modern/TextEncoding.h"
 #include "kicad/modern/Uuid.h"
+#include "kicad/modern/WorkerPool.h"
 #include "kicad/modern/schematic/SchematicWriter.h"
 #include "kicad/modern/schematic/SymbolLibraryWriter.h"
 #include "kicad/modern/schematic/SymbolTable.h"
@@ -68,7 +69,9 @@ Written Write(const design::Design& design, const char* encoding = "CP1252", uns
       table, !design.isSchematic, "LIB", strings,
       [&w](std::string_view text) { w.library.append(text); }, threads);
   const UuidSource uuids("LIB");
-  const SchematicIndex index = IndexSchematic(design, table, strings);
+  WorkerPool pool(threads);
+  const SchematicIndex index =
+      IndexSchematic(design, table, strings, threads == 1 ? nullptr : &pool);
   for (std::size_t i = 0; i < SchematicFileNames(design.sheets.size(), "LIB").size(); ++i) {
     if (design.sheets.empty()) break;
     std::string& sheet = w.sheets.emplace_back();
@@ -188,17 +191,20 @@ TEST(KiCadSchematicWriter, LossyTextsAreWarnedOncePerFile) {
 // Files written on several threads are those written on one, with the same
 // warnings in the same order: a design of many components (some missing their
 // drawing, some of texts the encoding cannot carry) placed on a sheet of many
-// wires, labels and ports.
+// wires, labels and ports, whose pins are on nets (some of references the
+// encoding transcodes).
 TEST(KiCadSchematicWriter, SameFilesOnAnyThreadCount) {
   design::Design d;
   d.isSchematic = true;
   d.symbolDefinitions.push_back(Box("S", 2));
   d.sheets.emplace_back();
   design::Sheet& sheet = d.sheets[0];
+  for (int n = 0; n < 300; ++n) d.nets.push_back({"N" + std::to_string(n), {}});
   for (int i = 0; i < 700; ++i) {
     const std::string name = (i % 97 == 0 ? "\x81" : "C") + std::to_string(i);
     d.components.push_back(ComponentOf(name, 2, i % 50 == 7 ? "MISSING" : "S"));
-    const std::string ref = "U" + std::to_string(i);
+    const std::string ref = (i % 89 == 0 ? "\xE9U" : "U") + std::to_string(i);
+    d.nets[static_cast<std::size_t>(i % 300)].nodes.emplace_back(ref, std::to_string(1 + i % 2));
     d.instances.push_back({ref, name + "_1", name, "", ""});
     const std::int32_t x = 1000 * (i % 40);
     const std::int32_t y = 1000 * (i / 40);

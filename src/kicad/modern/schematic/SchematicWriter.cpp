@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <unordered_set>
@@ -74,17 +75,18 @@ std::string_view Utf8View(Transcoder& strings, std::string_view raw,
   return raw;
 }
 
-// The connection points of a sheet's placed symbols, with their nets.
-std::vector<SheetPin> SheetPins(const design::Sheet& sheet, const std::vector<PlacedLink>& links,
-                                const SymbolTable& table, SchematicIndex& index,
-                                Transcoder& strings) {
-  std::vector<SheetPin> pins;
-  for (std::size_t i = 0; i < sheet.symbols.size(); ++i) {
+// The connection points of placed symbols [begin, end) of a sheet, with their
+// nets, appended to pins; the UTF-8 forms of references kept in texts.
+void AppendPins(const design::Sheet& sheet, const std::vector<PlacedLink>& links,
+                const SymbolTable& table, const SchematicIndex& index, std::size_t begin,
+                std::size_t end, Transcoder& strings, std::deque<std::string>& texts,
+                std::vector<SheetPin>& pins) {
+  for (std::size_t i = begin; i < end; ++i) {
     const design::PlacedSymbol& placed = sheet.symbols[i];
     const LibSymbol& symbol = table.symbols[links[i].symbol];
     const LibUnit& unit = symbol.units[static_cast<std::size_t>(links[i].unit - 1)];
     const Orientation o = OrientationOf(placed);
-    const std::string_view ref = Utf8View(strings, placed.refDes, index.texts);
+    const std::string_view ref = Utf8View(strings, placed.refDes, texts);
     for (const LibPin& pin : unit.pins) {
       if (!pin.placed) continue;
       const design::Point local{static_cast<std::int32_t>(std::lround(pin.x)),
@@ -99,14 +101,61 @@ std::vector<SheetPin> SheetPins(const design::Sheet& sheet, const std::vector<Pl
       pins.push_back(sp);
     }
   }
+}
+
+// Placed symbols per run when their pins are placed on several threads.
+constexpr std::size_t kPinSymbolsPerRun = 256;
+
+// The connection points of a sheet's placed symbols, with their nets; in
+// runs on the threads of pool when there is one, the same for any count.
+std::vector<SheetPin> SheetPins(const design::Sheet& sheet, const std::vector<PlacedLink>& links,
+                                const SymbolTable& table, SchematicIndex& index,
+                                Transcoder& strings, WorkerPool* pool) {
+  std::vector<SheetPin> pins;
+  const std::size_t count = sheet.symbols.size();
+  const std::size_t runs = (count + kPinSymbolsPerRun - 1) / kPinSymbolsPerRun;
+  if (!pool || runs < 2) {
+    AppendPins(sheet, links, table, index, 0, count, strings, index.texts.emplace_back(), pins);
+    return pins;
+  }
+  struct Run {
+    std::vector<SheetPin> pins;
+    std::deque<std::string> texts;
+    std::exception_ptr failure;
+    std::optional<Transcoder> strings;
+  };
+  std::vector<Run> parts(runs);
+  pool->Run(runs, [&](std::size_t r) {
+    Run& part = parts[r];
+    try {
+      AppendPins(sheet, links, table, index, r * kPinSymbolsPerRun,
+                 std::min(count, (r + 1) * kPinSymbolsPerRun),
+                 part.strings.emplace(strings.Encoding()), part.texts, part.pins);
+    } catch (...) {
+      part.failure = std::current_exception();
+    }
+  });
+  std::size_t total = 0;
+  for (const Run& part : parts) {
+    if (part.failure) std::rethrow_exception(part.failure);
+    total += part.pins.size();
+  }
+  pins.reserve(total);
+  for (Run& part : parts) {
+    pins.insert(pins.end(), part.pins.begin(), part.pins.end());
+    // Moved whole, the texts stay where the pins' views point.
+    index.texts.push_back(std::move(part.texts));
+    if (part.strings) strings.Absorb(*part.strings);
+  }
   return pins;
 }
 
 }  // namespace
 
 SchematicIndex IndexSchematic(const design::Design& design, const SymbolTable& table,
-                              Transcoder& strings) {
+                              Transcoder& strings, WorkerPool* pool) {
   SchematicIndex index;
+  std::deque<std::string>& texts = index.texts.emplace_back();
   std::size_t nodes = 0;
   for (const auto& net : design.nets) nodes += net.nodes.size();
   index.netNames.reserve(design.nets.size());
@@ -114,7 +163,7 @@ SchematicIndex IndexSchematic(const design::Design& design, const SymbolTable& t
   index.netOfPin = PinMap<std::uint32_t>(nodes);
   for (std::size_t n = 0; n < design.nets.size(); ++n) {
     for (const auto& [ref, pin] : design.nets[n].nodes) {
-      const RefPin key{Utf8View(strings, ref, index.texts), Utf8View(strings, pin, index.texts)};
+      const RefPin key{Utf8View(strings, ref, texts), Utf8View(strings, pin, texts)};
       const auto [net, added] = index.netOfPin.TryEmplace(key, static_cast<std::uint32_t>(n));
       if (!added) *net = static_cast<std::uint32_t>(n);
     }
@@ -140,21 +189,32 @@ SchematicIndex IndexSchematic(const design::Design& design, const SymbolTable& t
       const design::Wire& wire = sheet.wires[i];
       // Wires of one net often come in a row: the net is seen on this sheet already.
       if (i == 0 || wire.net != sheet.wires[i - 1].net) {
-        seen(Utf8View(strings, wire.net, index.texts), s);
+        seen(Utf8View(strings, wire.net, texts), s);
       }
       maxY = std::max({maxY, wire.segment.start.y, wire.segment.end.y});
       maxX = std::max({maxX, wire.segment.start.x, wire.segment.end.x});
     }
     for (const auto& port : sheet.ports) {
-      const std::string_view net = Utf8View(strings, port.net, index.texts);
+      const std::string_view net = Utf8View(strings, port.net, texts);
       if (!index.globalNets.contains(net)) index.globalNets.emplace(net);
     }
-    index.pins.push_back(SheetPins(sheet, table.placed[s], table, index, strings));
+    index.pins.push_back(SheetPins(sheet, table.placed[s], table, index, strings, pool));
+    // Each net once per sheet (a pin without a net index has no net); bit 1:
+    // seen, bit 2: joined across sheets by a power symbol.
+    std::vector<std::uint8_t> done(index.netNames.size(), 0);
     for (const auto& pin : index.pins.back()) {
-      seen(pin.net, s);
+      if (pin.netIndex == SheetPin::kNoIndex) continue;
+      std::uint8_t& state = done[pin.netIndex];
+      if (!(state & 1)) {
+        state |= 1;
+        seen(pin.net, s);
+      }
       // Power symbols join their net across sheets, as global labels do.
-      if (pin.power && !pin.net.empty() && !index.globalNets.contains(pin.net)) {
-        index.globalNets.emplace(pin.net);
+      if (pin.power && !(state & 2)) {
+        state |= 2;
+        if (!pin.net.empty() && !index.globalNets.contains(pin.net)) {
+          index.globalNets.emplace(pin.net);
+        }
       }
     }
     for (const auto& symbol : sheet.symbols) {

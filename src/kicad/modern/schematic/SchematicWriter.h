@@ -36,8 +36,9 @@ struct SchematicIndex {
   ViewMap<const design::ComponentInstance*> instances;  // by reference, as the design has it
   // pins[s]: the connection points of the symbols placed on sheet s.
   std::vector<std::vector<SheetPin>> pins;
-  // The UTF-8 forms of the keys above whose design bytes are not ASCII.
-  std::deque<std::string> texts;
+  // The UTF-8 forms of the keys above whose design bytes are not ASCII, in
+  // stores that are only ever moved whole (their strings stay in place).
+  std::deque<std::deque<std::string>> texts;
   double top = 0;  // the page's top edge, mils
   double width = 0;
 
@@ -51,8 +52,10 @@ struct SchematicIndex {
     return instance ? *instance : nullptr;
   }
 };
+// Pins are placed on the threads of pool when there is one, the index the
+// same for any count.
 SchematicIndex IndexSchematic(const design::Design& design, const SymbolTable& table,
-                              Transcoder& strings);
+                              Transcoder& strings, WorkerPool* pool = nullptr);
 
 // Writes file number index (0 the root) of SchematicFileNames, handed to put
 // in pieces of up to about a megabyte. name is the project and symbol library
