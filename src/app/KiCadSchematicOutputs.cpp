@@ -64,7 +64,7 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
   // none for a design too small to share out.
   kicad::WorkerPool pool(WorthThreads(design) ? threads : 1);
   kicad::schematic::Transcoder symbolStrings(encoding);
-  const kicad::schematic::SymbolTable table =
+  kicad::schematic::SymbolTable table =
       kicad::schematic::BuildSymbolTable(design, symbolStrings, diagnostics, pool);
 
   if (extension == ".SCH") {
@@ -99,6 +99,7 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
     WarnIfLossy(strings.Lossy() ? strings : symbolStrings, encoding, libraryPath, diagnostics);
   }
   written.push_back(libraryPath);
+  kicad::schematic::ReleaseSymbols(table, pool);
   if (extension == ".SCH") {
     const std::string projectPath = OutputPath(chosenPath, ".kicad_pro", outputFolder);
     if (writeProjectIfAbsent(projectPath)) written.push_back(projectPath);

@@ -3,6 +3,7 @@
 // texts the chosen encoding cannot carry.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "kicad/modern/TextEncoding.h"
@@ -104,6 +105,32 @@ TEST(KiCadSchematicWriter, AwkwardNamesAreEscapedAndTranscoded) {
   EXPECT_EQ(unit->items.at(1).atom, "R \"x\" \\ y_z \xC3\xA9_1_1");
   EXPECT_EQ(unit->Child("pin")->Child("name")->items.at(1).atom, "A\"B");
   EXPECT_FALSE(w.lossy);
+}
+
+TEST(KiCadSchematicWriter, NamesThatMeetAreNumberedInTableOrder) {
+  // Values that become one symbol name, spread over the runs that make the
+  // symbols on several threads, an alias among them: numbered in table order
+  // on any thread count.
+  design::Design d;
+  d.symbolDefinitions.push_back(Box("S", 1));
+  std::vector<std::string> expected;
+  std::map<std::string, int> seen;
+  const auto expect = [&](const std::string& base) {
+    const int n = ++seen[base];
+    expected.push_back(n == 1 ? base : base + "_" + std::to_string(n));
+  };
+  for (int i = 0; i < 200; ++i) {
+    const std::string tail = std::to_string(i % 3);
+    d.components.push_back(ComponentOf((i % 2 ? "R:" : "R/") + tail, 1, "S"));
+    expect("R_" + tail);
+    if (i == 150) {
+      d.components.back().aliases.push_back("R:0");
+      expect("R_0");
+    }
+  }
+  for (const unsigned threads : {1u, 4u}) {
+    EXPECT_EQ(SymbolNames(ParseSExpr(Write(d, "CP1252", threads).library)), expected) << threads;
+  }
 }
 
 TEST(KiCadSchematicWriter, ComponentsOfNoAndOfManyParts) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <numeric>
 
 namespace velmora::kicad::schematic {
@@ -391,14 +392,36 @@ design::Point OnWire(const design::Segment& s, design::Point p) {
 
 }  // namespace
 
-SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<SheetPin>& pins,
-                              const NameSet& globalNets, WorkerPool* pool) {
-  SheetConnections out;
-  const NetIds ids = NumberNets(sheet, pins);
+// What the labels are worked out from, beside the cut wires.
+struct SheetConnector::Cuts {
+  NetIds ids;
+  // The segments of the sheet's wires, stopped at buses.
+  std::vector<design::Segment> wires;
   std::vector<std::size_t> firstPiece;
   std::vector<std::uint32_t> pieceNet;
-  const std::vector<design::Segment> wires = StopAtBuses(sheet, pool, out);
-  SplitWires(sheet, wires, pins, ids, pool, out, firstPiece, pieceNet);
+};
+
+SheetConnector::SheetConnector(const design::Sheet& sheet, const std::vector<SheetPin>& pins,
+                               const NameSet& globalNets, WorkerPool* pool)
+    : mSheet(sheet), mPins(pins), mGlobalNets(globalNets), mCuts(std::make_unique<Cuts>()) {
+  mCuts->ids = NumberNets(sheet, pins);
+  mCuts->wires = StopAtBuses(sheet, pool, mOut);
+  SplitWires(sheet, mCuts->wires, pins, mCuts->ids, pool, mOut, mCuts->firstPiece, mCuts->pieceNet);
+}
+
+SheetConnector::~SheetConnector() = default;
+
+SheetConnections SheetConnector::Take() && { return std::move(mOut); }
+
+void SheetConnector::AddLabels() {
+  const design::Sheet& sheet = mSheet;
+  const std::vector<SheetPin>& pins = mPins;
+  const NameSet& globalNets = mGlobalNets;
+  SheetConnections& out = mOut;
+  const NetIds& ids = mCuts->ids;
+  const std::vector<design::Segment>& wires = mCuts->wires;
+  const std::vector<std::size_t>& firstPiece = mCuts->firstPiece;
+  const std::vector<std::uint32_t>& pieceNet = mCuts->pieceNet;
 
   // Items: wires, pins, ports, shown labels; joined where their points meet.
   UnionFind groups;
@@ -506,7 +529,13 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
       out.labels.push_back(label);
     }
   }
-  return out;
+}
+
+SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<SheetPin>& pins,
+                              const NameSet& globalNets, WorkerPool* pool) {
+  SheetConnector connector(sheet, pins, globalNets, pool);
+  connector.AddLabels();
+  return std::move(connector).Take();
 }
 
 }  // namespace velmora::kicad::schematic

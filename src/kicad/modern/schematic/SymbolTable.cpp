@@ -370,6 +370,9 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
           LibSymbol& copy = table.symbols[++at] = symbol;
           copy.value = part(alias);
         }
+        for (std::size_t i = placeOf[ci]; i <= at; ++i) {
+          table.symbols[i].name = SymbolNameOf(table.symbols[i].value);
+        }
       }
       const std::lock_guard<std::mutex> lock(lossLock);
       strings.Absorb(part);
@@ -381,16 +384,25 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
     if (failure) std::rethrow_exception(failure);
   }
   const std::size_t made = table.symbols.size();
-  byComponent = ViewMap<std::size_t>(2 * count);
-  componentOf.reserve(made);
+  // Components are looked up by name only for placed symbols (none in a library).
+  const bool placed =
+      std::any_of(design.sheets.begin(), design.sheets.end(),
+                  [](const design::Sheet& sheet) { return !sheet.symbols.empty(); });
+  if (placed) {
+    byComponent = ViewMap<std::size_t>(2 * count);
+    componentOf.reserve(made);
+  }
   for (std::size_t ci = 0; ci < count; ++ci) {
     const design::Component& component = design.components[ci];
     for (const std::string& warning : warnings[ci]) diagnostics.Warning(warning);
-    byComponent.TryEmplace(component.name, placeOf[ci]);
-    byComponent.TryEmplace(component.originalName, placeOf[ci]);
+    if (placed) {
+      byComponent.TryEmplace(component.name, placeOf[ci]);
+      byComponent.TryEmplace(component.originalName, placeOf[ci]);
+      componentOf.insert(componentOf.end(), placeOf[ci + 1] - placeOf[ci], ci);
+    }
+    // The names made on the threads, told apart in order.
     for (std::size_t i = placeOf[ci]; i < placeOf[ci + 1]; ++i) {
-      table.symbols[i].name = names.Take(SymbolNameOf(table.symbols[i].value));
-      componentOf.push_back(ci);
+      table.symbols[i].name = names.Take(std::move(table.symbols[i].name));
     }
   }
 
@@ -476,6 +488,19 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
     AddHiddenPowerNets(table.symbols[i], table.hiddenPinNets);
   }
   return table;
+}
+
+void ReleaseSymbols(SymbolTable& table, WorkerPool& pool) {
+  const std::size_t count = table.symbols.size();
+  const std::size_t runs = (count + kComponentsPerRun - 1) / kComponentsPerRun;
+  pool.Run(runs, [&](std::size_t run) {
+    for (std::size_t i = run * kComponentsPerRun;
+         i < std::min(count, (run + 1) * kComponentsPerRun); ++i) {
+      // Moved out whole, its memory is freed here, on this thread.
+      const LibSymbol gone = std::move(table.symbols[i]);
+    }
+  });
+  table.symbols.clear();
 }
 
 }  // namespace velmora::kicad::schematic

@@ -92,6 +92,10 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
 SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
                              pcad::Diagnostics& diagnostics, WorkerPool& pool);
 
+// Frees the table's symbols on the threads of pool, leaving none: on one
+// thread, freeing thousands of symbols costs as much as writing them.
+void ReleaseSymbols(SymbolTable& table, WorkerPool& pool);
+
 // The KiCad electrical type and graphic style of P-CAD's pin type and edge styles.
 const char* PinTypeOf(std::string_view pcadType);
 const char* PinStyleOf(std::string_view outsideEdge, std::string_view insideEdge);
