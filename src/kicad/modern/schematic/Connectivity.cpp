@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <numeric>
 
 namespace velmora::kicad::schematic {
@@ -392,36 +391,14 @@ design::Point OnWire(const design::Segment& s, design::Point p) {
 
 }  // namespace
 
-// What the labels are worked out from, beside the cut wires.
-struct SheetConnector::Cuts {
-  NetIds ids;
-  // The segments of the sheet's wires, stopped at buses.
-  std::vector<design::Segment> wires;
+SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<SheetPin>& pins,
+                              const NameSet& globalNets, WorkerPool* pool) {
+  SheetConnections out;
+  const NetIds ids = NumberNets(sheet, pins);
   std::vector<std::size_t> firstPiece;
   std::vector<std::uint32_t> pieceNet;
-};
-
-SheetConnector::SheetConnector(const design::Sheet& sheet, const std::vector<SheetPin>& pins,
-                               const NameSet& globalNets, WorkerPool* pool)
-    : mSheet(sheet), mPins(pins), mGlobalNets(globalNets), mCuts(std::make_unique<Cuts>()) {
-  mCuts->ids = NumberNets(sheet, pins);
-  mCuts->wires = StopAtBuses(sheet, pool, mOut);
-  SplitWires(sheet, mCuts->wires, pins, mCuts->ids, pool, mOut, mCuts->firstPiece, mCuts->pieceNet);
-}
-
-SheetConnector::~SheetConnector() = default;
-
-SheetConnections SheetConnector::Take() && { return std::move(mOut); }
-
-void SheetConnector::AddLabels() {
-  const design::Sheet& sheet = mSheet;
-  const std::vector<SheetPin>& pins = mPins;
-  const NameSet& globalNets = mGlobalNets;
-  SheetConnections& out = mOut;
-  const NetIds& ids = mCuts->ids;
-  const std::vector<design::Segment>& wires = mCuts->wires;
-  const std::vector<std::size_t>& firstPiece = mCuts->firstPiece;
-  const std::vector<std::uint32_t>& pieceNet = mCuts->pieceNet;
+  const std::vector<design::Segment> wires = StopAtBuses(sheet, pool, out);
+  SplitWires(sheet, wires, pins, ids, pool, out, firstPiece, pieceNet);
 
   // Items: wires, pins, ports, shown labels; joined where their points meet.
   UnionFind groups;
@@ -529,13 +506,7 @@ void SheetConnector::AddLabels() {
       out.labels.push_back(label);
     }
   }
-}
-
-SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<SheetPin>& pins,
-                              const NameSet& globalNets, WorkerPool* pool) {
-  SheetConnector connector(sheet, pins, globalNets, pool);
-  connector.AddLabels();
-  return std::move(connector).Take();
+  return out;
 }
 
 }  // namespace velmora::kicad::schematic

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,31 +71,5 @@ struct SheetConnections {
 // for any count.
 SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<SheetPin>& pins,
                               const NameSet& globalNets, WorkerPool* pool = nullptr);
-
-// ConnectSheet in two halves, for a writer that writes the wires while the
-// labels are worked out: once constructed, the wires, bus entries and
-// junctions of Connections() are complete; AddLabels then adds the labels,
-// writing nothing else, so that others may read the rest meanwhile.
-class SheetConnector {
- public:
-  SheetConnector(const design::Sheet& sheet, const std::vector<SheetPin>& pins,
-                 const NameSet& globalNets, WorkerPool* pool = nullptr);
-  ~SheetConnector();
-  SheetConnector(const SheetConnector&) = delete;
-  SheetConnector& operator=(const SheetConnector&) = delete;
-
-  // Once only, on one thread (the pool is not used).
-  void AddLabels();
-  const SheetConnections& Connections() const { return mOut; }
-  SheetConnections Take() &&;
-
- private:
-  struct Cuts;
-  const design::Sheet& mSheet;
-  const std::vector<SheetPin>& mPins;
-  const NameSet& mGlobalNets;
-  SheetConnections mOut;
-  std::unique_ptr<Cuts> mCuts;
-};
 
 }  // namespace velmora::kicad::schematic

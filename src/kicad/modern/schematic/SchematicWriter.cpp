@@ -6,8 +6,6 @@
 #include <exception>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <unordered_set>
 
 #include "kicad/modern/PieceWriter.h"
@@ -460,28 +458,10 @@ void WriteSegment(SExprWriter& w, const SheetContext& c, const char* token,
 void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
   const design::Sheet& sheet = c.design.sheets[s];
   const SheetUuids uuids(c);
-  // The wires are cut on all the threads; then the labels are worked out on a
-  // thread of their own while the items before them in the file are written.
-  SheetConnector connector(sheet, c.index.pins[s], c.index.globalNets, c.pool);
-  const SheetConnections& connections = connector.Connections();
-  std::exception_ptr labelFailure;
-  std::jthread labeller;
-  const auto addLabels = [&] {
-    try {
-      connector.AddLabels();
-    } catch (...) {
-      labelFailure = std::current_exception();
-    }
-  };
-  if (c.pool) {
-    try {
-      labeller = std::jthread(addLabels);
-    } catch (const std::system_error&) {
-      addLabels();  // no thread to spare: worked out first
-    }
-  } else {
-    addLabels();
-  }
+  // The connectivity takes all the threads: with the placed symbols written
+  // beside it, both would share the cores and the file would wait longer.
+  const SheetConnections connections =
+      ConnectSheet(sheet, c.index.pins[s], c.index.globalNets, c.pool);
   WriteItems(w, c, connections.junctions.size(),
              [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
                out.Open("junction");
@@ -538,8 +518,6 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
   std::uint64_t graphic = 0;
   WriteGraphics(w, sheet.graphics, c.frame, c.strings, false,
                 [&](SExprWriter& out) { WriteUuid(out, uuids.graphic, graphic++); });
-  if (labeller.joinable()) labeller.join();
-  if (labelFailure) std::rethrow_exception(labelFailure);
   WriteItems(w, c, connections.labels.size(),
              [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
                WriteLabel(out, local, connections.labels[i], uuids.label, i);
