@@ -66,7 +66,15 @@ void BackgroundTextFile::WriteBlocks() {
     }
     lock.unlock();
     try {
-      if (!mFailure) mFile.Write(block);
+      if (!mFailure) {
+        // Room is set aside a few blocks ahead of the writing.
+        if (mWritten + block.size() > mReservedTo) {
+          mFile.Reserve(mReservedTo, kReserveAhead);
+          mReservedTo += kReserveAhead;
+        }
+        mFile.Write(block);
+        mWritten += block.size();
+      }
     } catch (...) {
       lock.lock();
       mFailure = std::current_exception();

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -34,6 +35,7 @@ class BackgroundTextFile {
  private:
   static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
   static constexpr std::size_t kBlocksInFlight = 4;
+  static constexpr std::uint64_t kReserveAhead = std::uint64_t{8} << 20;
   // Queues the block being filled and takes a free one (waiting for it).
   void HandOver();
   void WriteBlocks();
@@ -50,6 +52,9 @@ class BackgroundTextFile {
   std::size_t mBlocks = 0;  // blocks made so far
   std::exception_ptr mFailure;
   bool mEnd = false;
+  // Bytes written by the thread, and how far room is set aside for them.
+  std::uint64_t mWritten = 0;
+  std::uint64_t mReservedTo = 0;
   std::thread mThread;
 };
 

@@ -177,9 +177,26 @@ void OutputFile::Write(std::string_view data) {
   }
 }
 
+void OutputFile::Reserve(std::uint64_t offset, std::uint64_t length) {
+  if (!mFile) return;
+  if (::fallocate(::fileno(mFile), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                  static_cast<off_t>(length)) == 0) {
+    mReserved = true;
+  }
+}
+
 void OutputFile::Commit() {
   if (!mFile) return;
   if (std::fflush(mFile) != 0) Fail("cannot write the file", errno);
+  if (mReserved) {
+    // The room set aside past the end is given back: a truncation frees the
+    // blocks beyond the new size, so the file is grown by a byte and cut back.
+    const int fd = ::fileno(mFile);
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    if (size < 0 || ::ftruncate(fd, size + 1) != 0 || ::ftruncate(fd, size) != 0) {
+      Fail("cannot write the file", errno);
+    }
+  }
   std::FILE* file = mFile;
   mFile = nullptr;
   if (std::fclose(file) != 0) Fail("cannot write the file", errno);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -79,6 +80,11 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Write(std::string_view data);
+  // Sets aside room on the disk for bytes [offset, offset + length) beyond
+  // what is written, without changing the file: writing a large file into
+  // room set aside costs less than growing it block by block. Commit gives
+  // back what was not filled. Does nothing where the file system cannot.
+  void Reserve(std::uint64_t offset, std::uint64_t length);
   // Flushes and closes the file, then renames it to its final name, or hands
   // it to the batch for OutputBatch::CommitAll.
   void Commit();
@@ -91,6 +97,7 @@ class OutputFile {
   std::string mTempPath;
   std::FILE* mFile = nullptr;
   OutputBatch* mBatch = nullptr;
+  bool mReserved = false;
 };
 
 // An output file whose text the writers append to a string; the string is

@@ -1,9 +1,12 @@
-// A file written on a thread of its own holds the text put, in order, and
-// reports a failed write as the other outputs do.
+// A file written on a thread of its own holds the text put, in order, takes
+// no more room on the disk than its text, and reports a failed write as the
+// other outputs do.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -70,6 +73,10 @@ TEST(BackgroundTextFile, HoldsEveryPieceInOrder) {
     batch.CommitAll();
     EXPECT_EQ(ReadFile(path), expected);
     EXPECT_EQ(Entries(dir.Path()), 1u);
+    // The room set aside ahead of the writing is given back.
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_LE(static_cast<std::uint64_t>(st.st_blocks) * 512, expected.size() + (64u << 10));
   }
 }
 
