@@ -1,5 +1,8 @@
 #include "app/KiCadSchematicOutputs.h"
 
+#include <memory>
+#include <optional>
+
 #include "app/FileNaming.h"
 #include "kicad/modern/Uuid.h"
 #include "kicad/modern/WorkerPool.h"
@@ -62,44 +65,49 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
   const std::string name = DesignName(chosenPath);
   // One pool for the table, every file and the library, threads started once;
   // none for a design too small to share out.
-  kicad::WorkerPool pool(WorthThreads(design) ? threads : 1);
+  std::optional<kicad::WorkerPool> pool(std::in_place, WorthThreads(design) ? threads : 1);
   kicad::schematic::Transcoder symbolStrings(encoding);
   kicad::schematic::SymbolTable table =
-      kicad::schematic::BuildSymbolTable(design, symbolStrings, diagnostics, pool);
+      kicad::schematic::BuildSymbolTable(design, symbolStrings, diagnostics, *pool);
+  // The files are committed together at the end: the last blocks of each go
+  // to the disk while the next file is made and the memory given back.
+  std::vector<std::unique_ptr<output::BackgroundTextFile>> files;
 
   if (extension == ".SCH") {
     const std::string root = OutputPath(chosenPath, ".kicad_sch", outputFolder);
     const std::string folder = root.substr(0, root.rfind('/') + 1);
     const kicad::UuidSource uuids(name);
-    const std::vector<std::string> files =
+    const std::vector<std::string> names =
         kicad::schematic::SchematicFileNames(design.sheets.size(), name);
     kicad::schematic::Transcoder indexStrings(encoding);
     const kicad::schematic::SchematicIndex index =
-        kicad::schematic::IndexSchematic(design, table, indexStrings, &pool);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      const std::string path = folder + files[i];
+        kicad::schematic::IndexSchematic(design, table, indexStrings, &*pool);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string path = folder + names[i];
       kicad::schematic::Transcoder strings(encoding);
-      output::BackgroundTextFile file(batch, path);
+      output::BackgroundTextFile& file =
+          *files.emplace_back(std::make_unique<output::BackgroundTextFile>(batch, path));
       kicad::schematic::WriteSchematicFile(
           design, table, index, i, name, uuids, strings,
-          [&file](std::string_view text) { file.Put(text); }, pool);
-      file.Commit();
+          [&file](std::string_view text) { file.Put(text); }, *pool);
       WarnIfLossy(strings, encoding, path, diagnostics);
       written.push_back(path);
     }
   }
   const std::string libraryPath = OutputPath(chosenPath, ".kicad_sym", outputFolder);
   kicad::schematic::Transcoder strings(encoding);
-  output::BackgroundTextFile library(batch, libraryPath);
+  output::BackgroundTextFile& library =
+      *files.emplace_back(std::make_unique<output::BackgroundTextFile>(batch, libraryPath));
   kicad::schematic::WriteSymbolLibrary(
       table, !design.isSchematic, name, strings,
-      [&library](std::string_view text) { library.Put(text); }, pool);
-  library.Commit();
+      [&library](std::string_view text) { library.Put(text); }, *pool);
   if (strings.Lossy() || symbolStrings.Lossy()) {
     WarnIfLossy(strings.Lossy() ? strings : symbolStrings, encoding, libraryPath, diagnostics);
   }
   written.push_back(libraryPath);
-  kicad::schematic::ReleaseSymbols(table, pool);
+  kicad::schematic::ReleaseSymbols(table, *pool);
+  pool.reset();
+  for (const auto& file : files) file->Commit();
   if (extension == ".SCH") {
     const std::string projectPath = OutputPath(chosenPath, ".kicad_pro", outputFolder);
     if (writeProjectIfAbsent(projectPath)) written.push_back(projectPath);
