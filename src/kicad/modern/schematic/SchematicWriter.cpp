@@ -266,26 +266,6 @@ struct SheetContext {
   WorkerPool* pool = nullptr;  // for the sheet's items; none: one thread
 };
 
-// Items [0, count) of a sheet, write(out, context, i) writing item i, on the
-// context's threads: each run of items with a transcoder of its own.
-template <typename WriteItem>
-void WriteItems(SExprWriter& w, const SheetContext& c, std::size_t count, const WriteItem& write,
-                std::size_t runItems = kRunItems) {
-  std::mutex lossLock;
-  const auto run = [&](SExprWriter& out, std::size_t begin, std::size_t end) {
-    Transcoder part(c.strings.Encoding());
-    const SheetContext local{c.design, c.table, c.index, c.name, c.uuids, part, c.frame, c.path};
-    for (std::size_t i = begin; i < end; ++i) write(out, local, i);
-    const std::lock_guard<std::mutex> lock(lossLock);
-    c.strings.Absorb(part);
-  };
-  if (c.pool) {
-    WriteInPieces(w, count, *c.pool, run, runItems);
-  } else {
-    run(w, 0, count);
-  }
-}
-
 // The uuids of a sheet's items: kind n of the sheet at path is Of(path + "/kind", n).
 struct SheetUuids {
   explicit SheetUuids(const SheetContext& c)
@@ -455,6 +435,68 @@ void WriteSegment(SExprWriter& w, const SheetContext& c, const char* token,
   w.Close();
 }
 
+// One kind of a sheet's items, in file order: write(out, context, begin, end)
+// writes items [begin, end) of count, in runs of runItems.
+struct ItemSection {
+  std::size_t count;
+  std::size_t runItems;
+  std::function<void(SExprWriter&, const SheetContext&, std::size_t, std::size_t)> write;
+};
+
+// The sections of a sheet in order, on the context's threads as one stream of
+// runs: the first runs of a section are written while the last ones of the
+// section before are handed on, as if all were one kind. Each run has a
+// transcoder of its own.
+void WriteSections(SExprWriter& w, const SheetContext& c,
+                   const std::vector<ItemSection>& sections) {
+  if (!c.pool) {
+    for (const ItemSection& section : sections) section.write(w, c, 0, section.count);
+    return;
+  }
+  struct Run {
+    const ItemSection* section;
+    std::size_t begin;
+    std::size_t end;
+  };
+  std::vector<Run> runs;
+  for (const ItemSection& section : sections) {
+    for (std::size_t begin = 0; begin < section.count; begin += section.runItems) {
+      runs.push_back({&section, begin, std::min(section.count, begin + section.runItems)});
+    }
+  }
+  std::mutex lossLock;
+  WriteInPieces(
+      w, runs.size(), *c.pool,
+      [&](SExprWriter& out, std::size_t begin, std::size_t end) {
+        Transcoder part(c.strings.Encoding());
+        const SheetContext local{c.design, c.table, c.index, c.name,
+                                 c.uuids,  part,    c.frame, c.path};
+        for (std::size_t r = begin; r < end; ++r) {
+          runs[r].section->write(out, local, runs[r].begin, runs[r].end);
+        }
+        const std::lock_guard<std::mutex> lock(lossLock);
+        c.strings.Absorb(part);
+      },
+      1);
+}
+
+// A section of items written one by one, write(out, context, i) writing item i.
+template <typename WriteItem>
+ItemSection EachItem(std::size_t count, const WriteItem& write, std::size_t runItems = kRunItems) {
+  return {count, runItems,
+          [write](SExprWriter& out, const SheetContext& local, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) write(out, local, i);
+          }};
+}
+
+// A section written whole by one run (items numbered across the section).
+template <typename WriteAll>
+ItemSection Whole(const WriteAll& write) {
+  return {1, 1, [write](SExprWriter& out, const SheetContext& local, std::size_t, std::size_t) {
+            write(out, local);
+          }};
+}
+
 void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
   const design::Sheet& sheet = c.design.sheets[s];
   const SheetUuids uuids(c);
@@ -462,76 +504,83 @@ void WriteSheetItems(SExprWriter& w, const SheetContext& c, std::size_t s) {
   // beside it, both would share the cores and the file would wait longer.
   const SheetConnections connections =
       ConnectSheet(sheet, c.index.pins[s], c.index.globalNets, c.pool);
-  WriteItems(w, c, connections.junctions.size(),
-             [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
-               out.Open("junction");
-               WritePoint(out, "at", local.frame, connections.junctions[i]);
-               out.ListNumber("diameter", 0).Open("color").Int(0).Int(0).Int(0).Int(0).Close();
-               WriteUuid(out, uuids.junction, i);
-               out.Close();
-             });
-  WriteItems(w, c, sheet.noConnects.size(),
-             [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
-               out.Open("no_connect");
-               WritePoint(out, "at", local.frame, sheet.noConnects[i]);
-               WriteUuid(out, uuids.noConnect, i);
-               out.Close();
-             });
-  std::uint64_t n = 0;
-  for (const auto& entry : connections.busEntries) {
-    w.Open("bus_entry");
-    WritePoint(w, "at", c.frame, entry.wireEnd);
-    w.ListXY("size", Mm(entry.busEnd.x - entry.wireEnd.x), -Mm(entry.busEnd.y - entry.wireEnd.y),
-             kDecimals);
-    WriteStroke(w);
-    WriteUuid(w, uuids.busEntry, n++);
-    w.Close();
-  }
-  for (const auto& entry : sheet.busEntries) {
-    const bool drawn = std::any_of(connections.busEntries.begin(), connections.busEntries.end(),
-                                   [&](const BusEntryLine& e) { return e.busEnd == entry.at; });
-    if (drawn) continue;
-    // An entry without a wire: 100 mils from the bus the way it points.
-    double dx = 0;
-    double dy = 0;
-    if (entry.orient == "Up") dy = 2.54;
-    if (entry.orient == "Down") dy = -2.54;
-    if (entry.orient == "Left") dx = 2.54;
-    if (entry.orient == "Right") dx = -2.54;
-    w.Open("bus_entry");
-    w.ListXY("at", c.frame.X(entry.at.x) - dx, c.frame.Y(entry.at.y) - dy, kDecimals);
-    w.ListXY("size", dx, dy, kDecimals);
-    WriteStroke(w);
-    WriteUuid(w, uuids.busEntry, n++);
-    w.Close();
-  }
-  WriteItems(w, c, connections.wires.size(),
-             [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
-               WriteSegment(out, local, "wire", connections.wires[i].segment, uuids.wire, i);
-             });
-  n = 0;
-  for (const auto& bus : sheet.buses) {
-    if (bus.segment.start != bus.segment.end) {
-      WriteSegment(w, c, "bus", bus.segment, uuids.bus, n++);
+  std::vector<ItemSection> sections;
+  sections.push_back(
+      EachItem(connections.junctions.size(),
+               [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
+                 out.Open("junction");
+                 WritePoint(out, "at", local.frame, connections.junctions[i]);
+                 out.ListNumber("diameter", 0).Open("color").Int(0).Int(0).Int(0).Int(0).Close();
+                 WriteUuid(out, uuids.junction, i);
+                 out.Close();
+               }));
+  sections.push_back(EachItem(sheet.noConnects.size(),
+                              [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
+                                out.Open("no_connect");
+                                WritePoint(out, "at", local.frame, sheet.noConnects[i]);
+                                WriteUuid(out, uuids.noConnect, i);
+                                out.Close();
+                              }));
+  sections.push_back(Whole([&](SExprWriter& out, const SheetContext& local) {
+    std::uint64_t n = 0;
+    for (const auto& entry : connections.busEntries) {
+      out.Open("bus_entry");
+      WritePoint(out, "at", local.frame, entry.wireEnd);
+      out.ListXY("size", Mm(entry.busEnd.x - entry.wireEnd.x),
+                 -Mm(entry.busEnd.y - entry.wireEnd.y), kDecimals);
+      WriteStroke(out);
+      WriteUuid(out, uuids.busEntry, n++);
+      out.Close();
     }
-  }
-  std::uint64_t graphic = 0;
-  WriteGraphics(w, sheet.graphics, c.frame, c.strings, false,
-                [&](SExprWriter& out) { WriteUuid(out, uuids.graphic, graphic++); });
-  WriteItems(w, c, connections.labels.size(),
-             [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
-               WriteLabel(out, local, connections.labels[i], uuids.label, i);
-             });
-  WriteItems(w, c, sheet.ports.size(),
-             [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
-               WritePort(out, local, sheet.ports[i], uuids.port, i);
-             });
-  WriteItems(
-      w, c, sheet.symbols.size(),
+    for (const auto& entry : sheet.busEntries) {
+      const bool drawn = std::any_of(connections.busEntries.begin(), connections.busEntries.end(),
+                                     [&](const BusEntryLine& e) { return e.busEnd == entry.at; });
+      if (drawn) continue;
+      // An entry without a wire: 100 mils from the bus the way it points.
+      double dx = 0;
+      double dy = 0;
+      if (entry.orient == "Up") dy = 2.54;
+      if (entry.orient == "Down") dy = -2.54;
+      if (entry.orient == "Left") dx = 2.54;
+      if (entry.orient == "Right") dx = -2.54;
+      out.Open("bus_entry");
+      out.ListXY("at", local.frame.X(entry.at.x) - dx, local.frame.Y(entry.at.y) - dy, kDecimals);
+      out.ListXY("size", dx, dy, kDecimals);
+      WriteStroke(out);
+      WriteUuid(out, uuids.busEntry, n++);
+      out.Close();
+    }
+  }));
+  sections.push_back(EachItem(
+      connections.wires.size(), [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
+        WriteSegment(out, local, "wire", connections.wires[i].segment, uuids.wire, i);
+      }));
+  sections.push_back(Whole([&](SExprWriter& out, const SheetContext& local) {
+    std::uint64_t n = 0;
+    for (const auto& bus : sheet.buses) {
+      if (bus.segment.start != bus.segment.end) {
+        WriteSegment(out, local, "bus", bus.segment, uuids.bus, n++);
+      }
+    }
+    std::uint64_t graphic = 0;
+    WriteGraphics(out, sheet.graphics, local.frame, local.strings, false,
+                  [&](SExprWriter& piece) { WriteUuid(piece, uuids.graphic, graphic++); });
+  }));
+  sections.push_back(EachItem(connections.labels.size(),
+                              [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
+                                WriteLabel(out, local, connections.labels[i], uuids.label, i);
+                              }));
+  sections.push_back(
+      EachItem(sheet.ports.size(), [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
+        WritePort(out, local, sheet.ports[i], uuids.port, i);
+      }));
+  sections.push_back(EachItem(
+      sheet.symbols.size(),
       [&](SExprWriter& out, const SheetContext& local, std::size_t i) {
         WritePlacedSymbol(out, local, sheet.symbols[i], c.table.placed[s][i], uuids.symbol, i);
       },
-      kSymbolsPerRun);
+      kSymbolsPerRun));
+  WriteSections(w, c, sections);
 }
 
 // The symbols placed on the sheets a file shows, in table order, each once.
