@@ -12,16 +12,23 @@ WorkerPool::WorkerPool(unsigned threads) {
   // The helpers are started by a thread of their own, so that the caller goes
   // on at once (starting a dozen threads takes half a millisecond); a Run
   // before they are all up shares its work among those that are.
+  mHelpers.reserve(threads - 1);  // so that adding one never throws
   try {
     mStarter = std::thread([this, threads] {
       for (unsigned t = 1; t < threads; ++t) {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        if (mStop) return;
+        {
+          const std::lock_guard<std::mutex> lock(mMutex);
+          if (mStop) return;
+        }
+        // Started without the lock, so that runs meanwhile are not held up.
+        std::thread helper;
         try {
-          mHelpers.emplace_back([this] { Help(); });
+          helper = std::thread([this] { Help(); });
         } catch (const std::system_error&) {
           return;  // fewer threads than asked for: the ones there are share the work
         }
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mHelpers.push_back(std::move(helper));
       }
     });
   } catch (const std::system_error&) {
