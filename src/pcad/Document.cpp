@@ -19,6 +19,9 @@ namespace {
 
 // About what the parse allocates for the nodes of a document, per byte of it.
 constexpr std::size_t kNodeBytesPerByte = 3;
+// Smaller documents are not faulted in: the heap set aside for their nodes
+// would be mostly unused, and its faults cost a small file more than its parse.
+constexpr std::size_t kFaultInFrom = std::size_t{4} << 20;
 
 bool NeedsEncoding(std::string_view bytes) {
   for (unsigned char c : bytes) {
@@ -217,7 +220,7 @@ std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path, bool f
   // board's parse. On several threads that goes on beside the reading and
   // the parse (joined before the document can go); on one, first.
   MemoryRanges memory;
-  if (faultIn) {
+  if (faultIn && size >= kFaultInFrom) {
     memory.emplace_back(buffer, size);  // first: the reading starts at once
     for (const auto& range : FreeHeapSpace(kNodeBytesPerByte * size)) memory.push_back(range);
   }
