@@ -31,9 +31,9 @@ inline constexpr unsigned DocumentParseOptions =
 // Loads an intermediate document and turns its texts back into bytes. Throws
 // Error naming the path when the file cannot be read or is not well-formed.
 // faultIn: for a document of 4 MB or more, the buffer and about as much heap
-// as the nodes take are given
-// their memory in large pieces rather than page by page as the parse writes
-// them (faster for a large document, but the heap's guess may overshoot);
+// as the nodes take are given their memory in large pieces rather than page by
+// page as the parse writes them (faster for a large document, but the heap's
+// guess may overshoot);
 // threads: how many may do that (0: one per core).
 std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path, bool faultIn = false,
                                                  unsigned threads = 1);
