@@ -1,7 +1,10 @@
 #include "pcad/XMLToObjectCommonProcedures.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "pcad/ConversionMode.h"
 #include "pcad/Document.h"
@@ -111,6 +114,48 @@ std::int32_t IntUnits(const std::string& number, std::size_t fromText, char axis
   return RoundToInt32(value, Trim(std::string_view(number).substr(0, fromText)));
 }
 
+// The number (an optional sign, digits, an optional '.' and digits) times factor
+// (1 or 10), rounded half to even and negated if asked, worked out in whole
+// numbers; false where that could differ from the reading through long double
+// and double below: over 18 digits, over 4 decimals beyond the factor's, or
+// beyond 32 bits. Within those bounds the roundings there stay far closer than
+// 1e-4 to the exact value, so both round it alike, halves included.
+bool ReadWholeUnits(std::string_view number, std::int32_t factor, bool negate, std::int32_t& out) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (number[i] == '+' || number[i] == '-') negative = number[i++] == '-';
+  std::uint64_t significand = 0;
+  int digits = 0;
+  int decimals = -1;  // none until the '.'
+  for (; i < number.size(); ++i) {
+    if (number[i] == '.') {
+      decimals = 0;
+      continue;
+    }
+    if (++digits > 18) return false;
+    significand = significand * 10 + static_cast<unsigned>(number[i] - '0');
+    if (decimals >= 0) ++decimals;
+  }
+  int shift = std::max(decimals, 0) - (factor == 10 ? 1 : 0);
+  std::uint64_t whole = significand;
+  if (shift < 0) {
+    whole *= 10;
+  } else if (shift > 0) {
+    if (shift > 4) return false;
+    std::uint64_t divisor = 1;
+    while (shift-- > 0) divisor *= 10;
+    whole = significand / divisor;
+    const std::uint64_t twice = 2 * (significand % divisor);
+    if (twice > divisor || (twice == divisor && (whole & 1))) ++whole;
+  }
+  if (whole > 2147483648u) return false;
+  const std::int64_t value =
+      negative != negate ? -static_cast<std::int64_t>(whole) : static_cast<std::int64_t>(whole);
+  if (value > std::numeric_limits<std::int32_t>::max()) return false;
+  out = static_cast<std::int32_t>(value);
+  return true;
+}
+
 // What CutNumberWithUnit and IntUnits give for the form nearly every number of
 // a file has, read in place: after leading blanks an optional sign and digits
 // with an optional '.' and more digits, ended by a blank or the text's end, then
@@ -136,6 +181,11 @@ bool ReadPlainNumber(std::string_view& rest, std::string_view defaultUnit, char 
   const std::string_view unit = letters ? after.substr(0, letters) : defaultUnit;
   if (!IsKnownUnit(unit)) return false;
   const bool mm = unit.back() == 'm';
+  const std::int32_t factor = mode == ConversionMode::Board ? 10 : 1;
+  if (!mm && ReadWholeUnits(number, factor, axis == 'Y' && NegatesY(mode), out)) {
+    rest = after.substr(letters);
+    return true;
+  }
   const auto value = ParseDecimal(number, '.');
   if (!value || !(std::fabs(*value) <= DBL_MAX)) return false;
   long double v = *value * (mode == ConversionMode::Board ? 10.0L : 1.0L);

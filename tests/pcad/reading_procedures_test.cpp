@@ -184,6 +184,56 @@ TEST(SetPositionTest, AgreesWithReadingEachNumberWithItsUnit) {
   }
 }
 
+// Plain numbers are read in whole numbers where that is safe: random ones, with
+// halves and near-halves at every number of decimals and values near the ends
+// of 32 bits, read as the general reading does.
+TEST(SetWidthTest, PlainNumbersRoundAsTheGeneralReading) {
+  const ConversionMode modes[] = {kBoard, kSheet, kLibrary};
+  const char* units[] = {"", " mil", "mils", " MIL", "mm"};
+  std::mt19937 random(11);
+  for (int i = 0; i < 50000; ++i) {
+    std::string text = random() % 3 == 0 ? "-" : random() % 5 == 0 ? "+" : "";
+    const int whole = 1 + random() % 11;
+    for (int d = 0; d < whole; ++d) text += static_cast<char>('0' + random() % 10);
+    if (random() % 8 == 0) text = random() % 2 ? "214748364" : "2147483647";
+    const int decimals = random() % 8;
+    if (decimals > 0 || random() % 4 == 0) text += '.';
+    for (int d = 0; d < decimals; ++d) {
+      // Mostly 5s and 0s, so that the halves the rounding turns on come up.
+      const unsigned r = random() % 4;
+      text += r == 0 ? '5' : r == 1 ? '0' : r == 2 ? '9' : static_cast<char>('0' + random() % 10);
+    }
+    text += units[random() % std::size(units)];
+    const ConversionMode mode = modes[random() % 3];
+    SCOPED_TRACE(text);
+    std::string rest = text;
+    std::int32_t want = 0;
+    bool wantFails = false;
+    try {
+      want = StrToIntUnits(GetNumberWithUnit(rest, "mil"), ' ', mode);
+    } catch (const Error&) {
+      wantFails = true;
+    }
+    std::int32_t got = 0;
+    bool fails = false;
+    try {
+      got = SetWidth(text, "mil", mode);
+    } catch (const Error&) {
+      fails = true;
+    }
+    ASSERT_EQ(fails, wantFails);
+    if (!fails) {
+      ASSERT_EQ(got, want);
+      std::int32_t x = 0, y = 0;
+      SetPosition(text + " " + text, "mil", mode, x, y);
+      rest = text;
+      EXPECT_EQ(x, StrToIntUnits(GetNumberWithUnit(rest, "mil"), 'X', mode));
+      rest = text;
+      ASSERT_EQ(y, StrToIntUnits(GetNumberWithUnit(rest, "mil"), 'Y', mode));
+    }
+  }
+}
+
 struct TenthsCase {
   const char* text;
   std::int32_t expected;
