@@ -79,7 +79,14 @@ std::string NothingToConvertWarning(pugi::xml_node root, bool boardSide);
 inline std::string_view ElementText(pugi::xml_node element) { return element.child_value(); }
 // The "Name" attribute (empty when absent).
 inline std::string_view NameAttribute(pugi::xml_node element) {
-  return element.attribute("Name").value();
+  // An element mostly has this one attribute: found without a string compare.
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    if (name[0] == 'N' && name[1] == 'a' && name[2] == 'm' && name[3] == 'e' && name[4] == '\0') {
+      return a.value();
+    }
+  }
+  return {};
 }
 
 // Element walks of the readers. An element's text is a text node before its
@@ -100,9 +107,13 @@ inline pugi::xml_node FirstElement(pugi::xml_node parent) {
 }
 
 inline bool IsNamed(pugi::xml_node element, const char* name) {
-  // Most names differ in their first letter: compared first, without a call.
+  // Compared here rather than by a call: names are short, mostly differ in
+  // their first letter, and with a literal name the loop is laid out in place.
   const char* own = element.name();
-  return own[0] == name[0] && std::strcmp(own, name) == 0;
+  for (;; ++own, ++name) {
+    if (*own != *name) return false;
+    if (*own == '\0') return true;
+  }
 }
 
 // The element's text as a strict integer; an error names the element's path.
