@@ -175,11 +175,14 @@ void BoardLoader::ReadPatternAttr(pugi::xml_node pattern, pcad::HTextValue& targ
                                   std::string* placementJustify, pcad::NumberWarnings& numbers) {
   std::string sought(attributeName);
   pugi::xml_node base = pattern;
-  if (pugi::xml_node nameRef = pattern.child("patternGraphicsNameRef")) {
+  const auto [nameRef, firstRef] =
+      pcad::FirstChildren(pattern, {"patternGraphicsNameRef", "patternGraphicsRef"});
+  if (nameRef) {
     const std::string_view graphics = pcad::Trim(pcad::NameAttribute(nameRef));
-    for (pugi::xml_node e = pattern.child("patternGraphicsRef"); e; e = NextElement(e)) {
-      if (IsNamed(e, "patternGraphicsRef") && e.child("patternGraphicsNameRef") &&
-          pcad::NameAttribute(e.child("patternGraphicsNameRef")) == graphics) {
+    for (pugi::xml_node e = firstRef; e; e = NextElement(e)) {
+      if (!IsNamed(e, "patternGraphicsRef")) continue;
+      if (const pugi::xml_node refName = e.child("patternGraphicsNameRef");
+          refName && pcad::NameAttribute(refName) == graphics) {
         base = e;
         sought.assign(attributeName);
         sought += ' ';
@@ -243,7 +246,9 @@ void BoardLoader::ReadPlacement(pugi::xml_node e, pugi::xml_node library,
   module.CompType = patternName;
   module.PatternName = patternName;
 
-  if (pugi::xml_node refDes = e.child("refDesRef")) {
+  const auto [refDes, pt, rotation, flipped] =
+      pcad::FirstChildren(e, {"refDesRef", "pt", "rotation", "isFlipped"});
+  if (refDes) {
     module.Name.Text = std::string(pcad::NameAttribute(refDes));
     ReadPatternAttr(e, module.Name, "RefDes", &module.NameJustify, &module.NamePlacement,
                     &module.NamePlacementJustify, numbers);
@@ -251,19 +256,14 @@ void BoardLoader::ReadPlacement(pugi::xml_node e, pugi::xml_node library,
                     &module.ValuePlacementJustify, numbers);
   }
   ReadPatternAttributes(e, module);
-  if (pugi::xml_node pt = e.child("pt")) Position(pt, module.PositionX, module.PositionY, numbers);
-  if (pugi::xml_node rotation = e.child("rotation")) {
-    module.Rotation = pcad::ElementTenths(rotation);
-  }
-  if (pugi::xml_node flipped = e.child("isFlipped")) {
-    if (pcad::Trim(pcad::ElementText(flipped)) == "True") module.Flipped = 1;
-  }
+  if (pt) Position(pt, module.PositionX, module.PositionY, numbers);
+  if (rotation) module.Rotation = pcad::ElementTenths(rotation);
+  if (flipped && pcad::Trim(pcad::ElementText(flipped)) == "True") module.Flipped = 1;
 
   if (pugi::xml_node instance = FindCompInst(module.Name.Text)) {
-    if (pugi::xml_node value = instance.child("compValue")) {
-      module.Value.Text = std::string(pcad::Trim(pcad::NameAttribute(value)));
-    }
-    if (pugi::xml_node ref = instance.child("compRef")) {
+    const auto [value, ref] = pcad::FirstChildren(instance, {"compValue", "compRef"});
+    if (value) module.Value.Text = std::string(pcad::Trim(pcad::NameAttribute(value)));
+    if (ref) {
       module.CompType = std::string(pcad::Trim(pcad::NameAttribute(ref)));
     }
   }

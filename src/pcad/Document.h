@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -114,6 +115,24 @@ inline bool IsNamed(pugi::xml_node element, const char* name) {
     if (*own != *name) return false;
     if (*own == '\0') return true;
   }
+}
+
+// The first child of parent named each of names (a null node for none), as
+// child() gives each, found in one walk over the children.
+template <std::size_t N>
+std::array<pugi::xml_node, N> FirstChildren(pugi::xml_node parent, const char* const (&names)[N]) {
+  std::array<pugi::xml_node, N> found;
+  std::size_t missing = N;
+  for (pugi::xml_node e = parent.first_child(); e && missing > 0; e = e.next_sibling()) {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (!found[i] && IsNamed(e, names[i])) {
+        found[i] = e;
+        --missing;
+        break;
+      }
+    }
+  }
+  return found;
 }
 
 // The element's text as a strict integer; an error names the element's path.

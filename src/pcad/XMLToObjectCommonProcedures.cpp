@@ -295,23 +295,19 @@ void NamingElement(pugi::xml_node element, Read&& read) {
 
 void SetTextParameters(pugi::xml_node element, HTextValue& text, std::string_view defaultUnit,
                        ConversionMode mode, const TextStyleIndex& styles, NumberWarnings* numbers) {
-  if (pugi::xml_node pt = element.child("pt")) {
+  const auto [pt, rotation, visible, style] =
+      FirstChildren(element, {"pt", "rotation", "isVisible", "textStyleRef"});
+  if (pt) {
     NumberDoubt doubt;
     NamingElement(pt, [&] {
       SetPosition(ElementText(pt), defaultUnit, mode, text.PositionX, text.PositionY, &doubt);
     });
     if (numbers) numbers->Report(doubt, NumberWarnings::Value::Coordinate, pt);
   }
-  if (pugi::xml_node rotation = element.child("rotation")) {
-    text.Rotation = ElementTenths(rotation);
-  }
+  if (rotation) text.Rotation = ElementTenths(rotation);
   text.IsVisible = 1;
-  if (pugi::xml_node visible = element.child("isVisible")) {
-    text.IsVisible = Trim(ElementText(visible)) == "True" ? 1 : 0;
-  }
-  if (pugi::xml_node style = element.child("textStyleRef")) {
-    SetFontProperty(style, text, defaultUnit, mode, styles, numbers);
-  }
+  if (visible) text.IsVisible = Trim(ElementText(visible)) == "True" ? 1 : 0;
+  if (style) SetFontProperty(style, text, defaultUnit, mode, styles, numbers);
 }
 
 void SetFontProperty(pugi::xml_node textStyleRef, HTextValue& text, std::string_view defaultUnit,

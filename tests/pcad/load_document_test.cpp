@@ -77,5 +77,23 @@ TEST(LoadDocument, DecodesEncodedCharactersWhereverTheyStand) {
   }
 }
 
+// The one walk gives what child() gives for each name: the first of repeated
+// names, nothing for a missing one, names compared whole.
+TEST(FirstChildren, FindsTheFirstChildOfEachName) {
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_string(
+      "<e>text<pt>1</pt><ptx>2</ptx><rotation>3</rotation><pt>4</pt><p>5</p></e>"));
+  const pugi::xml_node e = document.child("e");
+  const auto [pt, rotation, p, missing, px] =
+      FirstChildren(e, {"pt", "rotation", "p", "isFlipped", "px"});
+  EXPECT_EQ(pt, e.child("pt"));
+  EXPECT_STREQ(pt.child_value(), "1");
+  EXPECT_EQ(rotation, e.child("rotation"));
+  EXPECT_EQ(p, e.child("p"));
+  EXPECT_FALSE(missing);
+  EXPECT_FALSE(px);
+  EXPECT_FALSE(FirstChildren(e.child("p"), {"pt"})[0]);
+}
+
 }  // namespace
 }  // namespace velmora::pcad
