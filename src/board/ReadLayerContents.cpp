@@ -137,34 +137,30 @@ std::unique_ptr<THPCBLine> BoardLoader::ReadLine(pugi::xml_node line, std::int32
 std::unique_ptr<THPCBText> BoardLoader::ReadText(pugi::xml_node text, std::int32_t layer) {
   auto result = OnLayer<THPCBText>(mBoard, layer);
   result->Name.IsVisible = 1;
-  if (pugi::xml_node pt = text.child("pt")) {
+  const auto [pt, rotation, value, flipped, style, justify] = pcad::FirstChildren(
+      text, {"pt", "rotation", "value", "isFlipped", "textStyleRef", "justify"});
+  if (pt) {
     Position(pt, result->PositionX, result->PositionY);
     result->Name.PositionX = result->PositionX;
     result->Name.PositionY = result->PositionY;
   }
-  if (pugi::xml_node rotation = text.child("rotation")) {
-    result->Rotation = pcad::ElementTenths(rotation);
-  }
-  result->Name.Text = std::string(pcad::ElementText(text.child("value")));
-  if (pugi::xml_node flipped = text.child("isFlipped")) {
-    if (pcad::Trim(pcad::ElementText(flipped)) == "True") result->Name.Mirror = 1;
-  }
-  if (pugi::xml_node style = text.child("textStyleRef")) {
+  if (rotation) result->Rotation = pcad::ElementTenths(rotation);
+  result->Name.Text = std::string(pcad::ElementText(value));
+  if (flipped && pcad::Trim(pcad::ElementText(flipped)) == "True") result->Name.Mirror = 1;
+  if (style) {
     InElement(style, [&] {
       pcad::SetFontProperty(style, result->Name, mBoard.Units, kMode, mTextStyles, &mNumbers);
     });
   }
-  if (pugi::xml_node justify = text.child("justify")) {
-    result->Justify = std::string(pcad::Trim(pcad::ElementText(justify)));
-  }
+  if (justify) result->Justify = std::string(pcad::Trim(pcad::ElementText(justify)));
   return result;
 }
 
 std::unique_ptr<THPCBArc> BoardLoader::ReadArc(pugi::xml_node arc, std::int32_t layer) {
   auto result = OnLayer<THPCBArc>(mBoard, layer);
-  if (pugi::xml_node width = arc.child("width")) result->Width = Width(width);
-  if (pugi::xml_node net = arc.child("netNameRef")) result->NetName = TrimmedName(net);
-  const pugi::xml_node pt = arc.child("pt");
+  const auto [width, net, pt] = pcad::FirstChildren(arc, {"width", "netNameRef", "pt"});
+  if (width) result->Width = Width(width);
+  if (net) result->NetName = TrimmedName(net);
   if (pt) Position(pt, result->PositionX, result->PositionY);
   if (IsNamed(arc, "triplePointArc")) {
     // For the legacy files a full circle about the first point through the

@@ -56,19 +56,17 @@ void BoardLoader::ApplyStyleShapes(const StyleShapes& cached, THPCBPad& pad) {
 
 std::unique_ptr<THPCBPad> BoardLoader::ReadPad(pugi::xml_node pad) {
   auto result = std::make_unique<THPCBPad>(std::string());
-  if (pugi::xml_node padNum = pad.child("padNum")) result->PadNumber = pcad::ElementInt(padNum);
-  if (pugi::xml_node ref = pad.child("padStyleRef")) {
+  const auto [padNum, ref, net, pt, rotation] =
+      pcad::FirstChildren(pad, {"padNum", "padStyleRef", "netNameRef", "pt", "rotation"});
+  if (padNum) result->PadNumber = pcad::ElementInt(padNum);
+  if (ref) {
     result->Name.Text = std::string(pcad::TrimLeftBlanks(pcad::NameAttribute(ref)));
   }
   result->StyleName = result->Name.Text;
   // Only a pad placed on the board outside a footprint names its net itself.
-  if (pugi::xml_node net = pad.child("netNameRef")) {
-    result->NetName = std::string(pcad::Trim(pcad::NameAttribute(net)));
-  }
-  if (pugi::xml_node pt = pad.child("pt")) Position(pt, result->PositionX, result->PositionY);
-  if (pugi::xml_node rotation = pad.child("rotation")) {
-    result->Rotation = pcad::ElementTenths(rotation);
-  }
+  if (net) result->NetName = std::string(pcad::Trim(pcad::NameAttribute(net)));
+  if (pt) Position(pt, result->PositionX, result->PositionY);
+  if (rotation) result->Rotation = pcad::ElementTenths(rotation);
   if (pugi::xml_node style = FindStyle("padStyleDef", result->Name.Text)) {
     ReadPadStyle(style, *result, "padShape", false);
   }
@@ -77,14 +75,11 @@ std::unique_ptr<THPCBPad> BoardLoader::ReadPad(pugi::xml_node pad) {
 
 std::unique_ptr<THPCBVia> BoardLoader::ReadVia(pugi::xml_node via) {
   auto result = std::make_unique<THPCBVia>();
-  if (pugi::xml_node ref = via.child("viaStyleRef")) {
-    result->Name.Text = std::string(pcad::Trim(pcad::NameAttribute(ref)));
-  }
+  const auto [ref, pt, net] = pcad::FirstChildren(via, {"viaStyleRef", "pt", "netNameRef"});
+  if (ref) result->Name.Text = std::string(pcad::Trim(pcad::NameAttribute(ref)));
   result->StyleName = result->Name.Text;
-  if (pugi::xml_node pt = via.child("pt")) Position(pt, result->PositionX, result->PositionY);
-  if (pugi::xml_node net = via.child("netNameRef")) {
-    result->NetName = std::string(pcad::Trim(pcad::NameAttribute(net)));
-  }
+  if (pt) Position(pt, result->PositionX, result->PositionY);
+  if (net) result->NetName = std::string(pcad::Trim(pcad::NameAttribute(net)));
   if (pugi::xml_node style = FindStyle("viaStyleDef", result->Name.Text)) {
     ReadPadStyle(style, *result, "viaShape", true);
   }
