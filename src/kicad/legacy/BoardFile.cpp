@@ -17,6 +17,11 @@ namespace {
 // Fill lines per item of the zone section.
 constexpr std::size_t kFillRange = 64;
 
+// Records of a board below which its sections are formatted on this thread
+// alone: starting the threads for each section cost a smaller board more time
+// than they saved.
+constexpr std::size_t kThreadedFrom = std::size_t{1} << 17;
+
 // A line, arc or via in its board form ("Po"/"De" pairs).
 void WriteBoardObject(const board::THPCBComponent& object, std::string& out) {
   board::Visit(object,
@@ -57,6 +62,11 @@ void WriteBoardFile(const board::THPCB& board, output::TextSink& sink, unsigned 
                               [](const board::THPCBComponent&) {},
                           });
   }
+
+  std::size_t records = texts.size() + drawings.size() + tracks.size();
+  for (const board::THPCBModule* module : modules) records += 1 + module->Objects.size();
+  for (const board::THPCBPolygon* zone : zones) records += 1 + zone->FillLines.size();
+  if (records < kThreadedFrom) threads = 1;
 
   std::string& out = sink.Text();
   out += "PCBNEW-BOARD Version 1 date 01/1/2000-01:01:01\r\n$SHEETDESCR\r\n$Sheet User";

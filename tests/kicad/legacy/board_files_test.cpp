@@ -247,7 +247,8 @@ TEST(BoardFiles, LargeBoardIsWrittenWhole) {
 }
 
 // Sections of more records than one piece of formatting holds, and a zone
-// whose fill is shared out in ranges: the same file on one thread and four.
+// whose fill is shared out in ranges, on a board big enough to be formatted on
+// several threads: the same file on one thread and four.
 TEST(BoardFiles, BoardFileIsTheSameOnAnyThreadCount) {
   THPCB board;
   for (std::int32_t i = 0; i < 700; ++i) {
@@ -259,7 +260,7 @@ TEST(BoardFiles, BoardFileIsTheSameOnAnyThreadCount) {
     board.Objects.push_back(Arc(28));
     board.Objects.push_back(Line(0, i, 5, i, i % 2 == 0 ? 15 : 0));
   }
-  for (const std::int32_t fillLines : {3, 70000, 0, 64}) {
+  for (const std::int32_t fillLines : {3, 140000, 0, 64}) {
     auto pour = std::make_unique<THPCBCopperPour>();
     pour->TimeStamp = board.NewTimeStamp();
     pour->KiCadLayer = 15;
