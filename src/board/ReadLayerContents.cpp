@@ -148,7 +148,8 @@ std::unique_ptr<THPCBText> BoardLoader::ReadText(pugi::xml_node text, std::int32
   result->Name.Text = std::string(pcad::ElementText(value));
   if (flipped && pcad::Trim(pcad::ElementText(flipped)) == "True") result->Name.Mirror = 1;
   if (style) {
-    InElement(style, [&] {
+    // An init-capture: clang 14 lets no lambda name a structured binding.
+    InElement(style, [&, style = style] {
       pcad::SetFontProperty(style, result->Name, mBoard.Units, kMode, mTextStyles, &mNumbers);
     });
   }

@@ -299,7 +299,8 @@ void SetTextParameters(pugi::xml_node element, HTextValue& text, std::string_vie
       FirstChildren(element, {"pt", "rotation", "isVisible", "textStyleRef"});
   if (pt) {
     NumberDoubt doubt;
-    NamingElement(pt, [&] {
+    // An init-capture: clang 14 lets no lambda name a structured binding.
+    NamingElement(pt, [&, pt = pt] {
       SetPosition(ElementText(pt), defaultUnit, mode, text.PositionX, text.PositionY, &doubt);
     });
     if (numbers) numbers->Report(doubt, NumberWarnings::Value::Coordinate, pt);
