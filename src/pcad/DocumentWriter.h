@@ -48,13 +48,7 @@ class DocumentWriter {
   // The current element's "Name" attribute, one part after another (joined by
   // blanks); only right after Open.
   void NamePart(std::string_view bytes, bool first) {
-    char* p = Room(bytes.size() + 7);
-    if (first) {
-      std::memcpy(p, " Name=\"", 7);
-      p += 7;
-    } else {
-      *p++ = ' ';
-    }
+    char* p = NamePartStart(Room(bytes.size() + 7), first);
     const std::size_t plain = CopyPlain(p, bytes, kEscapedInAttribute);
     mOut.SetEnd(p + plain);
     if (plain < bytes.size()) AttributeRest(bytes.substr(plain));
@@ -64,11 +58,7 @@ class DocumentWriter {
   // Adds a blank, "_" when underscore, and word to the current element's text;
   // only right after Open or NameEnd.
   void TextWord(std::string_view word, bool underscore) {
-    char* p = Room(word.size() + 3);
-    if (mStartTagOpen) {
-      *p++ = '>';
-      mStartTagOpen = false;
-    }
+    char* p = EndStartTag(Room(word.size() + 3));
     *p++ = ' ';
     if (underscore) *p++ = '_';
     const std::size_t plain = CopyPlain(p, word, kEscapedInText);
@@ -79,11 +69,7 @@ class DocumentWriter {
   // are the others: they run for every token, and most texts have no byte to
   // escape.
   void Value(std::string_view text) {
-    char* p = Room(text.size() + 17);
-    if (mStartTagOpen) {
-      *p++ = '>';
-      mStartTagOpen = false;
-    }
+    char* p = EndStartTag(Room(text.size() + 17));
     if (text.empty()) {
       std::memcpy(p, "<value/>", 8);
       mOut.SetEnd(p + 8);
@@ -118,11 +104,7 @@ class DocumentWriter {
   // encoded, and after which 16 bytes more can be read (the file's text goes
   // on): copied without a look at each.
   void PlainValue(std::string_view text) {
-    char* p = Room(text.size() + kCopyAhead + 17);
-    if (mStartTagOpen) {
-      *p++ = '>';
-      mStartTagOpen = false;
-    }
+    char* p = EndStartTag(Room(text.size() + kCopyAhead + 17));
     if (text.empty()) {
       std::memcpy(p, "<value/>", 8);
       mOut.SetEnd(p + 8);
@@ -134,23 +116,13 @@ class DocumentWriter {
     mOut.SetEnd(p + 8);
   }
   void PlainTextWord(std::string_view word, bool underscore) {
-    char* p = Room(word.size() + kCopyAhead + 3);
-    if (mStartTagOpen) {
-      *p++ = '>';
-      mStartTagOpen = false;
-    }
+    char* p = EndStartTag(Room(word.size() + kCopyAhead + 3));
     *p++ = ' ';
     if (underscore) *p++ = '_';
     mOut.SetEnd(CopyAhead(p, word));
   }
   void PlainNamePart(std::string_view bytes, bool first) {
-    char* p = Room(bytes.size() + kCopyAhead + 7);
-    if (first) {
-      std::memcpy(p, " Name=\"", 7);
-      p += 7;
-    } else {
-      *p++ = ' ';
-    }
+    char* p = NamePartStart(Room(bytes.size() + kCopyAhead + 7), first);
     mOut.SetEnd(CopyAhead(p, bytes));
   }
   // Closes the current element; its parent becomes current.
@@ -210,6 +182,25 @@ class DocumentWriter {
   static constexpr std::size_t kPieceSize = std::size_t{1} << 20;
   // Room for bytes more at the end of the output.
   char* Room(std::size_t bytes) { return mOut.Room(bytes); }
+  // Ends the current element's start tag at p if it is still open, before its
+  // text; returns where the text goes.
+  char* EndStartTag(char* p) {
+    if (mStartTagOpen) {
+      *p++ = '>';
+      mStartTagOpen = false;
+    }
+    return p;
+  }
+  // " Name=\"" before the first part of the Name attribute, a blank before each
+  // later one; returns where the part goes.
+  static char* NamePartStart(char* p, bool first) {
+    if (!first) {
+      *p = ' ';
+      return p + 1;
+    }
+    std::memcpy(p, " Name=\"", 7);
+    return p + 7;
+  }
   // Copies bytes to p, and for short ones up to kCopyAhead bytes, in one move
   // (the room and the bytes to read are there); returns the end of bytes at p.
   static constexpr std::size_t kCopyAhead = 16;
