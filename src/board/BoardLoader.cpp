@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
-#include <thread>
 
 #include "board/LegacyLayers.h"
 #include "board/ObjectVisit.h"
@@ -103,7 +102,7 @@ void AssignPadNets(THPCB& board, unsigned threads) {
       if (last) child->NetName = board.Nets[last->net]->Name;
     }
   };
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = pcad::ThreadCount(threads);
   if (threads == 1 || modules.size() < 2 * kModulesPerRun) {
     for (THPCBModule* module : modules) assign(*module);
     return;
@@ -193,8 +192,7 @@ void BoardLoader::Load() {
   }
   // A net's reading reports nothing: on several threads the nets are read
   // in runs and kept in document order.
-  const unsigned threads =
-      mThreads == 0 ? std::max(1u, std::thread::hardware_concurrency()) : mThreads;
+  const unsigned threads = pcad::ThreadCount(mThreads);
   if (threads == 1 || nets.size() < 2 * kNetsPerRun) {
     for (pugi::xml_node e : nets) ReadNet(e);
   } else {
@@ -336,8 +334,7 @@ void BoardLoader::PlaceBoardOnSheet() {
   // corner and extent, and the runs' are combined (smallest and largest are
   // the same in any order).
   auto& objects = mBoard.Objects;
-  const unsigned threads =
-      mThreads == 0 ? std::max(1u, std::thread::hardware_concurrency()) : mThreads;
+  const unsigned threads = pcad::ThreadCount(mThreads);
   const std::size_t runs = threads == 1 || objects.size() < 2 * kObjectsPerRun
                                ? 1
                                : (objects.size() + kObjectsPerRun - 1) / kObjectsPerRun;

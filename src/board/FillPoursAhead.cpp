@@ -4,7 +4,6 @@
 // budget exactly where and as it would have filled the island itself, so the
 // board and every warning are the same for any number of threads.
 #include <algorithm>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -69,7 +68,7 @@ void BoardLoader::FillPoursAhead(pugi::xml_node contents) {
     }
   }
   if (islands.empty()) return;
-  unsigned threads = mThreads == 0 ? std::max(1u, std::thread::hardware_concurrency()) : mThreads;
+  unsigned threads = pcad::ThreadCount(mThreads);
 
   std::vector<AdvanceFill> fills(islands.size());
   std::vector<char> ready(islands.size(), 0);

@@ -3,7 +3,6 @@
 // here; the load reads every other one itself, in order, so that its warnings
 // and errors are the same for any number of threads.
 #include <algorithm>
-#include <thread>
 
 #include "board/BoardLoader.h"
 #include "board/ReadSupport.h"
@@ -55,8 +54,7 @@ std::vector<BoardLoader::LineAhead> BoardLoader::ReadLinesAhead(pugi::xml_node l
     if (IsNamed(e, "line")) elements.push_back(e);
   }
   if (elements.size() < kFewest) return lines;
-  const unsigned threads =
-      mThreads == 0 ? std::max(1u, std::thread::hardware_concurrency()) : mThreads;
+  const unsigned threads = pcad::ThreadCount(mThreads);
   lines.resize(elements.size());
   const std::string& units = mBoard.Units;
   pcad::ParallelFor((elements.size() + kChunk - 1) / kChunk, threads, [&](std::size_t chunk) {

@@ -2,7 +2,6 @@
 // definitions, with pin names from the component definitions, placed once per
 // pattern of the board's multiLayer.
 #include <algorithm>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -294,8 +293,7 @@ void BoardLoader::ReadMultiLayer(pugi::xml_node multiLayer) {
   // Also when the walk fails, so that the footprints read are whole.
   const auto finish = [&] {
     if (later.empty()) return;
-    const unsigned threads =
-        mThreads == 0 ? std::max(1u, std::thread::hardware_concurrency()) : mThreads;
+    const unsigned threads = pcad::ThreadCount(mThreads);
     pcad::ParallelFor(
         (later.size() + kPlacementsPerRun - 1) / kPlacementsPerRun, threads, [&](std::size_t run) {
           const std::size_t end = std::min(later.size(), (run + 1) * kPlacementsPerRun);

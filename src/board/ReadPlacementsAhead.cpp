@@ -4,7 +4,6 @@
 // stretch is read, and whose reading reports nothing, is taken from here; the
 // walk reads every other one itself, in order.
 #include <algorithm>
-#include <thread>
 
 #include "board/BoardLoader.h"
 #include "board/ReadSupport.h"
@@ -65,8 +64,7 @@ void BoardLoader::PlacementsAhead::ReadStretch() {
   mRead.clear();
   mRead.resize(mElements.size());
   mClean.assign(mElements.size(), 0);
-  const unsigned threads =
-      mLoader.mThreads == 0 ? std::max(1u, std::thread::hardware_concurrency()) : mLoader.mThreads;
+  const unsigned threads = pcad::ThreadCount(mLoader.mThreads);
   pcad::ParallelFor((mElements.size() + kPerRun - 1) / kPerRun, threads, [&](std::size_t run) {
     const std::size_t end = std::min(mElements.size(), (run + 1) * kPerRun);
     for (std::size_t i = run * kPerRun; i < end; ++i) {

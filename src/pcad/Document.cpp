@@ -11,6 +11,7 @@
 #include "pcad/FaultIn.h"
 #include "pcad/MessageText.h"
 #include "pcad/Numbers.h"
+#include "pcad/ParallelFor.h"
 #include "pcad/XMLToObjectCommonProcedures.h"
 
 namespace velmora::pcad {
@@ -228,7 +229,7 @@ std::unique_ptr<pugi::xml_document> LoadDocument(const std::string& path, bool f
   if (!memory.empty() && threads == 1) {
     FaultIn(memory, 1);
   } else if (!memory.empty()) {
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    threads = ThreadCount(threads);
     faulting = std::jthread([&memory, threads] { FaultIn(memory, std::max(1u, threads - 1)); });
   }
   if (std::fread(buffer, 1, size, file.get()) != size) {

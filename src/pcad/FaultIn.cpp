@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <thread>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -39,7 +38,7 @@ void FaultIn(const MemoryRanges& ranges, unsigned threads) {
       pieces.emplace_back(from, std::min<std::uintptr_t>(kPiece, end - from));
     }
   }
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = ThreadCount(threads);
   ParallelFor(pieces.size(), threads, [&](std::size_t k) {
     // A failure only leaves the pages to fault in as they are written.
     madvise(reinterpret_cast<void*>(pieces[k].first), pieces[k].second, MADV_POPULATE_WRITE);

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <thread>
 
 #include "pcad/Error.h"
 #include "pcad/FaultIn.h"
@@ -616,7 +615,7 @@ void Tokenizing::Run(StatusLine& status, TokenList& list, Diagnostics* diagnosti
     throw Error("the input is longer than 4 GB, the most that can be converted");
   }
   std::vector<Token>& tokens = list.mTokens;
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = ThreadCount(threads);
   std::uint32_t lineCount = 0;
   std::string_view lastLine;
   std::size_t tokensBeforeLast = 0;

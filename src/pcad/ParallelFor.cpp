@@ -8,6 +8,10 @@
 
 namespace velmora::pcad {
 
+unsigned ThreadCount(unsigned threads) {
+  return threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+}
+
 void ParallelFor(std::size_t count, unsigned threads,
                  const std::function<void(std::size_t)>& work) {
   std::atomic<std::size_t> next{0};

@@ -16,6 +16,7 @@
 #include "pcad/Error.h"
 #include "pcad/MessageText.h"
 #include "pcad/Numbers.h"
+#include "pcad/ParallelFor.h"
 
 namespace velmora::pcad {
 
@@ -252,7 +253,7 @@ void WriteInPieces(StatusLine& status, const TokenList& list, const DocumentSink
 void WriteDocument(StatusLine& status, const TokenList& list, const DocumentSink& sink,
                    unsigned threads, std::size_t minPieceTokens) {
   const std::vector<Token>& tokens = list.Tokens();
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = ThreadCount(threads);
   minPieceTokens = std::max<std::size_t>(minPieceTokens, 1);
   // A few pieces per thread, so that a slow piece holds no one up for long.
   const std::size_t pieceTokens = std::max(minPieceTokens, tokens.size() / (threads * 4));

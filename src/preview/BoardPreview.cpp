@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/ObjectVisit.h"
+#include "pcad/ParallelFor.h"
 #include "preview/BoardDrawing.h"
 #include "preview/GridLayout.h"
 
@@ -27,7 +28,7 @@ SvgPieces BoardPreviewPieces(const board::THPCB& board, std::string_view title,
   // hundred bytes, a pour its whole fill.
   constexpr std::size_t kBudgetStep = 256;
   const auto& objects = board.Objects;
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = pcad::ThreadCount(threads);
   threads = static_cast<unsigned>(
       std::clamp<std::size_t>(objects.size() / kObjectsPerThread, 1, threads));
   const std::size_t runObjects =

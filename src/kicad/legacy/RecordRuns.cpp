@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "pcad/ParallelFor.h"
+
 namespace velmora::kicad::legacy {
 
 namespace {
@@ -73,7 +75,7 @@ class Runs {
 
 void WriteRecordRuns(output::TextSink& sink, std::size_t count, unsigned threads,
                      const std::function<void(std::size_t item, std::string& out)>& write) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = pcad::ThreadCount(threads);
   if (threads < 2 || count <= kRunItems) {
     for (std::size_t i = 0; i < count; ++i) {
       write(i, sink.Text());

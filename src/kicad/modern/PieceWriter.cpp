@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "pcad/ParallelFor.h"
+
 namespace velmora::kicad {
 
 namespace {
@@ -27,7 +29,7 @@ void WriteInPieces(
     SExprWriter& w, std::size_t count, unsigned threads,
     const std::function<void(SExprWriter& out, std::size_t begin, std::size_t end)>& write,
     std::size_t runItems) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = pcad::ThreadCount(threads);
   if (threads < 2 || count <= runItems) {
     write(w, 0, count);
     return;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <system_error>
 
+#include "pcad/ParallelFor.h"
+
 namespace velmora::kicad {
 
 WorkerPool::WorkerPool(unsigned threads) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = pcad::ThreadCount(threads);
   mThreads = threads;
   if (threads < 2) return;
   // The helpers are started by a thread of their own, so that the caller goes

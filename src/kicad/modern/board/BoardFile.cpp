@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <set>
-#include <thread>
 
 #include "board/ObjectVisit.h"
 #include "kicad/modern/PieceWriter.h"
@@ -19,6 +18,7 @@
 #include "kicad/modern/board/WriteContext.h"
 #include "kicad/modern/board/Zones.h"
 #include "pcad/Error.h"
+#include "pcad/ParallelFor.h"
 
 namespace velmora::kicad::pcb {
 
@@ -141,7 +141,7 @@ constexpr std::size_t kFootprintRun = 32;
 // for no thread to start.
 unsigned ThreadsFor(std::size_t objects, unsigned threads) {
   constexpr std::size_t kObjectsPerThread = 4096;
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = pcad::ThreadCount(threads);
   return static_cast<unsigned>(std::clamp<std::size_t>(objects / kObjectsPerThread, 1, threads));
 }
 
