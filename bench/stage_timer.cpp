@@ -6,6 +6,7 @@
 //     (after the legacy stages also "load-design" and "write-kicad": the full
 //     design for the native KiCad files, and writing them)
 //   velmora-stage-timer floor INPUT XML OUTPUT_BYTES SCRATCH_DIR
+//   velmora-stage-timer write-floor SCRATCH_DIR BYTES [BYTES ...]
 //
 // Output: one line per stage, "stage NAME SECONDS PEAK_KB" (PEAK_KB is the peak
 // RSS of the process so far), or "stage NAME n/a MESSAGE" for a stage that failed;
@@ -18,6 +19,13 @@
 // pugixml loading XML and saving it again as the same bytes, writing those bytes
 // as they are (read first, untimed apart), and writing OUTPUT_BYTES bytes to a
 // file (stages "read", "xml-load", "xml-save", "xml-read", "xml-write", "write").
+//
+// write-floor measures what no writer of a conversion's outputs can go below
+// on this disk: one file of each BYTES bytes, already made, written through
+// the conversion's own atomic output files (temporary names, room set aside,
+// pieces of 1 MB, all put under their final names at the end) (stage
+// "write-bytes"). Given the sizes of a conversion's outputs, it tells how much
+// of their write is the disk's alone.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -80,7 +88,8 @@ int Usage() {
   std::cerr << "usage: velmora-stage-timer board [--threads=N] [--preview] FILE\n"
                "       velmora-stage-timer schematic [--junctions=yes|no] [--threads=N] "
                "[--preview] FILE\n"
-               "       velmora-stage-timer floor INPUT XML OUTPUT_BYTES SCRATCH_DIR\n";
+               "       velmora-stage-timer floor INPUT XML OUTPUT_BYTES SCRATCH_DIR\n"
+               "       velmora-stage-timer write-floor SCRATCH_DIR BYTES [BYTES ...]\n";
   return 2;
 }
 
@@ -143,6 +152,33 @@ int Floor(const std::string& input, const std::string& xml, long long outputByte
   return ok ? 0 : 1;
 }
 
+int WriteFloor(const std::string& scratch, const std::vector<long long>& sizes) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  // The bytes exist before the clock starts: only their writing is timed.
+  std::vector<std::string> texts;
+  for (const long long size : sizes) {
+    std::string text(static_cast<std::size_t>(std::max(0LL, size)), 'x');
+    for (std::size_t at = 63; at < text.size(); at += 64) text[at] = '\n';
+    texts.push_back(std::move(text));
+  }
+  std::vector<std::string> paths;
+  const bool ok = Stage("write-bytes", [&] {
+    output::OutputBatch batch;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      paths.push_back(scratch + "/write-floor-" + std::to_string(i) + ".bin");
+      output::OutputFile file(batch, paths.back());
+      file.Reserve(0, texts[i].size());
+      for (std::size_t at = 0; at < texts[i].size(); at += kPiece) {
+        file.Write(std::string_view(texts[i]).substr(at, kPiece));
+      }
+      file.Commit();
+    }
+    batch.CommitAll();
+  });
+  for (const std::string& path : paths) std::remove(path.c_str());
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 namespace app = velmora::app;
@@ -156,6 +192,12 @@ int main(int argc, char** argv) {
   if (side == "floor") {
     if (args.size() != 5) return Usage();
     return Floor(args[1], args[2], std::stoll(args[3]), args[4]);
+  }
+  if (side == "write-floor") {
+    if (args.size() < 3) return Usage();
+    std::vector<long long> sizes;
+    for (std::size_t i = 2; i < args.size(); ++i) sizes.push_back(std::stoll(args[i]));
+    return WriteFloor(args[1], sizes);
   }
   bool junctions = false;
   app::ConversionOptions options;
