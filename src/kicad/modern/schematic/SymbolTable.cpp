@@ -5,6 +5,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -140,14 +141,19 @@ void AddAttributes(LibSymbol& symbol, const std::vector<design::Attribute>& attr
   }
 }
 
-// The one net the netlist gives a component's pin on every placed instance,
-// or empty (no net, or several).
-using PinNets = PinMap<const std::string*>;  // (component, pin) -> net
+// A pin that no symbol definition places, whose name and type wait for the
+// net the netlist gives it: units[unit].pins[at] of a symbol, pins[pin] of its component.
+struct HiddenPin {
+  std::size_t unit = 0;
+  std::size_t at = 0;
+  std::size_t pin = 0;
+};
 
-// warnings: what to warn about the component, in order.
+// The symbol of a component, its hidden pins taken as joined to no net and
+// listed in hidden. warnings: what to warn about the component, in order.
 LibSymbol FromComponent(const design::Component& component, const DefinitionIndex& definitions,
-                        const PinNets& pinNets, Transcoder& strings,
-                        std::vector<std::string>& warnings) {
+                        Transcoder& strings, std::vector<std::string>& warnings,
+                        std::vector<HiddenPin>& hidden) {
   LibSymbol symbol;
   symbol.fromComponent = true;
   symbol.reference = strings(component.refDesPrefix.empty() ? "U" : component.refDesPrefix);
@@ -200,13 +206,15 @@ LibSymbol FromComponent(const design::Component& component, const DefinitionInde
     const design::SymbolPin* const* found = byNumber.Find(number);
     return found ? *found : nullptr;
   };
-  for (const auto& pin : component.pins) {
+  for (std::size_t k = 0; k < component.pins.size(); ++k) {
+    const design::ComponentPin& pin = component.pins[k];
     LibPin lib;
     lib.number = strings(pin.number);
     lib.name = PinName(strings, pin.name);
     lib.type = PinTypeOf(pin.type);
     const bool inRange = pin.part >= 1 && static_cast<std::size_t>(pin.part) <= units;
-    LibUnit& unit = symbol.units[inRange ? static_cast<std::size_t>(pin.part - 1) : 0];
+    const std::size_t u = inRange ? static_cast<std::size_t>(pin.part - 1) : 0;
+    LibUnit& unit = symbol.units[u];
     const design::SymbolPin* placed = nullptr;
     if (inRange && unit.drawing)
       placed = findPin(static_cast<std::size_t>(pin.part - 1), pin.symPinNum);
@@ -216,14 +224,10 @@ LibSymbol FromComponent(const design::Component& component, const DefinitionInde
       shown.push_back(placed);
     } else {
       PlaceUnplaced(lib, unplaced++);
-      const std::string* const* net = pinNets.Find({component.name, pin.number});
-      if (net && !(*net)->empty()) {
-        lib.name = strings(**net);
-        lib.type = "power_in";
-      } else if (std::string_view(lib.type) == "power_in") {
-        // Unconnected: as a hidden power input it would join a net by its name.
-        lib.type = "passive";
-      }
+      // Unconnected: as a hidden power input it would join a net by its name.
+      // JoinHiddenPins names it after its net, if it has one.
+      if (std::string_view(lib.type) == "power_in") lib.type = "passive";
+      hidden.push_back({u, unit.pins.size(), k});
     }
     unit.pins.push_back(std::move(lib));
   }
@@ -245,6 +249,77 @@ void AddHiddenPowerNets(const LibSymbol& symbol, std::unordered_set<std::string>
   for (const LibUnit& unit : symbol.units) {
     for (const LibPin& pin : unit.pins) {
       if (pin.hidden && std::string_view(pin.type) == "power_in") nets.insert(pin.name);
+    }
+  }
+}
+
+// The hidden pins of the symbols made from one component (the copies for its
+// aliases or a variant of it): symbols[first, last] all list them in hidden.
+struct HiddenPins {
+  std::size_t component = 0;
+  std::size_t first = 0;
+  std::size_t last = 0;
+  std::vector<HiddenPin> pins;
+};
+
+// Names each hidden pin after the one net the netlist gives its component's
+// pin on every instance, as a hidden power input; a pin of no net, or of
+// several, stays as FromComponent left it. Only the listed pins' nodes are
+// looked at, so that a design without hidden pins costs nothing here.
+void JoinHiddenPins(const design::Design& design, const std::vector<HiddenPins>& lists,
+                    std::vector<LibSymbol>& symbols, Transcoder& strings) {
+  std::size_t count = 0;
+  for (const HiddenPins& list : lists) count += list.pins.size();
+  if (count == 0 || design.nets.empty()) return;
+  static const std::string kSeveral;
+  PinMap<const std::string*> nets(count);  // (component, pin) -> net
+  ViewMap<char> numbers(count);
+  // A key's parts are compared as one text "COMPONENT\nPIN": without a line
+  // feed in any key, a node can only match one of the same pin number.
+  bool exact = true;
+  for (const HiddenPins& list : lists) {
+    const design::Component& component = design.components[list.component];
+    for (const HiddenPin& hidden : list.pins) {
+      const std::string& number = component.pins[hidden.pin].number;
+      nets.TryEmplace({component.name, number}, nullptr);
+      numbers.TryEmplace(number, 0);
+      exact = exact && component.name.find('\n') == std::string::npos &&
+              number.find('\n') == std::string::npos;
+    }
+  }
+  std::optional<ViewMap<std::string_view>> componentOfRef;
+  for (const auto& net : design.nets) {
+    for (const auto& [ref, pin] : net.nodes) {
+      if (exact && !numbers.Find(pin)) continue;
+      if (!componentOfRef) {
+        componentOfRef.emplace(design.instances.size());
+        for (const auto& instance : design.instances) {
+          *componentOfRef->TryEmplace(instance.refDes, instance.compRef).first = instance.compRef;
+        }
+      }
+      const std::string_view* component = componentOfRef->Find(ref);
+      if (!component) continue;
+      const std::string** held = nets.Find({*component, pin});
+      if (!held) continue;
+      if (!*held) {
+        *held = &net.name;
+      } else if (**held != net.name) {
+        *held = &kSeveral;
+      }
+    }
+  }
+  for (const HiddenPins& list : lists) {
+    const design::Component& component = design.components[list.component];
+    for (const HiddenPin& hidden : list.pins) {
+      const std::string* const* net =
+          nets.Find({component.name, component.pins[hidden.pin].number});
+      if (!*net || (*net)->empty()) continue;
+      const std::string name = strings(**net);
+      for (std::size_t i = list.first; i <= list.last; ++i) {
+        LibPin& pin = symbols[i].units[hidden.unit].pins[hidden.at];
+        pin.name = name;
+        pin.type = "power_in";
+      }
     }
   }
 }
@@ -322,22 +397,6 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
                              pcad::Diagnostics& diagnostics, WorkerPool& pool) {
   SymbolTable table;
   const DefinitionIndex definitions(design);
-  PinNets pinNets;
-  {
-    static const std::string kSeveral;
-    ViewMap<std::string_view> componentOfRef(design.instances.size());
-    for (const auto& instance : design.instances) {
-      *componentOfRef.TryEmplace(instance.refDes, instance.compRef).first = instance.compRef;
-    }
-    for (const auto& net : design.nets) {
-      for (const auto& [ref, pin] : net.nodes) {
-        const std::string_view* component = componentOfRef.Find(ref);
-        if (!component) continue;
-        const auto [held, added] = pinNets.TryEmplace({*component, pin}, &net.name);
-        if (!added && **held != net.name) *held = &kSeveral;
-      }
-    }
-  }
   UniqueNames names;
   ViewMap<std::size_t> byComponent;
   // The component of each symbol made from one (aliases included).
@@ -353,6 +412,7 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
   }
   table.symbols.resize(placeOf[count]);
   std::vector<std::vector<std::string>> warnings(count);
+  std::vector<HiddenPins> hidden(count);
   std::vector<std::unordered_set<std::string>> hiddenNets(count);
   constexpr std::size_t kRun = kComponentsPerRun;
   const std::size_t runs = (count + kRun - 1) / kRun;
@@ -363,8 +423,15 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
       Transcoder part(strings.Encoding());
       for (std::size_t ci = run * kRun; ci < std::min(count, (run + 1) * kRun); ++ci) {
         LibSymbol& symbol = table.symbols[placeOf[ci]];
-        symbol = FromComponent(design.components[ci], definitions, pinNets, part, warnings[ci]);
-        AddHiddenPowerNets(symbol, hiddenNets[ci]);
+        hidden[ci].component = ci;
+        hidden[ci].first = placeOf[ci];
+        hidden[ci].last = placeOf[ci + 1] - 1;
+        symbol =
+            FromComponent(design.components[ci], definitions, part, warnings[ci], hidden[ci].pins);
+        // Nets found for hidden pins change them: theirs are added once found.
+        if (hidden[ci].pins.empty() || design.nets.empty()) {
+          AddHiddenPowerNets(symbol, hiddenNets[ci]);
+        }
         std::size_t at = placeOf[ci];
         for (const auto& alias : design.components[ci].aliases) {
           LibSymbol& copy = table.symbols[++at] = symbol;
@@ -406,27 +473,52 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
     }
   }
 
-  std::unordered_map<std::string_view, const design::ComponentInstance*> instances;
-  for (const auto& instance : design.instances) instances[instance.refDes] = &instance;
+  ViewMap<const design::ComponentInstance*> instances(placed ? design.instances.size() : 0);
+  if (placed) {
+    for (const auto& instance : design.instances) {
+      *instances.TryEmplace(instance.refDes, &instance).first = &instance;
+    }
+  }
   std::unordered_map<const design::SymbolDefinition*, std::size_t> byDefinition;
   std::unordered_map<std::string_view, std::size_t> emptyBoxes;
+  // Placed symbols come in runs of one component and one definition: the
+  // last lookups are kept.
+  const design::ComponentInstance* lastInstance = nullptr;
+  const std::size_t* lastComponent = nullptr;
+  std::string_view lastRef;
+  const design::SymbolDefinition* lastShown = nullptr;
+  const auto definitionOf = [&](const std::string& symbolRef) {
+    if (symbolRef != lastRef || lastRef.data() == nullptr) {
+      lastRef = symbolRef;
+      lastShown = definitions.Find(symbolRef);
+    }
+    return lastShown;
+  };
   for (const auto& sheet : design.sheets) {
     auto& links = table.placed.emplace_back();
+    links.reserve(sheet.symbols.size());
     for (const auto& placed : sheet.symbols) {
       PlacedLink link;
       link.unit = std::max(placed.part, 1);
-      const auto instance = instances.find(placed.refDes);
-      const design::ComponentInstance* inst =
-          instance == instances.end() ? nullptr : instance->second;
-      const std::size_t* component = inst ? byComponent.Find(inst->compRef) : nullptr;
-      if (inst && !component) component = byComponent.Find(inst->originalName);
+      const design::ComponentInstance* const* instance = instances.Find(placed.refDes);
+      const design::ComponentInstance* inst = instance ? *instance : nullptr;
+      const std::size_t* component = nullptr;
+      if (inst && lastInstance && inst->compRef == lastInstance->compRef &&
+          inst->originalName == lastInstance->originalName) {
+        component = lastComponent;
+      } else if (inst) {
+        component = byComponent.Find(inst->compRef);
+        if (!component) component = byComponent.Find(inst->originalName);
+        lastInstance = inst;
+        lastComponent = component;
+      }
       if (component &&
           static_cast<std::size_t>(link.unit) <= table.symbols[*component].units.size()) {
         link.symbol = *component;
         // A placed symbol may show its part with another symbol definition
         // than the component attaches (a mirrored variant, say): that
         // drawing goes into a variant of the component's symbol.
-        const design::SymbolDefinition* shown = definitions.Find(placed.symbolRef);
+        const design::SymbolDefinition* shown = definitionOf(placed.symbolRef);
         const LibUnit& unit =
             table.symbols[link.symbol].units[static_cast<std::size_t>(link.unit - 1)];
         if (shown && unit.drawing && shown != unit.drawing) {
@@ -437,7 +529,11 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
             design::Component copy = design.components[componentIndex];
             copy.symbolNames[static_cast<std::size_t>(link.unit - 1)] = shown->name;
             std::vector<std::string> variantWarnings;
-            LibSymbol variant = FromComponent(copy, definitions, pinNets, strings, variantWarnings);
+            HiddenPins& variantHidden = hidden.emplace_back();
+            variantHidden.component = componentIndex;
+            variantHidden.first = variantHidden.last = table.symbols.size();
+            LibSymbol variant =
+                FromComponent(copy, definitions, strings, variantWarnings, variantHidden.pins);
             for (const std::string& warning : variantWarnings) diagnostics.Warning(warning);
             variant.fromComponent = false;
             variant.name =
@@ -450,7 +546,7 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
         continue;
       }
       link.unit = 1;
-      const design::SymbolDefinition* def = definitions.Find(placed.symbolRef);
+      const design::SymbolDefinition* def = definitionOf(placed.symbolRef);
       if (def) {
         auto [it, added] = byDefinition.emplace(def, table.symbols.size());
         if (added) {
@@ -482,8 +578,17 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
       links.push_back(link);
     }
   }
-  // The components' own nets were found on the threads (their aliases have the same pins).
+  JoinHiddenPins(design, hidden, table.symbols, strings);
+  // The components' own nets were found on the threads (their aliases have
+  // the same pins), but for those with hidden pins joined just now.
   for (const auto& nets : hiddenNets) table.hiddenPinNets.insert(nets.begin(), nets.end());
+  if (!design.nets.empty()) {
+    for (std::size_t ci = 0; ci < count; ++ci) {
+      if (!hidden[ci].pins.empty()) {
+        AddHiddenPowerNets(table.symbols[placeOf[ci]], table.hiddenPinNets);
+      }
+    }
+  }
   for (std::size_t i = made; i < table.symbols.size(); ++i) {
     AddHiddenPowerNets(table.symbols[i], table.hiddenPinNets);
   }

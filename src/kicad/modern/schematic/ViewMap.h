@@ -62,6 +62,9 @@ class FlatMap {
     mEntries.push_back({key, hash, std::move(value)});
     return {&mEntries.back().value, true};
   }
+  Value* Find(const Key& key) {
+    return const_cast<Value*>(static_cast<const FlatMap&>(*this).Find(key));
+  }
   const Value* Find(const Key& key) const {
     const std::uint64_t hash = Traits::Hash(key);
     const auto tag = static_cast<std::uint32_t>(hash >> 32);
