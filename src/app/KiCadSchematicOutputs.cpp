@@ -106,8 +106,10 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
   }
   written.push_back(libraryPath);
   kicad::schematic::ReleaseSymbols(table, *pool);
-  pool.reset();
   for (const auto& file : files) file->Commit();
+  // Ended after the commits, the threads give back their stacks while the
+  // caller goes on (during the commits, that would hold up the files' threads).
+  pool.reset();
   if (extension == ".SCH") {
     const std::string projectPath = OutputPath(chosenPath, ".kicad_pro", outputFolder);
     if (writeProjectIfAbsent(projectPath)) written.push_back(projectPath);

@@ -1,13 +1,8 @@
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <memory>
 
 namespace velmora::kicad {
 
@@ -18,6 +13,7 @@ class WorkerPool {
   // threads in all, the caller of Run among them (0: one per core); fewer
   // when the system has none to spare. Returns before the threads are up.
   explicit WorkerPool(unsigned threads);
+  // Returns without waiting for the threads to end (see Stop).
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
@@ -28,22 +24,16 @@ class WorkerPool {
   // Calls work(0) to work(count - 1) on the pool's threads and the caller's,
   // and returns once all have returned. One Run at a time; work must not throw.
   void Run(std::size_t count, const std::function<void(std::size_t)>& work);
+  // Lets the threads end; a later Run works on the caller's thread alone.
+  // They end on their own, owning what they share with the pool: waiting for
+  // a dozen of them (each giving back its stack) costs a quarter of a millisecond.
+  void Stop();
 
  private:
-  void Help();
+  struct Shared;
 
-  std::mutex mMutex;
-  std::condition_variable mWake;
-  std::condition_variable mDone;
-  const std::function<void(std::size_t)>* mWork = nullptr;
-  std::size_t mCount = 0;
-  std::atomic<std::size_t> mNext{0};
-  std::uint64_t mJob = 0;  // the number of the latest Run
-  std::size_t mBusy = 0;   // helpers working on it
-  bool mStop = false;
   unsigned mThreads = 1;
-  std::vector<std::thread> mHelpers;  // filled by mStarter
-  std::thread mStarter;
+  std::shared_ptr<Shared> mShared;
 };
 
 }  // namespace velmora::kicad
