@@ -173,10 +173,35 @@ SchematicIndex IndexSchematic(const design::Design& design, const SymbolTable& t
     *index.instances.TryEmplace(instance.refDes, &instance).first = &instance;
   }
   index.globalNets.insert(table.hiddenPinNets.begin(), table.hiddenPinNets.end());
-  ViewMap<std::size_t> sheetOfNet(design.nets.size());
+  // A net on two sheets is labelled globally. The design's nets are tracked
+  // by the first net of their name (pins know their net's index, and the
+  // names compared are the compact net names, not the wires' own); names of
+  // no net of the design, by name.
+  constexpr std::uint32_t kNoSheet = UINT32_MAX;
+  ViewMap<std::uint32_t> netOfName(design.nets.size());
+  std::vector<std::uint32_t> firstOfName(design.nets.size());
+  for (std::size_t n = 0; n < design.nets.size(); ++n) {
+    firstOfName[n] = *netOfName.TryEmplace(index.netNames[n], static_cast<std::uint32_t>(n)).first;
+  }
+  std::vector<std::uint32_t> sheetOfNet(design.nets.size(), kNoSheet);
+  std::vector<bool> globalNet(design.nets.size(), false);
+  const auto seenNet = [&](std::uint32_t first, std::size_t sheet) {
+    std::uint32_t& at = sheetOfNet[first];
+    if (at == kNoSheet) {
+      at = static_cast<std::uint32_t>(sheet);
+    } else if (at != sheet && !globalNet[first]) {
+      globalNet[first] = true;
+      index.globalNets.emplace(index.netNames[first]);
+    }
+  };
+  ViewMap<std::size_t> sheetOfOther;
   const auto seen = [&](std::string_view net, std::size_t sheet) {
     if (net.empty()) return;
-    const auto [first, added] = sheetOfNet.TryEmplace(net, sheet);
+    if (const std::uint32_t* first = netOfName.Find(net)) {
+      seenNet(*first, sheet);
+      return;
+    }
+    const auto [first, added] = sheetOfOther.TryEmplace(net, sheet);
     if (!added && *first != sheet && !index.globalNets.contains(net)) {
       index.globalNets.emplace(net);
     }
@@ -207,7 +232,7 @@ SchematicIndex IndexSchematic(const design::Design& design, const SymbolTable& t
       std::uint8_t& state = done[pin.netIndex];
       if (!(state & 1)) {
         state |= 1;
-        seen(pin.net, s);
+        if (!pin.net.empty()) seenNet(firstOfName[pin.netIndex], s);
       }
       // Power symbols join their net across sheets, as global labels do.
       if (pin.power && !(state & 2)) {
