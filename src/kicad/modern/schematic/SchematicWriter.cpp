@@ -168,10 +168,7 @@ SchematicIndex IndexSchematic(const design::Design& design, const SymbolTable& t
       if (!added) *net = static_cast<std::uint32_t>(n);
     }
   }
-  index.instances = ViewMap<const design::ComponentInstance*>(design.instances.size());
-  for (const auto& instance : design.instances) {
-    *index.instances.TryEmplace(instance.refDes, &instance).first = &instance;
-  }
+  index.instances = &table.instances;
   index.globalNets.insert(table.hiddenPinNets.begin(), table.hiddenPinNets.end());
   // A net on two sheets is labelled globally. The design's nets are tracked
   // by the first net of their name (pins know their net's index, and the

@@ -33,7 +33,8 @@ struct SchematicIndex {
   // Nets on several sheets or with ports or power symbols: labelled by global
   // labels (UTF-8).
   NameSet globalNets;
-  ViewMap<const design::ComponentInstance*> instances;  // by reference, as the design has it
+  // The design's instances by reference: the symbol table's.
+  const ViewMap<const design::ComponentInstance*>* instances = nullptr;
   // pins[s]: the connection points of the symbols placed on sheet s.
   std::vector<std::vector<SheetPin>> pins;
   // The UTF-8 forms of the keys above whose design bytes are not ASCII, in
@@ -48,7 +49,7 @@ struct SchematicIndex {
     return net ? &netNames[*net] : nullptr;
   }
   const design::ComponentInstance* Instance(std::string_view refDes) const {
-    const auto* instance = instances.Find(refDes);
+    const auto* instance = instances ? instances->Find(refDes) : nullptr;
     return instance ? *instance : nullptr;
   }
 };

@@ -473,8 +473,9 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
     }
   }
 
-  ViewMap<const design::ComponentInstance*> instances(placed ? design.instances.size() : 0);
+  ViewMap<const design::ComponentInstance*>& instances = table.instances;
   if (placed) {
+    instances = ViewMap<const design::ComponentInstance*>(design.instances.size());
     for (const auto& instance : design.instances) {
       *instances.TryEmplace(instance.refDes, &instance).first = &instance;
     }

@@ -8,6 +8,7 @@
 #include "kicad/modern/WorkerPool.h"
 #include "kicad/modern/schematic/Geometry.h"
 #include "kicad/modern/schematic/Strings.h"
+#include "kicad/modern/schematic/ViewMap.h"
 #include "pcad/Diagnostics.h"
 #include "schematic/design/Design.h"
 
@@ -78,6 +79,9 @@ struct SymbolTable {
   std::unordered_set<std::string> hiddenPinNets;
   // placed[s][i]: the link of sheets[s].symbols[i].
   std::vector<std::vector<PlacedLink>> placed;
+  // The design's instances by reference, the last of a reference kept; made
+  // only when symbols are placed.
+  ViewMap<const design::ComponentInstance*> instances;
 };
 
 // Builds the library symbols of a design: one per component and alias, then
