@@ -220,6 +220,53 @@ TEST(KiCadSchematicWriter, LossyTextsAreWarnedOncePerFile) {
 // drawing, some of texts the encoding cannot carry) placed on a sheet of many
 // wires, labels and ports, whose pins are on nets (some of references the
 // encoding transcodes).
+// The type and name of each pin of each library symbol, by symbol name and pin number.
+std::map<std::string, std::map<std::string, std::pair<std::string, std::string>>> PinsOf(
+    const SNode& library) {
+  std::map<std::string, std::map<std::string, std::pair<std::string, std::string>>> pins;
+  for (const SNode* symbol : library.Children("symbol")) {
+    auto& of = pins[symbol->items.at(1).atom];
+    for (const SNode* unit : symbol->Children("symbol")) {
+      for (const SNode* pin : unit->Children("pin")) {
+        of[pin->Child("number")->items.at(1).atom] = {pin->items.at(1).atom,
+                                                      pin->Child("name")->items.at(1).atom};
+      }
+    }
+  }
+  return pins;
+}
+
+// A pin that no definition places joins the one net the netlist gives it, in
+// the component's symbol, in each alias's copy and in a variant made for a
+// placed symbol; a pin on two nets joins none.
+TEST(KiCadSchematicWriter, HiddenPinsTakeTheirNetInEveryCopy) {
+  design::Design d;
+  d.isSchematic = true;
+  d.symbolDefinitions.push_back(Box("S", 1));
+  d.symbolDefinitions.push_back(Box("S2", 1));
+  for (const std::string name : {"G", "H"}) {
+    design::Component c = ComponentOf(name, 1, "S");
+    c.pins.push_back({"14", "PWR", "", 0, "Power"});
+    d.components.push_back(c);
+  }
+  d.components[0].aliases.push_back("G2");
+  d.instances.push_back({"U1", "G_1", "G", "", ""});
+  d.instances.push_back({"U2", "H_1", "H", "", ""});
+  d.nets.push_back({"VCC", {{"U1", "14"}, {"U2", "14"}}});
+  d.nets.push_back({"VDD", {{"U2", "14"}}});
+  d.sheets.emplace_back();
+  d.sheets[0].symbols.push_back({"S2", "U1", 1, {0, 0}, 0, false, {}});
+  d.sheets[0].symbols.push_back({"S", "U2", 1, {1000, 0}, 0, false, {}});
+  const auto pins = PinsOf(ParseSExpr(Write(d).library));
+  using Pin = std::pair<std::string, std::string>;
+  for (const char* symbol : {"G", "G2", "G_S2"}) {
+    ASSERT_TRUE(pins.contains(symbol)) << symbol;
+    EXPECT_EQ(pins.at(symbol).at("14"), Pin("power_in", "VCC")) << symbol;
+    EXPECT_EQ(pins.at(symbol).at("1"), Pin("input", "P1")) << symbol;
+  }
+  EXPECT_EQ(pins.at("H").at("14"), Pin("passive", "PWR"));
+}
+
 TEST(KiCadSchematicWriter, SameFilesOnAnyThreadCount) {
   design::Design d;
   d.isSchematic = true;
