@@ -59,7 +59,7 @@ class FlatMap {
       if (mSlots[i].tag == tag && Traits::Equal(entry.key, key)) return {&entry.value, false};
     }
     mSlots[i] = {tag, static_cast<std::uint32_t>(mEntries.size())};
-    mEntries.push_back({key, hash, std::move(value)});
+    mEntries.push_back({key, std::move(value)});
     return {&mEntries.back().value, true};
   }
   Value* Find(const Key& key) {
@@ -84,21 +84,23 @@ class FlatMap {
     std::uint32_t tag = 0;
     std::uint32_t entry = kEmpty;
   };
+  // Without its hash: a large map's entries are fresh memory, each page of
+  // which costs as much as a hundred lookups.
   struct Entry {
     Key key;
-    std::uint64_t hash;
     Value value;
   };
-  // Room for twice expected keys (at least) and more than now, the keys held kept.
+  // Room for twice expected keys (at least) and more than now, the keys held
+  // kept (their hashes made again: growing is rare, the maps made to size).
   void Grow(std::size_t expected) {
     std::size_t size = 16;
     while (size < 2 * expected || size <= mSlots.size()) size *= 2;
     mSlots.assign(size, Slot{});
     for (std::size_t e = 0; e < mEntries.size(); ++e) {
-      std::size_t i = mEntries[e].hash & (size - 1);
+      const std::uint64_t hash = Traits::Hash(mEntries[e].key);
+      std::size_t i = hash & (size - 1);
       while (mSlots[i].entry != kEmpty) i = (i + 1) & (size - 1);
-      mSlots[i] = {static_cast<std::uint32_t>(mEntries[e].hash >> 32),
-                   static_cast<std::uint32_t>(e)};
+      mSlots[i] = {static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(e)};
     }
   }
 
@@ -113,24 +115,39 @@ struct TextKeyTraits {
 template <typename Value>
 using ViewMap = FlatMap<std::string_view, Value, TextKeyTraits>;
 
-// A reference and a pin designator, one key as the text "REF\nPIN" is.
-struct RefPin {
-  std::string_view ref;
-  std::string_view pin;
+// A reference and a pin designator, one key as the text "REF\nPIN" is; held
+// in 24 bytes, as the keys of the netlist's every node are.
+class RefPin {
+ public:
+  RefPin(std::string_view ref, std::string_view pin)
+      : mRef(ref.data()),
+        mPin(pin.data()),
+        mRefSize(static_cast<std::uint32_t>(ref.size())),
+        mPinSize(static_cast<std::uint32_t>(pin.size())) {}
+  std::string_view Ref() const { return {mRef, mRefSize}; }
+  std::string_view Pin() const { return {mPin, mPinSize}; }
+
+ private:
+  const char* mRef;
+  const char* mPin;
+  std::uint32_t mRefSize;
+  std::uint32_t mPinSize;
 };
 struct RefPinTraits {
   static std::uint64_t Hash(const RefPin& key) {
-    return FinishHash(HashText(HashText(HashText(kHashStart, key.ref), "\n"), key.pin));
+    return FinishHash(HashText(HashText(HashText(kHashStart, key.Ref()), "\n"), key.Pin()));
   }
-  static bool Equal(const RefPin& a, const RefPin& b) {
-    if (a.ref.size() == b.ref.size()) return a.ref == b.ref && a.pin == b.pin;
+  static bool Equal(const RefPin& key, const RefPin& other) {
+    const std::string_view aRef = key.Ref(), aPin = key.Pin();
+    const std::string_view bRef = other.Ref(), bPin = other.Pin();
+    if (aRef.size() == bRef.size()) return aRef == bRef && aPin == bPin;
     // Other splits of one text (names holding line feeds) compare as the texts.
-    if (a.ref.size() + a.pin.size() != b.ref.size() + b.pin.size()) return false;
-    const auto at = [](const RefPin& k, std::size_t i) {
-      return i < k.ref.size() ? k.ref[i] : i == k.ref.size() ? '\n' : k.pin[i - k.ref.size() - 1];
+    if (aRef.size() + aPin.size() != bRef.size() + bPin.size()) return false;
+    const auto at = [](std::string_view ref, std::string_view pin, std::size_t i) {
+      return i < ref.size() ? ref[i] : i == ref.size() ? '\n' : pin[i - ref.size() - 1];
     };
-    for (std::size_t i = 0; i <= a.ref.size() + a.pin.size(); ++i) {
-      if (at(a, i) != at(b, i)) return false;
+    for (std::size_t i = 0; i <= aRef.size() + aPin.size(); ++i) {
+      if (at(aRef, aPin, i) != at(bRef, bPin, i)) return false;
     }
     return true;
   }
