@@ -67,8 +67,8 @@ struct SheetConnections {
 // pins: the connection points of the sheet's placed symbols; globalNets:
 // the nets that items of more than one sheet carry, and those with ports.
 // The result views the nets of sheet and pins, which must outlive it. The
-// wires are cut on the threads of pool when there is one, the result the same
-// for any count.
+// work runs on the threads of pool when there is one, the result the same for
+// any count.
 SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<SheetPin>& pins,
                               const NameSet& globalNets, WorkerPool* pool = nullptr);
 
