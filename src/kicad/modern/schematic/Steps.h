@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -62,12 +63,21 @@ class Steps {
     std::atomic<std::size_t> done{0};
     pool.Run(total, [&](std::size_t k) {
       const std::size_t s = std::upper_bound(start.begin(), start.end(), k) - start.begin() - 1;
-      while (done.load(std::memory_order_acquire) < start[s]) Relax();
+      // Spinning a while, then offering the core to others: on a busy
+      // machine the task waited for may be on a thread that has no core.
+      for (unsigned spin = 0; done.load(std::memory_order_acquire) < start[s]; ++spin) {
+        if (spin < kSpins) {
+          Relax();
+        } else {
+          std::this_thread::yield();
+        }
+      }
       mSteps[first + s].work(k - start[s]);
       done.fetch_add(1, std::memory_order_release);
     });
   }
 
+  static constexpr unsigned kSpins = 2000;  // some tens of microseconds
   struct Step {
     std::size_t count;
     std::function<void(std::size_t)> work;
