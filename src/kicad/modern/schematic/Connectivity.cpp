@@ -255,7 +255,7 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
     std::uint32_t item, group, net;
     std::uint8_t brings;
   };
-  std::vector<std::vector<GroupItem>> groupsOf(shares * threads);
+  std::vector<std::vector<GroupItem>> groupsOf(threads * threads);
 
   const auto netOf = [&](std::size_t item) {
     if (item < pinBase) return pieceNet[item];
@@ -616,8 +616,8 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
     }
   });
   // Each item's group, with its net, sent to the share of its net.
-  steps.Add(shares, [&](std::size_t t) {
-    const auto [begin, end] = Part(t, shares, itemCount);
+  steps.Add(threads, [&](std::size_t t) {
+    const auto [begin, end] = Part(t, threads, itemCount);
     for (std::size_t i = begin; i < end; ++i) {
       const std::uint32_t net = netOf(i);
       if (names[net].empty()) continue;
@@ -637,12 +637,12 @@ SheetConnections ConnectSheet(const design::Sheet& sheet, const std::vector<Shee
       std::uint8_t named;
     };
     std::size_t items = 0;
-    for (std::size_t part = 0; part < shares; ++part) items += groupsOf[part * threads + t].size();
+    for (std::size_t part = 0; part < threads; ++part) items += groupsOf[part * threads + t].size();
     std::vector<Pair> pairs;
     pairs.reserve(items);
     PointTable pairOf(items), localNet(items / 4);  // pair and local net by key
     std::vector<std::uint32_t> pairsOfNet;          // by local net
-    for (std::size_t part = 0; part < shares; ++part) {
+    for (std::size_t part = 0; part < threads; ++part) {
       for (const auto [i, group, net, named] : groupsOf[part * threads + t]) {
         const auto [held, added] = pairOf.Emplace(GroupNet(group, net), pairs.size());
         if (!added) {
