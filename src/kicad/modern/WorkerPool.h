@@ -23,6 +23,8 @@ class WorkerPool {
   unsigned Threads() const { return mThreads; }
   // Calls work(0) to work(count - 1) on the pool's threads and the caller's,
   // and returns once all have returned. One Run at a time; work must not throw.
+  // The indexes are taken in increasing order, each by the thread that runs it
+  // at once, so a task may wait for tasks of lower index (they are under way).
   void Run(std::size_t count, const std::function<void(std::size_t)>& work);
   // Lets the threads end; a later Run works on the caller's thread alone.
   // They end on their own, owning what they share with the pool: waiting for
