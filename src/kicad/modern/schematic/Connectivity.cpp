@@ -1,6 +1,7 @@
 #include "kicad/modern/schematic/Connectivity.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "kicad/modern/schematic/SheetConnector.h"
 #include "kicad/modern/schematic/Steps.h"

@@ -2,6 +2,7 @@
 // and label the groups.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "kicad/modern/schematic/SheetConnector.h"
 #include "kicad/modern/schematic/WireGeometry.h"

@@ -1,6 +1,9 @@
 // The steps of SheetConnector that number the nets and cut the wires.
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "kicad/modern/schematic/SheetConnector.h"
 #include "kicad/modern/schematic/WireGeometry.h"
