@@ -88,10 +88,15 @@ class SheetConnector {
     const std::uint64_t h = key * 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(((h >> 24) & 0xFFFFFFu) * parts >> 24);
   }
-  static bool XFirst(design::Point a, design::Point b) { return PointKey(a) < PointKey(b); }
-  static bool YFirst(design::Point a, design::Point b) {
-    return a.y < b.y || (a.y == b.y && a.x < b.x);
-  }
+  // Orders of points as types, so that the sorts inline them.
+  struct XFirst {
+    bool operator()(design::Point a, design::Point b) const { return PointKey(a) < PointKey(b); }
+  };
+  struct YFirst {
+    bool operator()(design::Point a, design::Point b) const {
+      return a.y < b.y || (a.y == b.y && a.x < b.x);
+    }
+  };
   std::pair<std::size_t, std::size_t> RunRange(std::size_t r) const {
     return {r * mRunLength, std::min(mWireCount, (r + 1) * mRunLength)};
   }
@@ -124,7 +129,11 @@ class SheetConnector {
   // A point of item at, noted in points with the share it falls to; points
   // placed in order of their shares.
   void NotePoint(std::vector<PointItem>& points, std::vector<std::uint8_t>& shareOf,
-                 std::size_t item, design::Point at) const;
+                 std::size_t item, design::Point at) const {
+    const std::uint64_t key = PointKey(at);
+    points.push_back({key, static_cast<std::uint32_t>(item)});
+    shareOf.push_back(mConcurrent ? static_cast<std::uint8_t>(Share(key, mThreads)) : 0);
+  }
   void PlaceByShare(const std::vector<PointItem>& points, const std::vector<std::uint8_t>& shareOf,
                     RunPoints& placed) const;
   void PlaceRun(std::size_t r);

@@ -36,13 +36,6 @@ void SheetConnector::PlaceRuns() {
   mBrings.assign(mItemCount, 0);
 }
 
-void SheetConnector::NotePoint(std::vector<PointItem>& points, std::vector<std::uint8_t>& shareOf,
-                               std::size_t item, design::Point at) const {
-  const std::uint64_t key = PointKey(at);
-  points.push_back({key, static_cast<std::uint32_t>(item)});
-  shareOf.push_back(mConcurrent ? static_cast<std::uint8_t>(Share(key, mThreads)) : 0);
-}
-
 void SheetConnector::PlaceByShare(const std::vector<PointItem>& points,
                                   const std::vector<std::uint8_t>& shareOf,
                                   RunPoints& placed) const {

@@ -173,15 +173,15 @@ void SheetConnector::SortNetPoints(std::size_t k) {
     }
     if (k < mShares) {
       const auto xs = mByX.begin() + mFirst[id];
-      std::sort(xs, xs + n, XFirst);
+      std::sort(xs, xs + n, XFirst{});
       mCount[id] = static_cast<std::uint32_t>(std::unique(xs, xs + n) - xs);
       if (mConcurrent) continue;
       const auto ys = mByY.begin() + mFirst[id];
       std::copy(xs, xs + mCount[id], ys);
-      std::sort(ys, ys + mCount[id], YFirst);
+      std::sort(ys, ys + mCount[id], YFirst{});
     } else if (mConcurrent) {
       const auto ys = mByY.begin() + mFirst[id];
-      std::sort(ys, ys + n, YFirst);
+      std::sort(ys, ys + n, YFirst{});
       std::unique(ys, ys + n);
     }
   }
@@ -230,7 +230,7 @@ void SheetConnector::CutRun(std::size_t r) {
       // Only the points of the segment's column, within its rows.
       const design::Point lo{s.start.x, std::min(s.start.y, s.end.y)};
       const std::int32_t hi = std::max(s.start.y, s.end.y);
-      for (auto it = std::lower_bound(xs, xs + n, lo, XFirst);
+      for (auto it = std::lower_bound(xs, xs + n, lo, XFirst{});
            it != xs + n && it->x == lo.x && it->y <= hi; ++it) {
         consider(*it);
       }
@@ -238,7 +238,7 @@ void SheetConnector::CutRun(std::size_t r) {
       // Only the points of the segment's row, within its columns.
       const design::Point lo{std::min(s.start.x, s.end.x), s.start.y};
       const std::int32_t hi = std::max(s.start.x, s.end.x);
-      for (auto it = std::lower_bound(ys, ys + n, lo, YFirst);
+      for (auto it = std::lower_bound(ys, ys + n, lo, YFirst{});
            it != ys + n && it->y == lo.y && it->x <= hi; ++it) {
         consider(*it);
       }
