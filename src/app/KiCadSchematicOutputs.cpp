@@ -67,8 +67,12 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
   // none for a design too small to share out.
   std::optional<kicad::WorkerPool> pool(std::in_place, WorthThreads(design) ? threads : 1);
   kicad::schematic::Transcoder symbolStrings(encoding);
-  kicad::schematic::SymbolTable table =
-      kicad::schematic::BuildSymbolTable(design, symbolStrings, diagnostics, *pool);
+  // A library's file is written as its symbols are made: it needs no table.
+  const bool streamed = extension == ".LIA" && kicad::schematic::ComponentSymbols::Fits(design);
+  kicad::schematic::SymbolTable table;
+  if (!streamed) {
+    table = kicad::schematic::BuildSymbolTable(design, symbolStrings, diagnostics, *pool);
+  }
   // The files are committed together at the end: the last blocks of each go
   // to the disk while the next file is made and the memory given back.
   std::vector<std::unique_ptr<output::BackgroundTextFile>> files;
@@ -98,9 +102,12 @@ std::vector<std::string> WriteKiCadSchematicOutputs(
   kicad::schematic::Transcoder strings(encoding);
   output::BackgroundTextFile& library =
       *files.emplace_back(std::make_unique<output::BackgroundTextFile>(batch, libraryPath));
-  kicad::schematic::WriteSymbolLibrary(
-      table, !design.isSchematic, name, strings,
-      [&library](std::string_view text) { library.Put(text); }, *pool);
+  const auto put = [&library](std::string_view text) { library.Put(text); };
+  if (streamed) {
+    kicad::schematic::WriteComponentLibrary(design, name, strings, diagnostics, put, *pool);
+  } else {
+    kicad::schematic::WriteSymbolLibrary(table, !design.isSchematic, name, strings, put, *pool);
+  }
   if (strings.Lossy() || symbolStrings.Lossy()) {
     WarnIfLossy(strings.Lossy() ? strings : symbolStrings, encoding, libraryPath, diagnostics);
   }

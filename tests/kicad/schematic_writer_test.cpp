@@ -303,5 +303,40 @@ TEST(KiCadSchematicWriter, SameFilesOnAnyThreadCount) {
   }
 }
 
+// A library's file written as its symbols are made is the one written from
+// the whole table, with the same warnings in the same order, on any thread
+// count: components over several waves of runs, with aliases, names that
+// meet, parts of missing drawings, pins no drawing places, power components
+// and texts the encoding cannot carry.
+TEST(KiCadSchematicWriter, LibraryWrittenAsMadeIsTheTables) {
+  design::Design d;
+  d.symbolDefinitions.push_back(Box("S", 2));
+  for (int i = 0; i < 2500; ++i) {
+    const std::string name = (i % 97 == 0 ? "\x81" : "C") + std::to_string(i % 1200);
+    design::Component c = ComponentOf(name, 2, i % 50 == 7 ? "MISSING" : "S");
+    if (i % 13 == 0) c.pins.push_back({"9", "PWR", "", 0, "Power"});
+    if (i % 31 == 0) c.compType = "Power";
+    if (i % 17 == 0) c.aliases = {"A" + std::to_string(i % 5), name};
+    d.components.push_back(c);
+  }
+  ASSERT_TRUE(ComponentSymbols::Fits(d));
+  const Written table = Write(d, "CP1252", 1);
+  ASSERT_GT(table.warnings.size(), 10u);
+  ASSERT_TRUE(table.lossy);
+  for (const unsigned threads : {1u, 4u, 0u}) {
+    const TextEncoding enc = TextEncoding::Choose("CP1252", "");
+    pcad::CollectingDiagnostics diagnostics;
+    Transcoder strings(enc);
+    WorkerPool pool(threads);
+    std::string library;
+    WriteComponentLibrary(
+        d, "LIB", strings, diagnostics, [&library](std::string_view text) { library.append(text); },
+        pool);
+    EXPECT_EQ(library, table.library) << threads;
+    EXPECT_EQ(diagnostics.Messages(), table.warnings) << threads;
+    EXPECT_TRUE(strings.Lossy()) << threads;
+  }
+}
+
 }  // namespace
 }  // namespace velmora::kicad::schematic

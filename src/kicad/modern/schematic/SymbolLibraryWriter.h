@@ -6,6 +6,8 @@
 
 #include "kicad/modern/WorkerPool.h"
 #include "kicad/modern/schematic/SymbolTable.h"
+#include "pcad/Diagnostics.h"
+#include "schematic/design/Design.h"
 
 namespace velmora::kicad::schematic {
 
@@ -24,5 +26,14 @@ void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::stri
 // The same appended to out.
 void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::string_view libraryName,
                         Transcoder& strings, std::string& out);
+
+// Writes a library input's file straight from its design, the same text as
+// the table's with componentsOnly: runs of components are made into symbols,
+// written and freed on one thread each (the pool's), the runs handed to put
+// in order. Only for a design that ComponentSymbols fits. The components'
+// warnings go to diagnostics in order, once the symbols are written.
+void WriteComponentLibrary(const design::Design& design, std::string_view libraryName,
+                           Transcoder& strings, pcad::Diagnostics& diagnostics,
+                           const std::function<void(std::string_view)>& put, WorkerPool& pool);
 
 }  // namespace velmora::kicad::schematic

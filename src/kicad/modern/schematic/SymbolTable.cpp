@@ -15,6 +15,22 @@
 
 namespace velmora::kicad::schematic {
 
+// Symbol definitions by name, and by originalName where no definition has that name.
+class DefinitionIndex {
+ public:
+  explicit DefinitionIndex(const design::Design& design) {
+    for (const auto& def : design.symbolDefinitions) mByName.emplace(def.name, &def);
+    for (const auto& def : design.symbolDefinitions) mByName.emplace(def.originalName, &def);
+  }
+  const design::SymbolDefinition* Find(const std::string& name) const {
+    const auto it = mByName.find(name);
+    return it == mByName.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, const design::SymbolDefinition*> mByName;
+};
+
 namespace {
 
 // Components per run when their symbols are made on several threads.
@@ -47,22 +63,6 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
   }
   return true;
 }
-
-// Symbol definitions by name, and by originalName where no definition has that name.
-class DefinitionIndex {
- public:
-  explicit DefinitionIndex(const design::Design& design) {
-    for (const auto& def : design.symbolDefinitions) mByName.emplace(def.name, &def);
-    for (const auto& def : design.symbolDefinitions) mByName.emplace(def.originalName, &def);
-  }
-  const design::SymbolDefinition* Find(const std::string& name) const {
-    const auto it = mByName.find(name);
-    return it == mByName.end() ? nullptr : it->second;
-  }
-
- private:
-  std::unordered_map<std::string_view, const design::SymbolDefinition*> mByName;
-};
 
 // Names made unique: a repeated name gets "_2", "_3", ...
 class UniqueNames {
@@ -244,6 +244,19 @@ LibSymbol FromComponent(const design::Component& component, const DefinitionInde
   return symbol;
 }
 
+// The symbols of a component: its own at symbols[0], then a copy per alias
+// with the alias as value at symbols[1], ..., all unnamed; the hidden pins and
+// warnings as FromComponent gives them.
+void MakeComponentSymbols(const design::Component& component, const DefinitionIndex& definitions,
+                          Transcoder& strings, LibSymbol* symbols,
+                          std::vector<std::string>& warnings, std::vector<HiddenPin>& hidden) {
+  symbols[0] = FromComponent(component, definitions, strings, warnings, hidden);
+  for (std::size_t a = 0; a < component.aliases.size(); ++a) {
+    LibSymbol& copy = symbols[a + 1] = symbols[0];
+    copy.value = strings(component.aliases[a]);
+  }
+}
+
 // The nets that symbol's hidden power pins join by name, added to nets.
 void AddHiddenPowerNets(const LibSymbol& symbol, std::unordered_set<std::string>& nets) {
   for (const LibUnit& unit : symbol.units) {
@@ -422,22 +435,16 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
     try {
       Transcoder part(strings.Encoding());
       for (std::size_t ci = run * kRun; ci < std::min(count, (run + 1) * kRun); ++ci) {
-        LibSymbol& symbol = table.symbols[placeOf[ci]];
         hidden[ci].component = ci;
         hidden[ci].first = placeOf[ci];
         hidden[ci].last = placeOf[ci + 1] - 1;
-        symbol =
-            FromComponent(design.components[ci], definitions, part, warnings[ci], hidden[ci].pins);
+        MakeComponentSymbols(design.components[ci], definitions, part, &table.symbols[placeOf[ci]],
+                             warnings[ci], hidden[ci].pins);
         // Nets found for hidden pins change them: theirs are added once found.
         if (hidden[ci].pins.empty() || design.nets.empty()) {
-          AddHiddenPowerNets(symbol, hiddenNets[ci]);
+          AddHiddenPowerNets(table.symbols[placeOf[ci]], hiddenNets[ci]);
         }
-        std::size_t at = placeOf[ci];
-        for (const auto& alias : design.components[ci].aliases) {
-          LibSymbol& copy = table.symbols[++at] = symbol;
-          copy.value = part(alias);
-        }
-        for (std::size_t i = placeOf[ci]; i <= at; ++i) {
+        for (std::size_t i = placeOf[ci]; i < placeOf[ci + 1]; ++i) {
           table.symbols[i].name = SymbolNameOf(table.symbols[i].value);
         }
       }
@@ -594,6 +601,64 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
     AddHiddenPowerNets(table.symbols[i], table.hiddenPinNets);
   }
   return table;
+}
+
+ComponentSymbols::ComponentSymbols(const design::Design& design, Transcoder& strings,
+                                   WorkerPool& pool)
+    : mDesign(design), mDefinitions(std::make_unique<const DefinitionIndex>(design)) {
+  const std::size_t count = design.components.size();
+  mPlaceOf.assign(count + 1, 0);
+  for (std::size_t ci = 0; ci < count; ++ci) {
+    mPlaceOf[ci + 1] = mPlaceOf[ci] + 1 + design.components[ci].aliases.size();
+  }
+  // The values' names made on the threads, as the symbols' values would
+  // give them, then told apart in order.
+  mNames.resize(mPlaceOf[count]);
+  const std::size_t runs = (count + kComponentsPerRun - 1) / kComponentsPerRun;
+  std::vector<std::exception_ptr> failures(runs);
+  std::mutex lossLock;
+  pool.Run(runs, [&](std::size_t run) {
+    try {
+      Transcoder part(strings.Encoding());
+      for (std::size_t ci = run * kComponentsPerRun;
+           ci < std::min(count, (run + 1) * kComponentsPerRun); ++ci) {
+        const design::Component& component = design.components[ci];
+        std::size_t at = mPlaceOf[ci];
+        mNames[at] = SymbolNameOf(part(component.originalName));
+        for (const auto& alias : component.aliases) mNames[++at] = SymbolNameOf(part(alias));
+      }
+      const std::lock_guard<std::mutex> lock(lossLock);
+      strings.Absorb(part);
+    } catch (...) {
+      failures[run] = std::current_exception();
+    }
+  });
+  for (const auto& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  UniqueNames names;
+  for (std::string& name : mNames) name = names.Take(std::move(name));
+}
+
+ComponentSymbols::~ComponentSymbols() = default;
+
+bool ComponentSymbols::Fits(const design::Design& design) {
+  return design.nets.empty() &&
+         std::all_of(design.sheets.begin(), design.sheets.end(),
+                     [](const design::Sheet& sheet) { return sheet.symbols.empty(); });
+}
+
+void ComponentSymbols::Make(std::size_t ci, Transcoder& strings, std::vector<LibSymbol>& symbols,
+                            std::vector<std::string>& warnings) const {
+  const std::size_t first = symbols.size();
+  symbols.resize(first + mPlaceOf[ci + 1] - mPlaceOf[ci]);
+  // Without a netlist, hidden pins stay as FromComponent leaves them.
+  std::vector<HiddenPin> hidden;
+  MakeComponentSymbols(mDesign.components[ci], *mDefinitions, strings, &symbols[first], warnings,
+                       hidden);
+  for (std::size_t i = first; i < symbols.size(); ++i) {
+    symbols[i].name = mNames[mPlaceOf[ci] + (i - first)];
+  }
 }
 
 void ReleaseSymbols(SymbolTable& table, WorkerPool& pool) {

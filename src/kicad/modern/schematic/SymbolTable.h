@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -95,6 +96,35 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
 // The same on the threads of pool.
 SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
                              pcad::Diagnostics& diagnostics, WorkerPool& pool);
+
+class DefinitionIndex;
+
+// The symbols of a library's components made a few components at a time, as
+// BuildSymbolTable makes them, so that a library's file is written while they
+// are made and the whole table is never held. Only for a design that places
+// no symbols and has no netlist (which would name hidden pins after nets).
+class ComponentSymbols {
+ public:
+  // Names the symbols as the table does (unique in order, on the threads of
+  // pool), texts transcoded with strings.
+  ComponentSymbols(const design::Design& design, Transcoder& strings, WorkerPool& pool);
+  ~ComponentSymbols();
+
+  // Whether design is one such library.
+  static bool Fits(const design::Design& design);
+  std::size_t Components() const { return mPlaceOf.size() - 1; }
+  // Appends component ci's symbol to symbols, then a copy per alias: the
+  // table's symbols [placeOf(ci), placeOf(ci + 1)). The component's warnings
+  // are appended to warnings, in the table's order.
+  void Make(std::size_t ci, Transcoder& strings, std::vector<LibSymbol>& symbols,
+            std::vector<std::string>& warnings) const;
+
+ private:
+  const design::Design& mDesign;
+  std::unique_ptr<const DefinitionIndex> mDefinitions;
+  std::vector<std::size_t> mPlaceOf;  // the table's place of each component's symbol
+  std::vector<std::string> mNames;    // the table's names, in its order
+};
 
 // Frees the table's symbols on the threads of pool, leaving none: on one
 // thread, freeing thousands of symbols costs as much as writing them.
