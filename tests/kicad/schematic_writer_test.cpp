@@ -306,8 +306,8 @@ TEST(KiCadSchematicWriter, SameFilesOnAnyThreadCount) {
 // A library's file written as its symbols are made is the one written from
 // the whole table, with the same warnings in the same order, on any thread
 // count: components over several waves of runs, with aliases, names that
-// meet, parts of missing drawings, pins no drawing places, power components
-// and texts the encoding cannot carry.
+// meet (one of them a name already numbered), parts of missing drawings, pins
+// no drawing places, power components and texts the encoding cannot carry.
 TEST(KiCadSchematicWriter, LibraryWrittenAsMadeIsTheTables) {
   design::Design d;
   d.symbolDefinitions.push_back(Box("S", 2));
@@ -316,7 +316,7 @@ TEST(KiCadSchematicWriter, LibraryWrittenAsMadeIsTheTables) {
     design::Component c = ComponentOf(name, 2, i % 50 == 7 ? "MISSING" : "S");
     if (i % 13 == 0) c.pins.push_back({"9", "PWR", "", 0, "Power"});
     if (i % 31 == 0) c.compType = "Power";
-    if (i % 17 == 0) c.aliases = {"A" + std::to_string(i % 5), name};
+    if (i % 17 == 0) c.aliases = {"A" + std::to_string(i % 5), name, name + "_2"};
     d.components.push_back(c);
   }
   ASSERT_TRUE(ComponentSymbols::Fits(d));

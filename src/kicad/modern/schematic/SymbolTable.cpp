@@ -79,6 +79,22 @@ class UniqueNames {
   std::unordered_set<std::string> mUsed;
 };
 
+// names made unique in place, in order, as UniqueNames makes them one by one;
+// looked up by view, without a copy of each kept in a set of its own.
+void MakeUnique(std::vector<std::string>& names) {
+  ViewMap<char> used(names.size());
+  for (std::string& name : names) {
+    if (used.TryEmplace(name, 0).second) continue;
+    for (int n = 2;; ++n) {
+      std::string candidate = name + "_" + std::to_string(n);
+      if (used.Find(candidate)) continue;
+      name = std::move(candidate);
+      used.TryEmplace(name, 0);
+      break;
+    }
+  }
+}
+
 const design::Attribute* FindAttribute(const design::SymbolDefinition* def,
                                        std::initializer_list<std::string_view> names) {
   if (!def) return nullptr;
@@ -636,8 +652,7 @@ ComponentSymbols::ComponentSymbols(const design::Design& design, Transcoder& str
   for (const auto& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
-  UniqueNames names;
-  for (std::string& name : mNames) name = names.Take(std::move(name));
+  MakeUnique(mNames);
 }
 
 ComponentSymbols::~ComponentSymbols() = default;
