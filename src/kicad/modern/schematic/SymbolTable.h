@@ -114,7 +114,7 @@ class ComponentSymbols {
   static bool Fits(const design::Design& design);
   std::size_t Components() const { return mPlaceOf.size() - 1; }
   // Appends component ci's symbol to symbols, then a copy per alias: the
-  // table's symbols [placeOf(ci), placeOf(ci + 1)). The component's warnings
+  // symbols the table holds for it, named as there. The component's warnings
   // are appended to warnings, in the table's order.
   void Make(std::size_t ci, Transcoder& strings, std::vector<LibSymbol>& symbols,
             std::vector<std::string>& warnings) const;
