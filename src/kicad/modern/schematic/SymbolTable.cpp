@@ -374,6 +374,43 @@ LibSymbol FromDefinition(const design::SymbolDefinition& def, Transcoder& string
   return symbol;
 }
 
+// placeOf[ci]: where component ci's symbol goes in the table, its aliases'
+// copies after it; placeOf[count] the table's size.
+std::vector<std::size_t> PlacesOfComponents(const design::Design& design) {
+  const std::size_t count = design.components.size();
+  std::vector<std::size_t> placeOf(count + 1, 0);
+  for (std::size_t ci = 0; ci < count; ++ci) {
+    placeOf[ci + 1] = placeOf[ci] + 1 + design.components[ci].aliases.size();
+  }
+  return placeOf;
+}
+
+// work(ci, part) for each of count components, in runs on the pool's threads,
+// each run with a transcoder of its own whose loss strings takes on; the first
+// exception of a run is thrown once all runs have ended.
+template <typename Work>
+void ForEachComponent(WorkerPool& pool, std::size_t count, Transcoder& strings, const Work& work) {
+  const std::size_t runs = (count + kComponentsPerRun - 1) / kComponentsPerRun;
+  std::vector<std::exception_ptr> failures(runs);
+  std::mutex lossLock;
+  pool.Run(runs, [&](std::size_t run) {
+    try {
+      Transcoder part(strings.Encoding());
+      for (std::size_t ci = run * kComponentsPerRun;
+           ci < std::min(count, (run + 1) * kComponentsPerRun); ++ci) {
+        work(ci, part);
+      }
+      const std::lock_guard<std::mutex> lock(lossLock);
+      strings.Absorb(part);
+    } catch (...) {
+      failures[run] = std::current_exception();
+    }
+  });
+  for (const auto& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
 }  // namespace
 
 const char* PinTypeOf(std::string_view pcadType) {
@@ -435,44 +472,25 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
   // the table (each followed by the copies standing for its aliases, their
   // values set), then named in order.
   const std::size_t count = design.components.size();
-  std::vector<std::size_t> placeOf(count + 1, 0);
-  for (std::size_t ci = 0; ci < count; ++ci) {
-    placeOf[ci + 1] = placeOf[ci] + 1 + design.components[ci].aliases.size();
-  }
+  const std::vector<std::size_t> placeOf = PlacesOfComponents(design);
   table.symbols.resize(placeOf[count]);
   std::vector<std::vector<std::string>> warnings(count);
   std::vector<HiddenPins> hidden(count);
   std::vector<std::unordered_set<std::string>> hiddenNets(count);
-  constexpr std::size_t kRun = kComponentsPerRun;
-  const std::size_t runs = (count + kRun - 1) / kRun;
-  std::vector<std::exception_ptr> failures(runs);
-  std::mutex lossLock;
-  pool.Run(runs, [&](std::size_t run) {
-    try {
-      Transcoder part(strings.Encoding());
-      for (std::size_t ci = run * kRun; ci < std::min(count, (run + 1) * kRun); ++ci) {
-        hidden[ci].component = ci;
-        hidden[ci].first = placeOf[ci];
-        hidden[ci].last = placeOf[ci + 1] - 1;
-        MakeComponentSymbols(design.components[ci], definitions, part, &table.symbols[placeOf[ci]],
-                             warnings[ci], hidden[ci].pins);
-        // Nets found for hidden pins change them: theirs are added once found.
-        if (hidden[ci].pins.empty() || design.nets.empty()) {
-          AddHiddenPowerNets(table.symbols[placeOf[ci]], hiddenNets[ci]);
-        }
-        for (std::size_t i = placeOf[ci]; i < placeOf[ci + 1]; ++i) {
-          table.symbols[i].name = SymbolNameOf(table.symbols[i].value);
-        }
-      }
-      const std::lock_guard<std::mutex> lock(lossLock);
-      strings.Absorb(part);
-    } catch (...) {
-      failures[run] = std::current_exception();
+  ForEachComponent(pool, count, strings, [&](std::size_t ci, Transcoder& part) {
+    hidden[ci].component = ci;
+    hidden[ci].first = placeOf[ci];
+    hidden[ci].last = placeOf[ci + 1] - 1;
+    MakeComponentSymbols(design.components[ci], definitions, part, &table.symbols[placeOf[ci]],
+                         warnings[ci], hidden[ci].pins);
+    // Nets found for hidden pins change them: theirs are added once found.
+    if (hidden[ci].pins.empty() || design.nets.empty()) {
+      AddHiddenPowerNets(table.symbols[placeOf[ci]], hiddenNets[ci]);
+    }
+    for (std::size_t i = placeOf[ci]; i < placeOf[ci + 1]; ++i) {
+      table.symbols[i].name = SymbolNameOf(table.symbols[i].value);
     }
   });
-  for (const auto& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
   const std::size_t made = table.symbols.size();
   // Components are looked up by name only for placed symbols (none in a library).
   const bool placed =
@@ -623,35 +641,16 @@ ComponentSymbols::ComponentSymbols(const design::Design& design, Transcoder& str
                                    WorkerPool& pool)
     : mDesign(design), mDefinitions(std::make_unique<const DefinitionIndex>(design)) {
   const std::size_t count = design.components.size();
-  mPlaceOf.assign(count + 1, 0);
-  for (std::size_t ci = 0; ci < count; ++ci) {
-    mPlaceOf[ci + 1] = mPlaceOf[ci] + 1 + design.components[ci].aliases.size();
-  }
+  mPlaceOf = PlacesOfComponents(design);
   // The values' names made on the threads, as the symbols' values would
   // give them, then told apart in order.
   mNames.resize(mPlaceOf[count]);
-  const std::size_t runs = (count + kComponentsPerRun - 1) / kComponentsPerRun;
-  std::vector<std::exception_ptr> failures(runs);
-  std::mutex lossLock;
-  pool.Run(runs, [&](std::size_t run) {
-    try {
-      Transcoder part(strings.Encoding());
-      for (std::size_t ci = run * kComponentsPerRun;
-           ci < std::min(count, (run + 1) * kComponentsPerRun); ++ci) {
-        const design::Component& component = design.components[ci];
-        std::size_t at = mPlaceOf[ci];
-        mNames[at] = SymbolNameOf(part(component.originalName));
-        for (const auto& alias : component.aliases) mNames[++at] = SymbolNameOf(part(alias));
-      }
-      const std::lock_guard<std::mutex> lock(lossLock);
-      strings.Absorb(part);
-    } catch (...) {
-      failures[run] = std::current_exception();
-    }
+  ForEachComponent(pool, count, strings, [&](std::size_t ci, Transcoder& part) {
+    const design::Component& component = design.components[ci];
+    std::size_t at = mPlaceOf[ci];
+    mNames[at] = SymbolNameOf(part(component.originalName));
+    for (const auto& alias : component.aliases) mNames[++at] = SymbolNameOf(part(alias));
   });
-  for (const auto& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
   MakeUnique(mNames);
 }
 
