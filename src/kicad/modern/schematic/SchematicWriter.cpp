@@ -4,7 +4,6 @@
 #include <cmath>
 #include <deque>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <unordered_set>
 
@@ -486,7 +485,6 @@ void WriteSections(SExprWriter& w, const SheetContext& c,
       runs.push_back({&section, begin, std::min(section.count, begin + section.runItems)});
     }
   }
-  std::mutex lossLock;
   WriteInPieces(
       w, runs.size(), *c.pool,
       [&](SExprWriter& out, std::size_t begin, std::size_t end) {
@@ -496,7 +494,6 @@ void WriteSections(SExprWriter& w, const SheetContext& c,
         for (std::size_t r = begin; r < end; ++r) {
           runs[r].section->write(out, local, runs[r].begin, runs[r].end);
         }
-        const std::lock_guard<std::mutex> lock(lossLock);
         c.strings.Absorb(part);
       },
       1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -24,17 +25,20 @@ class Transcoder {
     if (ascii) return std::string(bytes);
     bool lossy = false;
     std::string text = mEncoding.ToUtf8(bytes, &lossy);
-    mLossy = mLossy || lossy;
+    if (lossy) mLossy.store(true, std::memory_order_relaxed);
     return text;
   }
-  bool Lossy() const { return mLossy; }
+  bool Lossy() const { return mLossy.load(std::memory_order_relaxed); }
   const TextEncoding& Encoding() const { return mEncoding; }
-  // Takes on the loss of a transcoder of the same encoding that wrote part of the same file.
-  void Absorb(const Transcoder& part) { mLossy = mLossy || part.mLossy; }
+  // Takes on the loss of a transcoder of the same encoding that wrote part of
+  // the same file; the parts of runs on several threads may call it at once.
+  void Absorb(const Transcoder& part) {
+    if (part.Lossy()) mLossy.store(true, std::memory_order_relaxed);
+  }
 
  private:
   const TextEncoding& mEncoding;
-  bool mLossy = false;
+  std::atomic<bool> mLossy{false};
 };
 
 // A symbol or library name KiCad can store in a lib_id: ':' separates the

@@ -1,6 +1,5 @@
 #include "kicad/modern/schematic/SymbolLibraryWriter.h"
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,7 +46,6 @@ void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::stri
 void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::string_view libraryName,
                         Transcoder& strings, const std::function<void(std::string_view)>& put,
                         WorkerPool& pool) {
-  std::mutex lossLock;
   WriteLibraryFile(put, [&](SExprWriter& w) {
     WriteInPieces(
         w, table.symbols.size(), pool,
@@ -58,7 +56,6 @@ void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::stri
             if (componentsOnly && !symbol.fromComponent) continue;
             WriteLibSymbol(out, symbol, symbol.name, libraryName, part);
           }
-          const std::lock_guard<std::mutex> lock(lossLock);
           strings.Absorb(part);
         },
         kSymbolsPerRun);
@@ -71,7 +68,6 @@ void WriteComponentLibrary(const design::Design& design, std::string_view librar
   const ComponentSymbols components(design, strings, pool);
   const std::size_t count = components.Components();
   std::vector<std::vector<std::string>> warnings(count);
-  std::mutex lossLock;
   WriteLibraryFile(put, [&](SExprWriter& w) {
     WriteInPieces(
         w, count, pool,
@@ -86,7 +82,6 @@ void WriteComponentLibrary(const design::Design& design, std::string_view librar
               WriteLibSymbol(out, symbol, symbol.name, libraryName, part);
             }
           }
-          const std::lock_guard<std::mutex> lock(lossLock);
           strings.Absorb(part);
         },
         kComponentsPerRun);

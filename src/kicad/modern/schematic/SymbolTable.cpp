@@ -4,7 +4,6 @@
 #include <cctype>
 #include <exception>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -392,7 +391,6 @@ template <typename Work>
 void ForEachComponent(WorkerPool& pool, std::size_t count, Transcoder& strings, const Work& work) {
   const std::size_t runs = (count + kComponentsPerRun - 1) / kComponentsPerRun;
   std::vector<std::exception_ptr> failures(runs);
-  std::mutex lossLock;
   pool.Run(runs, [&](std::size_t run) {
     try {
       Transcoder part(strings.Encoding());
@@ -400,7 +398,6 @@ void ForEachComponent(WorkerPool& pool, std::size_t count, Transcoder& strings, 
            ci < std::min(count, (run + 1) * kComponentsPerRun); ++ci) {
         work(ci, part);
       }
-      const std::lock_guard<std::mutex> lock(lossLock);
       strings.Absorb(part);
     } catch (...) {
       failures[run] = std::current_exception();
