@@ -1,6 +1,7 @@
 #include "output/OutputFile.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,31 @@ void RemovePath(const std::string& path) {
   std::filesystem::remove_all(path, ignored);
 }
 
+// Creates a new file or folder named path + ".partial-" and six random letters
+// by calling make on candidate names until one is free; make returns 0 or an
+// errno. Asking the system for the mode of a new file (0666 or 0777) lets it
+// apply the process's umask itself: reading the umask means setting it, which
+// is not safe while other threads create files.
+template <typename Make>
+std::string CreateUnique(const std::string& path, Make make, int& error) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = path + ".partial-XXXXXX";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6] = {};
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+      error = errno;
+      return {};
+    }
+    for (std::size_t i = 0; i < sizeof random; ++i) {
+      name[name.size() - sizeof random + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+    }
+    error = make(name);
+    if (error != EEXIST) return error == 0 ? name : std::string();
+  }
+  return {};
+}
+
 // Swaps two names at once: neither is ever missing.
 bool Exchange(const std::string& a, const std::string& b) {
   return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
@@ -51,9 +77,12 @@ void OutputBatch::TakeOver(OutputBatch& other) {
 }
 
 std::string OutputBatch::MakeTemporaryFolder(const std::string& finalPath) {
-  std::string folder = finalPath + ".partial-XXXXXX";
-  if (!::mkdtemp(folder.data())) {
-    throw Error(finalPath, std::string("cannot create the folder: ") + std::strerror(errno));
+  int error = 0;
+  std::string folder = CreateUnique(
+      finalPath,
+      [](const std::string& name) { return ::mkdir(name.c_str(), 0777) == 0 ? 0 : errno; }, error);
+  if (folder.empty()) {
+    throw Error(finalPath, std::string("cannot create the folder: ") + std::strerror(error));
   }
   return folder;
 }
@@ -144,18 +173,15 @@ OutputFile::OutputFile(std::string path) : mPath(std::move(path)) {
   // A folder of the final name would only be found at the rename.
   bool exists = false;
   if (IsFolder(mPath, exists)) Fail("cannot replace the file", EISDIR);
-  mTempPath = mPath + ".partial-XXXXXX";
-  const int fd = ::mkstemp(mTempPath.data());
-  if (fd < 0) {
-    mTempPath.clear();
-    Fail("cannot create the file", errno);
-  }
-  ::fchmod(
-      fd, 0666 & ~[] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mask;
-      }());
+  int fd = -1, error = 0;
+  mTempPath = CreateUnique(
+      mPath,
+      [&fd](const std::string& name) {
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return fd < 0 ? errno : 0;
+      },
+      error);
+  if (mTempPath.empty()) Fail("cannot create the file", error);
   mFile = ::fdopen(fd, "wb");
   if (!mFile) {
     const int error = errno;

@@ -1,10 +1,13 @@
 // The outputs of one conversion are replaced together or not at all.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "output/OutputFile.h"
 #include "pcad/Error.h"
@@ -99,6 +102,42 @@ TEST(OutputFile, RefusesAFolderOfItsNameAtOnce) {
     EXPECT_NE(std::string(e.what()).find("cannot replace the file: Is a directory"),
               std::string::npos);
   }
+}
+
+// The outputs of conversions running side by side (an archive, the window)
+// get the modes the process's umask gives, files and folders alike, and the
+// umask stays as it was.
+TEST(OutputFile, NewOutputsTakeTheUmaskOnEveryThread) {
+  TempFolder dir("batch-modes");
+  const mode_t previous = ::umask(027);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&dir, t] {
+      for (int i = 0; i < 100; ++i) {
+        OutputBatch batch;
+        const std::string name = std::to_string(t) + "-" + std::to_string(i);
+        SaveTextFile(batch, dir.File(name + ".BRD"), "brd");
+        if (i % 10 == 0) {
+          const std::string pretty = dir.File(name + ".pretty");
+          batch.Add(OutputBatch::MakeTemporaryFolder(pretty), pretty);
+        }
+        batch.CommitAll();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const mode_t after = ::umask(previous);
+  EXPECT_EQ(after, 027);
+  int files = 0, folders = 0;
+  for (const auto& entry : fs::directory_iterator(dir.Path())) {
+    struct stat info {};
+    ASSERT_EQ(::stat(entry.path().c_str(), &info), 0);
+    const bool folder = S_ISDIR(info.st_mode);
+    (folder ? folders : files) += 1;
+    EXPECT_EQ(info.st_mode & 07777, folder ? 0750u : 0640u) << entry.path();
+  }
+  EXPECT_EQ(files, 800);
+  EXPECT_EQ(folders, 80);
 }
 
 }  // namespace
