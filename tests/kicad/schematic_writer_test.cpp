@@ -3,7 +3,9 @@
 // texts the chosen encoding cannot carry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "kicad/modern/TextEncoding.h"
@@ -336,6 +338,24 @@ TEST(KiCadSchematicWriter, LibraryWrittenAsMadeIsTheTables) {
     EXPECT_EQ(diagnostics.Messages(), table.warnings) << threads;
     EXPECT_TRUE(strings.Lossy()) << threads;
   }
+  // The file fails part-way (its second piece): the warnings of the
+  // components made by then are still given, in order, before the failure.
+  const TextEncoding enc = TextEncoding::Choose("CP1252", "");
+  pcad::CollectingDiagnostics diagnostics;
+  Transcoder strings(enc);
+  WorkerPool pool(4);
+  int pieces = 0;
+  EXPECT_THROW(WriteComponentLibrary(
+                   d, "LIB", strings, diagnostics,
+                   [&pieces](std::string_view) {
+                     if (++pieces == 2) throw std::runtime_error("disk full");
+                   },
+                   pool),
+               std::runtime_error);
+  const std::vector<std::string> given = diagnostics.Messages();
+  ASSERT_FALSE(given.empty());
+  ASSERT_LE(given.size(), table.warnings.size());
+  EXPECT_TRUE(std::equal(given.begin(), given.end(), table.warnings.begin()));
 }
 
 }  // namespace

@@ -28,6 +28,31 @@ void WriteLibraryFile(const std::function<void(std::string_view)>& put,
   w.Finish();
 }
 
+// Makes the components into symbols run by run and writes them as made.
+void WriteComponentRuns(const ComponentSymbols& components, std::string_view libraryName,
+                        Transcoder& strings, const std::function<void(std::string_view)>& put,
+                        WorkerPool& pool, std::vector<std::vector<std::string>>& warnings) {
+  const std::size_t count = components.Components();
+  WriteLibraryFile(put, [&](SExprWriter& w) {
+    WriteInPieces(
+        w, count, pool,
+        [&](SExprWriter& out, std::size_t begin, std::size_t end) {
+          Transcoder part(strings.Encoding());
+          // One component's symbols at a time, freed once written.
+          std::vector<LibSymbol> symbols;
+          for (std::size_t ci = begin; ci < end; ++ci) {
+            symbols.clear();
+            components.Make(ci, part, symbols, warnings[ci]);
+            for (const LibSymbol& symbol : symbols) {
+              WriteLibSymbol(out, symbol, symbol.name, libraryName, part);
+            }
+          }
+          strings.Absorb(part);
+        },
+        kComponentsPerRun);
+  });
+}
+
 }  // namespace
 
 void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::string_view libraryName,
@@ -68,27 +93,20 @@ void WriteComponentLibrary(const design::Design& design, std::string_view librar
   const ComponentSymbols components(design, strings, pool);
   const std::size_t count = components.Components();
   std::vector<std::vector<std::string>> warnings(count);
-  WriteLibraryFile(put, [&](SExprWriter& w) {
-    WriteInPieces(
-        w, count, pool,
-        [&](SExprWriter& out, std::size_t begin, std::size_t end) {
-          Transcoder part(strings.Encoding());
-          // One component's symbols at a time, freed once written.
-          std::vector<LibSymbol> symbols;
-          for (std::size_t ci = begin; ci < end; ++ci) {
-            symbols.clear();
-            components.Make(ci, part, symbols, warnings[ci]);
-            for (const LibSymbol& symbol : symbols) {
-              WriteLibSymbol(out, symbol, symbol.name, libraryName, part);
-            }
-          }
-          strings.Absorb(part);
-        },
-        kComponentsPerRun);
-  });
-  for (const auto& ofComponent : warnings) {
-    for (const std::string& warning : ofComponent) diagnostics.Warning(warning);
+  // The components' warnings in their order, also when the file fails part-way
+  // (for the components made by then).
+  const auto warn = [&] {
+    for (const auto& ofComponent : warnings) {
+      for (const std::string& warning : ofComponent) diagnostics.Warning(warning);
+    }
+  };
+  try {
+    WriteComponentRuns(components, libraryName, strings, put, pool, warnings);
+  } catch (...) {
+    warn();
+    throw;
   }
+  warn();
 }
 
 }  // namespace velmora::kicad::schematic

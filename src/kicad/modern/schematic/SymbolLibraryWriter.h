@@ -31,7 +31,8 @@ void WriteSymbolLibrary(const SymbolTable& table, bool componentsOnly, std::stri
 // the table's with componentsOnly: runs of components are made into symbols,
 // written and freed on one thread each (the pool's), the runs handed to put
 // in order. Only for a design that ComponentSymbols fits. The components'
-// warnings go to diagnostics in order, once the symbols are written.
+// warnings go to diagnostics in order, once the symbols are written (when put
+// throws, those of the components made by then, before the exception goes on).
 void WriteComponentLibrary(const design::Design& design, std::string_view libraryName,
                            Transcoder& strings, pcad::Diagnostics& diagnostics,
                            const std::function<void(std::string_view)>& put, WorkerPool& pool);
