@@ -160,7 +160,14 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
     // The code page of the file's texts in the native files, chosen from the whole file.
     const kicad::TextEncoding encoding =
         kicad::TextEncoding::Choose(options.encoding, tokens.FileText());
-    output::TextToXML(callbacks.status, xmlPath, tokens, batch, options.threads);
+    const std::string unclosed =
+        output::TextToXML(callbacks.status, xmlPath, tokens, batch, options.threads);
+    // A file cut short ends in the middle of a list: what it lost is not known.
+    if (!unclosed.empty()) {
+      callbacks.diagnostics.Warning("the file ends in the middle of a list (" + unclosed +
+                                    "); it may be cut short: what stands before its end is "
+                                    "converted");
+    }
     // The tokens hold the whole input; the load reads the .XML, so they go before it.
     tokens = pcad::TokenList();
     const std::string xmlNow = batch.TemporaryPathOf(xmlPath);

@@ -45,23 +45,25 @@ class PatientFile {
 
 }  // namespace
 
-void TextToXML(pcad::StatusLine& status, const std::string& xmlPath, pcad::TokenList& tokens,
-               OutputBatch& batch, unsigned threads) {
+std::string TextToXML(pcad::StatusLine& status, const std::string& xmlPath, pcad::TokenList& tokens,
+                      OutputBatch& batch, unsigned threads) {
   PatientFile file(batch, xmlPath);
-  pcad::WriteDocument(
+  std::string open = pcad::WriteDocument(
       status, tokens, [&](std::string_view bytes) { file.Write(bytes); }, threads);
   tokens.Clear();
   std::string saving = "Saving XML file : ";
   saving += xmlPath;
   status.Set(saving);
   file.Commit();
+  return open;
 }
 
-void TextToXML(pcad::StatusLine& status, const std::string& xmlPath, pcad::TokenList& tokens,
-               unsigned threads) {
+std::string TextToXML(pcad::StatusLine& status, const std::string& xmlPath, pcad::TokenList& tokens,
+                      unsigned threads) {
   OutputBatch batch;
-  TextToXML(status, xmlPath, tokens, batch, threads);
+  std::string open = TextToXML(status, xmlPath, tokens, batch, threads);
   batch.CommitAll();
+  return open;
 }
 
 }  // namespace velmora::output

@@ -12,12 +12,12 @@ namespace velmora::output {
 // element under pcad::RootElementName) straight to xmlPath, then empties the
 // list. Throws pcad::Error for a keyword that is not a valid XML element name
 // and, once every token is read, when the file cannot be written. threads: as
-// for pcad::WriteDocument.
-void TextToXML(pcad::StatusLine& status, const std::string& xmlPath, pcad::TokenList& tokens,
-               unsigned threads = 0);
+// for pcad::WriteDocument, which gives the lists left open that it returns.
+std::string TextToXML(pcad::StatusLine& status, const std::string& xmlPath, pcad::TokenList& tokens,
+                      unsigned threads = 0);
 // The same, with the document handed to batch under its temporary name
 // (batch.TemporaryPathOf(xmlPath) reads it until batch.CommitAll).
-void TextToXML(pcad::StatusLine& status, const std::string& xmlPath, pcad::TokenList& tokens,
-               OutputBatch& batch, unsigned threads = 0);
+std::string TextToXML(pcad::StatusLine& status, const std::string& xmlPath, pcad::TokenList& tokens,
+                      OutputBatch& batch, unsigned threads = 0);
 
 }  // namespace velmora::output

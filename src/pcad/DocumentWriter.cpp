@@ -113,6 +113,20 @@ void DocumentWriter::AttributeRest(std::string_view rest) {
   AppendEscaped(mOut, rest, kEscapedInAttribute);
 }
 
+std::string DocumentWriter::OpenPath() const {
+  // A message names a few: a file may be nested many thousands deep.
+  constexpr std::size_t kMostNamed = 8;
+  std::string path;
+  const std::string_view names = mNames.View();
+  const std::size_t open = mNameEnds.size() - 1;
+  for (std::size_t k = 1; k <= std::min(open, kMostNamed); ++k) {
+    if (k > 1) path += '/';
+    path += names.substr(mNameEnds[k - 1], mNameEnds[k] - mNameEnds[k - 1]);
+  }
+  if (open > kMostNamed) path += "/... " + std::to_string(open) + " lists in all";
+  return path;
+}
+
 void DocumentWriter::Finish() {
   while (!mNameEnds.empty()) {
     Close();

@@ -146,6 +146,9 @@ class DocumentWriter {
   }
   // Number of open elements, the root included.
   std::size_t Depth() const { return mNameEnds.size(); }
+  // The open elements below the root, outermost first, joined by "/" (the
+  // first few, and their number when there are more).
+  std::string OpenPath() const;
   // Hands the bytes written so far to the sink once they have grown to a piece
   // (a writer without a sink keeps them all).
   void Step() {

@@ -150,6 +150,12 @@ void WriteTokens(const TokenList& list, std::size_t begin, std::size_t end, Docu
   }
 }
 
+// A file that ends in the middle of a list: its last token does not close one.
+// (P-CAD itself writes files that leave a list open but end with whole lists.)
+bool CutInAList(const std::vector<Token>& tokens) {
+  return !tokens.empty() && tokens.back().Kind() != TokenKind::Close;
+}
+
 // One piece written by a worker: its bytes, or the failure that stopped it
 // with the builder's status count at that point.
 struct Piece {
@@ -158,6 +164,8 @@ struct Piece {
   std::size_t failureLeft = 0;
   // The tokens left at its last at-level step.
   std::size_t lastLeft = 0;
+  // Of the last piece: the lists the file leaves open.
+  std::string openAtEnd;
   bool done = false;
 };
 
@@ -185,7 +193,10 @@ void WritePiece(const TokenList& list, const std::vector<PieceStart>& starts, st
     writer->Reserve(
         static_cast<std::size_t>(final.Offset() + final.Size() - first.Offset()) * 5 / 4 + 64);
     WriteTokens(list, start.token, end, *writer, nullptr, left);
-    if (last) writer->Finish();
+    if (last) {
+      if (CutInAList(tokens)) piece.openAtEnd = writer->OpenPath();
+      writer->Finish();
+    }
     piece.bytes = writer->TakeBytes();
     piece.lastLeft = left;
   } catch (...) {
@@ -194,8 +205,8 @@ void WritePiece(const TokenList& list, const std::vector<PieceStart>& starts, st
   }
 }
 
-void WriteInPieces(StatusLine& status, const TokenList& list, const DocumentSink& sink,
-                   unsigned threads, std::size_t pieceTokens) {
+std::string WriteInPieces(StatusLine& status, const TokenList& list, const DocumentSink& sink,
+                          unsigned threads, std::size_t pieceTokens) {
   const std::vector<Token>& tokens = list.Tokens();
   const std::vector<PieceStart> starts = PlanPieces(tokens, pieceTokens, threads);
   std::vector<Piece> pieces(starts.size());
@@ -246,20 +257,20 @@ void WriteInPieces(StatusLine& status, const TokenList& list, const DocumentSink
   }
   joinAll();
   status.Set(CreatingText(pieces.back().lastLeft));
+  return pieces.back().openAtEnd;
 }
 
 }  // namespace
 
-void WriteDocument(StatusLine& status, const TokenList& list, const DocumentSink& sink,
-                   unsigned threads, std::size_t minPieceTokens) {
+std::string WriteDocument(StatusLine& status, const TokenList& list, const DocumentSink& sink,
+                          unsigned threads, std::size_t minPieceTokens) {
   const std::vector<Token>& tokens = list.Tokens();
   threads = ThreadCount(threads);
   minPieceTokens = std::max<std::size_t>(minPieceTokens, 1);
   // A few pieces per thread, so that a slow piece holds no one up for long.
   const std::size_t pieceTokens = std::max(minPieceTokens, tokens.size() / (threads * 4));
   if (threads > 1 && tokens.size() >= 2 * pieceTokens) {
-    WriteInPieces(status, list, sink, threads, pieceTokens);
-    return;
+    return WriteInPieces(status, list, sink, threads, pieceTokens);
   }
   DocumentWriter writer(sink, RootElementName);
   std::size_t lastLeft = 0;
@@ -270,7 +281,9 @@ void WriteDocument(StatusLine& status, const TokenList& list, const DocumentSink
     throw;
   }
   if (!tokens.empty()) status.Set(CreatingText(lastLeft));
+  std::string open = CutInAList(tokens) ? writer.OpenPath() : std::string();
   writer.Finish();
+  return open;
 }
 
 std::string DocumentText(StatusLine& status, const TokenList& tokens, unsigned threads,

@@ -15,9 +15,11 @@ namespace velmora::pcad {
 // than one thread (0: one per core) a list of at least two pieces of
 // minPieceTokens tokens is written in pieces at the same time, to the same
 // bytes, failures and final status text; the per-token status texts are then
-// not shown.
-void WriteDocument(StatusLine& status, const TokenList& tokens, const DocumentSink& sink,
-                   unsigned threads = 0, std::size_t minPieceTokens = std::size_t{1} << 16);
+// not shown. For a file that ends in the middle of a list (its last token
+// closes none), returns the path of the lists still open there, which the
+// document closes, outermost first and joined by "/"; else empty.
+std::string WriteDocument(StatusLine& status, const TokenList& tokens, const DocumentSink& sink,
+                          unsigned threads = 0, std::size_t minPieceTokens = std::size_t{1} << 16);
 // The same bytes as one string (tests, fuzzing).
 std::string DocumentText(StatusLine& status, const TokenList& tokens, unsigned threads = 0,
                          std::size_t minPieceTokens = std::size_t{1} << 16);

@@ -49,7 +49,7 @@ struct BadInput {
   const char* fileName;
   std::function<std::string()> content;
   int exitCode;         // 0: converts; 1: fails with the message below; -1: either
-  const char* message;  // part of the error, or of nothing when converting
+  const char* message;  // part of the error, or of a warning when converting
   const char* output;   // the KiCad file a successful conversion writes
 };
 
@@ -65,9 +65,12 @@ std::vector<BadInput> Cases() {
        [] { return std::string("(asciiHeader (fileUnits Mil))\n(pcbDesign \"b\")\n"); }, 0, "",
        "H.BRD"},
       {"cut inside a list", "board", "cut.pcb",
-       [] { return kHeader + "(pcbDesign \"b\" (layerDef \"Top\" (layerNum 1"; }, 0, "", "CUT.BRD"},
+       [] { return kHeader + "(pcbDesign \"b\" (layerDef \"Top\" (layerNum 1"; }, 0,
+       "warning: the file ends in the middle of a list (pcbDesign/layerDef/layerNum); it "
+       "may be cut short",
+       "CUT.BRD"},
       {"cut inside a quoted string", "board", "q.pcb", [] { return kHeader + "(pcbDesign \"b"; }, 0,
-       "", "Q.BRD"},
+       "the file ends in the middle of a list (pcbDesign)", "Q.BRD"},
       {"too many closing parentheses", "board", "c.pcb", [] { return Board("))) (x)"); }, 0, "",
        "C.BRD"},
       {"too many opening parentheses", "board", "o.pcb", [] { return Board("(((("); }, 0, "",
@@ -119,7 +122,10 @@ std::vector<BadInput> Cases() {
          for (int i = 0; i < 200000; ++i) text += "(wire ";
          return text;
        },
-       0, "", "DEEP.KiCad.SCH"},
+       0,
+       "the file ends in the middle of a list (schematicDesign/sheet/wire/wire/wire/wire/"
+       "wire/wire/... 200002 lists in all)",
+       "DEEP.KiCad.SCH"},
       {"line of 100 MB", "board", "long.pcb",
        [] { return kHeader + "(pcbDesign \"" + std::string(100 * 1024 * 1024, 'x') + "\")\n"; }, 0,
        "", "LONG.BRD"},
@@ -145,6 +151,7 @@ TEST(BadInputs, EndAsTheRulesSayOrWithAClearError) {
     }
     if (r.exitCode == 0) {
       EXPECT_TRUE(fs::exists(dir / c.output)) << r.err;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     } else {
       EXPECT_NE(r.err.find("velmora-cli: " + input.string() + ": "), std::string::npos) << r.err;
       EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
