@@ -53,7 +53,12 @@ std::string TrimmedName(pugi::xml_node element) {
 void BoardLoader::ReadLayerContents(pugi::xml_node layerContents, ObjectList& target) {
   SetStatus("Processing LAYER CONTENT OBJECTS ");
   const pugi::xml_node layerNumRef = layerContents.child("layerNumRef");
-  if (!layerNumRef) return;
+  if (!layerNumRef) {
+    // Its objects have no layer to go on.
+    if (FirstElement(layerContents))
+      Warn(layerContents, "no layerNumRef; what it holds is left out");
+    return;
+  }
   const std::int32_t layer = pcad::ElementInt(layerNumRef);
   std::int64_t count = 0;
   // The readers below only append to the text, so cutting it back to the

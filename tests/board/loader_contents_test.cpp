@@ -63,8 +63,12 @@ TEST(LoaderContents, LinesTakeTheLayerAndTheElementAfterTheFirstPoint) {
   EXPECT_EQ(c.PositionX, 0);
   EXPECT_EQ(c.EndX, 0);
   EXPECT_EQ(c.Width, 10);
-  // A layer without a table entry; a layerContents without layerNumRef is skipped.
+  // A layer without a table entry; a layerContents without layerNumRef is
+  // skipped, with a warning naming it.
   EXPECT_EQ(f.Object<THPCBLine>(3).KiCadLayer, 24);
+  EXPECT_EQ(f.diagnostics.Messages(),
+            std::vector<std::string>{
+                "pcbDesign/layerContents 3: no layerNumRef; what it holds is left out"});
 }
 
 TEST(LoaderContents, TextsCarryTheirPlaceTwiceAndTheirStyle) {
