@@ -11,6 +11,7 @@
 #include "app/KiCadBoardOutputs.h"
 #include "app/KiCadSchematicOutputs.h"
 #include "app/LegacyOutputs.h"
+#include "app/LibraryLosses.h"
 #include "app/OutputAside.h"
 #include "app/PreviewOutput.h"
 #include "board/ProcessXMLToPCB.h"
@@ -171,10 +172,12 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
     // The tokens hold the whole input; the load reads the .XML, so they go before it.
     tokens = pcad::TokenList();
     const std::string xmlNow = batch.TemporaryPathOf(xmlPath);
+    const bool isLibrary = Extension(result.shownPath) == ".LIA";
     try {
       if (side == Side::Board) {
         auto board = board::ProcessXMLToPCB(callbacks.status, xmlNow, callbacks.diagnostics,
                                             options.threads);
+        if (isLibrary) WarnAboutBoardAsLibrary(*board, callbacks.diagnostics);
         callbacks.status.Set("Generating output file.... ");
         // With more than one thread the native board or footprint folder is
         // written beside the preview and the legacy files, with a code page
@@ -224,6 +227,7 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
         auto sheet =
             schematic::ProcessXMLToSCH(callbacks.status, xmlNow, callbacks.diagnostics,
                                        callbacks.question, needsDesign ? &design : nullptr);
+        if (isLibrary) WarnAboutSchematicAsLibrary(*sheet, callbacks.diagnostics);
         callbacks.status.Set("Generating output file.... ");
         MakePreview(*sheet, design, chosenPath, options, callbacks, encoding, batch);
         for (const PlannedOutput& o : outputs) {

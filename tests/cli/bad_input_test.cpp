@@ -129,6 +129,21 @@ std::vector<BadInput> Cases() {
       {"line of 100 MB", "board", "long.pcb",
        [] { return kHeader + "(pcbDesign \"" + std::string(100 * 1024 * 1024, 'x') + "\")\n"; }, 0,
        "", "LONG.BRD"},
+      {"board named .lia", "board", "bl.lia",
+       [] { return Board("(layerContents (layerNumRef 1) (line (pt 0 0) (pt 10 0) (width 10)))"); },
+       0,
+       "warning: the file holds a board, but a .lia is converted as a footprint library: 1 of its "
+       "objects outside its footprints (tracks, vias, texts, pours) are left out",
+       "BL.MOD"},
+      {"schematic named .lia", "schematic", "sl.lia",
+       [] {
+         return kHeader +
+                "(schematicDesign \"s\" (sheet \"1\" (wire (line (pt 0 0) (pt 10 0)))))\n";
+       },
+       0,
+       "warning: the file holds a schematic, but a .lia is converted as a symbol library: 1 of its "
+       "placed symbols, wires, buses and junctions are left out",
+       "SL.LIB"},
       {"schematic on the board side", "board", "s.sch",
        [sample] { return ReadFile(sample + "/rbsc_carnivore2.sch"); }, 0, "", "S.XML"},
       {"board on the schematic side", "schematic", "b.pcb",
