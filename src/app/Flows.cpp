@@ -157,6 +157,13 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
     pcad::TokenList tokens =
         pcad::LoadInputFile(callbacks.status, chosenPath, callbacks.diagnostics, options.threads);
     if (!pcad::IsPCadAscii(tokens)) throw pcad::Error(chosenPath, "not a P-CAD ASCII file");
+    // The outputs follow the file's extension: another one converts to nothing.
+    if (outputs.empty()) {
+      callbacks.diagnostics.Warning(std::string("no KiCad file is written: the ") +
+                                    (side == Side::Board
+                                         ? "board side converts files named .pcb or .lia"
+                                         : "schematic side converts files named .sch or .lia"));
+    }
     MakeOutputFolder(options.outputFolder);
     // The code page of the file's texts in the native files, chosen from the whole file.
     const kicad::TextEncoding encoding =

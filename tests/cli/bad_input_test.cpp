@@ -145,9 +145,13 @@ std::vector<BadInput> Cases() {
        "placed symbols, wires, buses and junctions are left out",
        "SL.LIB"},
       {"schematic on the board side", "board", "s.sch",
-       [sample] { return ReadFile(sample + "/rbsc_carnivore2.sch"); }, 0, "", "S.XML"},
+       [sample] { return ReadFile(sample + "/rbsc_carnivore2.sch"); }, 0,
+       "warning: no KiCad file is written: the board side converts files named .pcb or .lia",
+       "S.XML"},
       {"board on the schematic side", "schematic", "b.pcb",
-       [sample] { return ReadFile(sample + "/rbsc_carnivore2.pcb"); }, 0, "", "B.XML"},
+       [sample] { return ReadFile(sample + "/rbsc_carnivore2.pcb"); }, 0,
+       "warning: no KiCad file is written: the schematic side converts files named .sch or .lia",
+       "B.XML"},
   };
 }
 

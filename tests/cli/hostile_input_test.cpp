@@ -71,7 +71,11 @@ TEST(HostileInputs, EndWithAWordAndNoRawBytes) {
        {"warning: the file holds no board or footprint library: it seems to be a schematic, for "
         "the schematic side"},
        "SCHEMATIC_ON_BOARD_SIDE.BRD"},
-      {"schematic_on_board_side.pcb", "schematic", 0, {}, "SCHEMATIC_ON_BOARD_SIDE.XML"},
+      {"schematic_on_board_side.pcb",
+       "schematic",
+       0,
+       {"warning: no KiCad file is written: the schematic side converts files named .sch or .lia"},
+       "SCHEMATIC_ON_BOARD_SIDE.XML"},
       {"replace_together.pcb",
        "schematic",
        0,
