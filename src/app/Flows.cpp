@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include "app/FileNaming.h"
 #include "app/KiCadBoardOutputs.h"
@@ -239,7 +240,15 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
         MakePreview(*sheet, design, chosenPath, options, callbacks, encoding, batch);
         for (const PlannedOutput& o : outputs) {
           if (o.kind == OutputKind::SymbolLibrary) SaveSymbolLibrary(*sheet, o.path, batch);
-          if (o.kind == OutputKind::LegacySchematic) SaveLegacySchematic(*sheet, o.path, batch);
+          if (o.kind == OutputKind::LegacySchematic) {
+            // The native files hold every sheet; without them the rest is lost.
+            if (sheet->LaterSheets > 0 && !options.WritesKiCad()) {
+              callbacks.diagnostics.Warning("the legacy schematic holds the first of the file's " +
+                                            std::to_string(sheet->LaterSheets + 1) +
+                                            " sheets only (the KiCad 8 files hold every sheet)");
+            }
+            SaveLegacySchematic(*sheet, o.path, batch);
+          }
         }
         if (options.WritesKiCad()) {
           WriteKiCadSchematicOutputs(

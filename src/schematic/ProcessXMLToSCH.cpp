@@ -67,6 +67,9 @@ std::unique_ptr<THSCH> ProcessXMLToSCH(pcad::StatusLine& status, const std::stri
   // The legacy model holds the first sheet only.
   if (pugi::xml_node first = design.child("sheet")) {
     ReadSheet(loader, first);
+    for (pugi::xml_node e = first.next_sibling("sheet"); e; e = e.next_sibling("sheet")) {
+      ++sheet->LaterSheets;
+    }
   } else {
     loader.Warn(design, "no sheet; the schematic is converted as an empty sheet");
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@ class THSCH {
   std::string Units;
   std::int32_t SheetWidth = 0;
   std::int32_t SheetHeight = 0;
+  // Sheets of the schematic after the first, which this model does not hold.
+  std::size_t LaterSheets = 0;
 };
 
 }  // namespace velmora::schematic

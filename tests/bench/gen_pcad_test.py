@@ -78,9 +78,11 @@ class GeneratorTest(unittest.TestCase):
                                    capture_output=True,
                                    text=True, errors="replace")
                 self.assertEqual(r.returncode, 0, r.stderr)
-                # The legacy board has no copper arcs: it says how many it leaves out.
+                # The legacy board has no copper arcs and the legacy schematic one
+                # sheet: each says what it leaves out.
                 warnings = [line for line in r.stderr.splitlines()
-                            if "warning" in line and "copper arc" not in line]
+                            if "warning" in line and "copper arc" not in line
+                            and "the first of the file's" not in line]
                 self.assertEqual(warnings, [])
                 with open(os.path.join(self.dir, output), "rb") as f:
                     converted = f.read()

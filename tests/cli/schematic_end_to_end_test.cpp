@@ -51,5 +51,23 @@ TEST(CliSchematicEndToEnd, SchematicWithAndWithoutReconstructedJunctions) {
   }
 }
 
+// amp.sch has two sheets: the legacy schematic takes the first, the native
+// files both.
+TEST(CliSchematicEndToEnd, LegacyFilesAloneWarnOfTheSheetsLeftOut) {
+  const std::string warning =
+      "amp.sch: warning: the legacy schematic holds the first of the file's 2 sheets only (the "
+      "KiCad 8 files hold every sheet)";
+  for (const char* format : {"legacy", "both"}) {
+    SCOPED_TRACE(format);
+    TempFolder dir(std::string("cli-schematic-sheets-") + format);
+    fs::copy_file(kData / "amp.sch", dir / "amp.sch");
+    const CliResult r = RunCli({"schematic", "-q", "--junctions=no",
+                                std::string("--format=") + format, (dir / "amp.sch").string()},
+                               dir.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find(warning) != std::string::npos, std::string(format) == "legacy") << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace velmora
