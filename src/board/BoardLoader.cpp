@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "board/LegacyLayers.h"
 #include "board/ObjectVisit.h"
@@ -179,6 +180,9 @@ void BoardLoader::Load() {
   }
   if (const std::string nothing = pcad::NothingToConvertWarning(mRoot, true); !nothing.empty()) {
     mDiagnostics.Warning(nothing);
+  }
+  for (std::string& repeated : pcad::RepeatedSectionWarnings(mRoot, true)) {
+    mDiagnostics.Warning(std::move(repeated));
   }
   const pugi::xml_node pcbDesign = mRoot.child("pcbDesign");
   for (pugi::xml_node e = pcbDesign.child("layerDef"); e; e = NextElement(e)) {

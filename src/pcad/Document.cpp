@@ -368,6 +368,20 @@ std::string NothingToConvertWarning(pugi::xml_node root, bool boardSide) {
          "converted";
 }
 
+std::vector<std::string> RepeatedSectionWarnings(pugi::xml_node root, bool boardSide) {
+  std::vector<std::string> warnings;
+  for (const char* name :
+       {"asciiHeader", "library", "netlist", boardSide ? "pcbDesign" : "schematicDesign"}) {
+    std::size_t count = 0;
+    for (pugi::xml_node e = root.child(name); e; e = e.next_sibling(name)) ++count;
+    if (count > 1) {
+      warnings.push_back("the file holds " + std::to_string(count) + " " + name +
+                         " sections; only the first is read");
+    }
+  }
+  return warnings;
+}
+
 std::int32_t ElementInt(pugi::xml_node element) {
   try {
     return StrToInt(ElementText(element));

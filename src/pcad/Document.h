@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace velmora::pcad {
 
@@ -75,6 +76,11 @@ class ElementPaths {
 // symbol library), saying which side it seems to be for; empty when the side
 // has something to convert.
 std::string NothingToConvertWarning(pugi::xml_node root, bool boardSide);
+
+// One warning for each section the side reads (the header, the library, the
+// netlist and the board or schematic) that the document holds more than once:
+// the loaders read the first of each.
+std::vector<std::string> RepeatedSectionWarnings(pugi::xml_node root, bool boardSide);
 
 // The element's text (empty when it has none).
 inline std::string_view ElementText(pugi::xml_node element) { return element.child_value(); }

@@ -1,5 +1,7 @@
 #include "schematic/ProcessXMLToSCH.h"
 
+#include <utility>
+
 #include "pcad/Document.h"
 #include "pcad/Numbers.h"
 #include "schematic/JunctionReconstruction.h"
@@ -54,6 +56,9 @@ std::unique_ptr<THSCH> ProcessXMLToSCH(pcad::StatusLine& status, const std::stri
 
   if (const std::string nothing = pcad::NothingToConvertWarning(top, false); !nothing.empty()) {
     diagnostics.Warning(nothing);
+  }
+  for (std::string& repeated : pcad::RepeatedSectionWarnings(top, false)) {
+    diagnostics.Warning(std::move(repeated));
   }
   SchematicLoader loader(*sheet, status, diagnostics, top);
   if (full) *full = design::ReadDesign(top, sheet->Units, loader.Styles());

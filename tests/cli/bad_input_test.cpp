@@ -129,6 +129,18 @@ std::vector<BadInput> Cases() {
       {"line of 100 MB", "board", "long.pcb",
        [] { return kHeader + "(pcbDesign \"" + std::string(100 * 1024 * 1024, 'x') + "\")\n"; }, 0,
        "", "LONG.BRD"},
+      {"pcbDesign twice", "board", "two.pcb",
+       [] {
+         return Board("") +
+                "(pcbDesign \"c\" (layerContents (layerNumRef 1) (line (pt 0 0) (pt 10 0))))\n";
+       },
+       0, "warning: the file holds 2 pcbDesign sections; only the first is read", "TWO.BRD"},
+      {"library twice in a schematic", "schematic", "two.sch",
+       [] {
+         return Library("") + "(library \"M\" (symbolDef \"S\" (pin (pinNum 1) (pt 0 0))))\n" +
+                "(schematicDesign \"s\" (sheet \"1\"))\n";
+       },
+       0, "warning: the file holds 2 library sections; only the first is read", "TWO.KiCad.SCH"},
       {"board named .lia", "board", "bl.lia",
        [] { return Board("(layerContents (layerNumRef 1) (line (pt 0 0) (pt 10 0) (width 10)))"); },
        0,
