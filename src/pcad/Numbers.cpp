@@ -139,7 +139,10 @@ std::int32_t StrToInt(std::string_view text) {
   const auto result = std::from_chars(rest.data(), rest.data() + rest.size(), value);
   if (rest.empty() || (rest.front() == '-' && text.substr(i).front() == '+') ||
       result.ec != std::errc() || result.ptr != rest.data() + rest.size()) {
-    throw Error(Quoted(AsInFile(text)) + " is not an integer");
+    // An integer of too many digits is one, but beyond 32 bits.
+    const bool tooLarge =
+        result.ec == std::errc::result_out_of_range && result.ptr == rest.data() + rest.size();
+    throw Error(Quoted(AsInFile(text)) + (tooLarge ? " is out of range" : " is not an integer"));
   }
   return value;
 }

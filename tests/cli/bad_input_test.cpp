@@ -80,6 +80,9 @@ std::vector<BadInput> Cases() {
       {"non-integer layerNum", "board", "l.pcb",
        [] { return Board("(layerDef \"Top\" (layerNum 1.5))"); }, 1,
        "pcbDesign/layerDef/layerNum: \" 1.5\" is not an integer", ""},
+      {"layerNum beyond 32 bits", "board", "l2.pcb",
+       [] { return Board("(layerDef \"Top\" (layerNum 99999999999))"); }, 1,
+       "pcbDesign/layerDef/layerNum: \" 99999999999\" is out of range", ""},
       {"non-integer padNum", "board", "p.lia",
        [] {
          return Library(
