@@ -169,11 +169,19 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
     // The code page of the file's texts in the native files, chosen from the whole file.
     const kicad::TextEncoding encoding =
         kicad::TextEncoding::Choose(options.encoding, tokens.FileText());
-    const std::string unclosed =
+    const pcad::DocumentFlaws flaws =
         output::TextToXML(callbacks.status, xmlPath, tokens, batch, options.threads);
+    // A stray closing parenthesis closes the lists before it early: what
+    // follows them is left out of them.
+    if (flaws.surplusCloseLine > 0) {
+      callbacks.diagnostics.Warning(
+          "line " + std::to_string(flaws.surplusCloseLine) +
+          ": a closing parenthesis with no list open is ignored: one too many before it may "
+          "close a list early, and what follows that list there is not converted");
+    }
     // A file cut short ends in the middle of a list: what it lost is not known.
-    if (!unclosed.empty()) {
-      callbacks.diagnostics.Warning("the file ends in the middle of a list (" + unclosed +
+    if (!flaws.openAtEnd.empty()) {
+      callbacks.diagnostics.Warning("the file ends in the middle of a list (" + flaws.openAtEnd +
                                     "); it may be cut short: what stands before its end is "
                                     "converted");
     }

@@ -45,25 +45,25 @@ class PatientFile {
 
 }  // namespace
 
-std::string TextToXML(pcad::StatusLine& status, const std::string& xmlPath, pcad::TokenList& tokens,
-                      OutputBatch& batch, unsigned threads) {
+pcad::DocumentFlaws TextToXML(pcad::StatusLine& status, const std::string& xmlPath,
+                              pcad::TokenList& tokens, OutputBatch& batch, unsigned threads) {
   PatientFile file(batch, xmlPath);
-  std::string open = pcad::WriteDocument(
+  pcad::DocumentFlaws flaws = pcad::WriteDocument(
       status, tokens, [&](std::string_view bytes) { file.Write(bytes); }, threads);
   tokens.Clear();
   std::string saving = "Saving XML file : ";
   saving += xmlPath;
   status.Set(saving);
   file.Commit();
-  return open;
+  return flaws;
 }
 
-std::string TextToXML(pcad::StatusLine& status, const std::string& xmlPath, pcad::TokenList& tokens,
-                      unsigned threads) {
+pcad::DocumentFlaws TextToXML(pcad::StatusLine& status, const std::string& xmlPath,
+                              pcad::TokenList& tokens, unsigned threads) {
   OutputBatch batch;
-  std::string open = TextToXML(status, xmlPath, tokens, batch, threads);
+  pcad::DocumentFlaws flaws = TextToXML(status, xmlPath, tokens, batch, threads);
   batch.CommitAll();
-  return open;
+  return flaws;
 }
 
 }  // namespace velmora::output

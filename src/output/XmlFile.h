@@ -5,6 +5,7 @@
 #include "output/OutputFile.h"
 #include "pcad/LoadInputFile.h"
 #include "pcad/StatusLine.h"
+#include "pcad/TextToXML.h"
 
 namespace velmora::output {
 
@@ -12,12 +13,12 @@ namespace velmora::output {
 // element under pcad::RootElementName) straight to xmlPath, then empties the
 // list. Throws pcad::Error for a keyword that is not a valid XML element name
 // and, once every token is read, when the file cannot be written. threads: as
-// for pcad::WriteDocument, which gives the lists left open that it returns.
-std::string TextToXML(pcad::StatusLine& status, const std::string& xmlPath, pcad::TokenList& tokens,
-                      unsigned threads = 0);
+// for pcad::WriteDocument, which gives the flaws it returns.
+pcad::DocumentFlaws TextToXML(pcad::StatusLine& status, const std::string& xmlPath,
+                              pcad::TokenList& tokens, unsigned threads = 0);
 // The same, with the document handed to batch under its temporary name
 // (batch.TemporaryPathOf(xmlPath) reads it until batch.CommitAll).
-std::string TextToXML(pcad::StatusLine& status, const std::string& xmlPath, pcad::TokenList& tokens,
-                      OutputBatch& batch, unsigned threads = 0);
+pcad::DocumentFlaws TextToXML(pcad::StatusLine& status, const std::string& xmlPath,
+                              pcad::TokenList& tokens, OutputBatch& batch, unsigned threads = 0);
 
 }  // namespace velmora::output

@@ -38,6 +38,9 @@ constexpr std::array<std::uint8_t, 256> kNameBytes = [] {
   return t;
 }();
 
+// No token (of a surplus close marker).
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
 std::string CreatingText(std::size_t left) {
   std::string s = "Creating XML file : ";
   AppendInt(s, static_cast<std::int64_t>(left));
@@ -71,7 +74,7 @@ namespace {
 // Plain tokens are copied with a look ahead into the file's text (see
 // TokenList::FileText).
 void WriteTokens(const TokenList& list, std::size_t begin, std::size_t end, DocumentWriter& writer,
-                 StatusLine* status, std::size_t& lastLeft) {
+                 StatusLine* status, std::size_t& lastLeft, std::size_t& surplusClose) {
   const std::vector<Token>& tokens = list.Tokens();
   const char* const file = list.FileText().data();
   const std::size_t n = tokens.size();
@@ -87,8 +90,12 @@ void WriteTokens(const TokenList& list, std::size_t begin, std::size_t end, Docu
     writer.Step();
     const Token& t = tokens[i++];
     if (t.Kind() == TokenKind::Close) {
-      // A surplus close marker at the root is ignored.
-      if (writer.Depth() > 1) writer.Close();
+      // A surplus close marker at the root is ignored (the first one noted).
+      if (writer.Depth() > 1) {
+        writer.Close();
+      } else if (surplusClose == kNone) {
+        surplusClose = i - 1;
+      }
     } else if (t.Kind() == TokenKind::Open) {
       if (i == n) break;  // an open marker as the very last token is ignored
       const Token& keyword = tokens[i++];
@@ -166,6 +173,8 @@ struct Piece {
   std::size_t lastLeft = 0;
   // Of the last piece: the lists the file leaves open.
   std::string openAtEnd;
+  // Its first surplus close marker.
+  std::size_t surplusClose = kNone;
   bool done = false;
 };
 
@@ -192,7 +201,7 @@ void WritePiece(const TokenList& list, const std::vector<PieceStart>& starts, st
     const Token& final = tokens[end - 1];
     writer->Reserve(
         static_cast<std::size_t>(final.Offset() + final.Size() - first.Offset()) * 5 / 4 + 64);
-    WriteTokens(list, start.token, end, *writer, nullptr, left);
+    WriteTokens(list, start.token, end, *writer, nullptr, left, piece.surplusClose);
     if (last) {
       if (CutInAList(tokens)) piece.openAtEnd = writer->OpenPath();
       writer->Finish();
@@ -205,8 +214,8 @@ void WritePiece(const TokenList& list, const std::vector<PieceStart>& starts, st
   }
 }
 
-std::string WriteInPieces(StatusLine& status, const TokenList& list, const DocumentSink& sink,
-                          unsigned threads, std::size_t pieceTokens) {
+DocumentFlaws WriteInPieces(StatusLine& status, const TokenList& list, const DocumentSink& sink,
+                            unsigned threads, std::size_t pieceTokens) {
   const std::vector<Token>& tokens = list.Tokens();
   const std::vector<PieceStart> starts = PlanPieces(tokens, pieceTokens, threads);
   std::vector<Piece> pieces(starts.size());
@@ -257,13 +266,21 @@ std::string WriteInPieces(StatusLine& status, const TokenList& list, const Docum
   }
   joinAll();
   status.Set(CreatingText(pieces.back().lastLeft));
-  return pieces.back().openAtEnd;
+  DocumentFlaws flaws;
+  flaws.openAtEnd = std::move(pieces.back().openAtEnd);
+  for (const Piece& piece : pieces) {
+    if (piece.surplusClose != kNone) {
+      flaws.surplusCloseLine = list.Line(tokens[piece.surplusClose]);
+      break;
+    }
+  }
+  return flaws;
 }
 
 }  // namespace
 
-std::string WriteDocument(StatusLine& status, const TokenList& list, const DocumentSink& sink,
-                          unsigned threads, std::size_t minPieceTokens) {
+DocumentFlaws WriteDocument(StatusLine& status, const TokenList& list, const DocumentSink& sink,
+                            unsigned threads, std::size_t minPieceTokens) {
   const std::vector<Token>& tokens = list.Tokens();
   threads = ThreadCount(threads);
   minPieceTokens = std::max<std::size_t>(minPieceTokens, 1);
@@ -274,16 +291,19 @@ std::string WriteDocument(StatusLine& status, const TokenList& list, const Docum
   }
   DocumentWriter writer(sink, RootElementName);
   std::size_t lastLeft = 0;
+  std::size_t surplusClose = kNone;
   try {
-    WriteTokens(list, 0, tokens.size(), writer, &status, lastLeft);
+    WriteTokens(list, 0, tokens.size(), writer, &status, lastLeft, surplusClose);
   } catch (...) {
     status.Set(CreatingText(lastLeft));
     throw;
   }
   if (!tokens.empty()) status.Set(CreatingText(lastLeft));
-  std::string open = CutInAList(tokens) ? writer.OpenPath() : std::string();
+  DocumentFlaws flaws;
+  if (CutInAList(tokens)) flaws.openAtEnd = writer.OpenPath();
+  if (surplusClose != kNone) flaws.surplusCloseLine = list.Line(tokens[surplusClose]);
   writer.Finish();
-  return open;
+  return flaws;
 }
 
 std::string DocumentText(StatusLine& status, const TokenList& tokens, unsigned threads,

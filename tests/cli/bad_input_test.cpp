@@ -71,7 +71,9 @@ std::vector<BadInput> Cases() {
        "CUT.BRD"},
       {"cut inside a quoted string", "board", "q.pcb", [] { return kHeader + "(pcbDesign \"b"; }, 0,
        "the file ends in the middle of a list (pcbDesign)", "Q.BRD"},
-      {"too many closing parentheses", "board", "c.pcb", [] { return Board("))) (x)"); }, 0, "",
+      {"too many closing parentheses", "board", "c.pcb", [] { return Board("))) (x)"); }, 0,
+       "warning: line 4: a closing parenthesis with no list open is ignored: one too many before "
+       "it may close a list early",
        "C.BRD"},
       {"too many opening parentheses", "board", "o.pcb", [] { return Board("(((("); }, 0, "",
        "O.BRD"},
