@@ -620,7 +620,15 @@ void Tokenizing::Run(StatusLine& status, TokenList& list, Diagnostics* diagnosti
   std::string_view lastLine;
   std::size_t tokensBeforeLast = 0;
   std::string_view body = list.FileText();
-  body = body.substr(0, body.find('\x1A'));
+  const std::size_t eof = body.find('\x1A');
+  body = body.substr(0, eof);
+  // A Ctrl-Z ends the file; one that only a DOS end of file follows is usual.
+  if (diagnostics && eof != std::string_view::npos &&
+      list.FileText().find_first_not_of(" \t\r\n\x1A", eof) != std::string_view::npos) {
+    const Token at(static_cast<std::uint32_t>(eof), 0, TokenKind::Word, false);
+    diagnostics->Warning("line " + std::to_string(list.Line(at)) +
+                         ": a Ctrl-Z byte ends the file there; what follows it is not read");
+  }
   if (threads < 2 || body.size() < kStretchedTextSize ||
       !TokenizeInStretches(body, threads, diagnostics, tokens, lineCount, lastLine,
                            tokensBeforeLast)) {

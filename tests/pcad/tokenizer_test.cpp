@@ -174,6 +174,27 @@ TEST(SkippedLines, ALineHoldingMoreThanItsAttributeIsDroppedWithAWarning) {
   }
 }
 
+TEST(TokenizerBytes, WhatFollowsACtrlZIsWarnedOf) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"(a)\n(b)\x1A", {}},
+      {"(a)\n(b)\r\n\x1A\r\n\x1A", {}},
+      {"(a)\n\x1A(b)\n",
+       {"line 2: a Ctrl-Z byte ends the file there; what follows it is not read"}},
+      {"(a)\r\n(b\x1A)\r\n",
+       {"line 2: a Ctrl-Z byte ends the file there; what follows it is not read"}},
+  };
+  for (const Case& c : cases) {
+    SilentStatusLine status;
+    CollectingDiagnostics diagnostics;
+    TokenizeText(status, c.text, &diagnostics);
+    EXPECT_EQ(diagnostics.Messages(), c.warnings) << c.text;
+  }
+}
+
 TEST(TokenizerLines, MessagesCountEveryLineOfTheFile) {
   // A CR-only file: the attribute on line 2 drops only its line, and the bad
   // keyword stands on line 4 of the file (dropped lines count too).
