@@ -142,9 +142,22 @@ std::int32_t StrToInt(std::string_view text) {
     // An integer of too many digits is one, but beyond 32 bits.
     const bool tooLarge =
         result.ec == std::errc::result_out_of_range && result.ptr == rest.data() + rest.size();
-    throw Error(Quoted(AsInFile(text)) + (tooLarge ? " is out of range" : " is not an integer"));
+    std::int32_t unsignedValue = 0;
+    const bool signMarked =
+        HasMarkedSign(rest) &&
+        std::from_chars(rest.data() + 2, rest.data() + rest.size(), unsignedValue).ptr ==
+            rest.data() + rest.size();
+    throw Error(Quoted(AsInFile(text)) + (tooLarge ? " is out of range"
+                                          : signMarked
+                                              ? " is not an integer here: a sign is not allowed"
+                                              : " is not an integer"));
   }
   return value;
+}
+
+bool HasMarkedSign(std::string_view text) {
+  return text.size() > 2 && text[0] == '_' && (text[1] == '-' || text[1] == '+') &&
+         text[2] != '-' && text[2] != '+';
 }
 
 void AppendInt(std::string& out, std::int64_t value) {

@@ -43,6 +43,11 @@ std::optional<long double> ParseDecimal(std::string_view text, char separator);
 // throws Error naming the text otherwise (a trailing blank included).
 std::int32_t StrToInt(std::string_view text);
 
+// The text's leading sign as the tokenizer marks it ("_-" or "_+"), which the
+// strict readers do not take: a number it would be without the mark then reads
+// as not one, and the message says why.
+bool HasMarkedSign(std::string_view text);
+
 // 32-bit two's complement sums and negation, computed without signed overflow.
 inline std::int32_t Wrap32(std::int64_t value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));

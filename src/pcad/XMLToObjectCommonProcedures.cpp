@@ -217,7 +217,11 @@ std::int32_t StrToTenths(std::string_view text) {
   const std::string_view s = TrimLeftBlanks(text);
   const char separator = s.find(',') != std::string_view::npos ? ',' : '.';
   const auto number = ParseDecimal(s, separator);
-  if (!number) throw Error(Quoted(AsInFile(s)) + " is not a number");
+  if (!number) {
+    const bool signMarked = HasMarkedSign(s) && ParseDecimal(s.substr(2), separator);
+    throw Error(Quoted(AsInFile(s)) +
+                (signMarked ? " is not a number here: a sign is not allowed" : " is not a number"));
+  }
   return RoundToInt32(*number * 10.0L, s);
 }
 

@@ -112,7 +112,13 @@ std::vector<BadInput> Cases() {
        [] {
          return Board("(layerContents (layerNumRef 6) (text (pt 0 0) \"T\" (rotation -90.0)))");
        },
-       1, "pcbDesign/layerContents/text/rotation: \"-90.0\" is not a number", ""},
+       1,
+       "pcbDesign/layerContents/text/rotation: \"-90.0\" is not a number here: a sign is not "
+       "allowed",
+       ""},
+      {"layerNum with a sign", "board", "ls.pcb",
+       [] { return Board("(layerDef \"Top\" (layerNum -1))"); }, 1,
+       "pcbDesign/layerDef/layerNum: \" -1\" is not an integer here: a sign is not allowed", ""},
       {"coordinate beyond 32 bits", "board", "big.pcb",
        [] {
          return Board(

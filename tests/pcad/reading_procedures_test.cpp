@@ -258,7 +258,14 @@ TEST(StrToTenths, NonNumbersAreErrors) {
   try {
     StrToTenths(" _-90.0");
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "\"-90.0\" is not a number");
+    EXPECT_EQ(std::string(e.what()), "\"-90.0\" is not a number here: a sign is not allowed");
+  }
+  // A sign before what is no number either: the plain message.
+  try {
+    StrToTenths("_-9x");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "\"-9x\" is not a number");
   }
   EXPECT_THROW(StrToTenths("300000000"), Error);
 }
@@ -324,7 +331,8 @@ TEST_F(TextParametersTest, BadRotationNamesTheElement) {
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()),
-              "pcbDesign/multiLayer/pattern 3/text/rotation: \"-90.0\" is not a number");
+              "pcbDesign/multiLayer/pattern 3/text/rotation: \"-90.0\" is not a number here: a "
+              "sign is not allowed");
   }
 }
 

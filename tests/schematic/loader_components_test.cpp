@@ -99,7 +99,7 @@ TEST(LoaderComponentsTest, ComponentErrorsNameTheElement) {
       {"(library (symbolDef \"S\" (pin (pinNum 1) (rotation +90.0)))"
        " (compDef (originalName \"C\") (compHeader (numParts 1)) (compPin \"1\" (symPinNum 1) "
        "(partNum 1)) (attachedSymbol (partNum 1) (altType Normal) (symbolName \"S\"))))",
-       "library/symbolDef/pin/rotation: \"+90.0\" is not a number"},
+       "library/symbolDef/pin/rotation: \"+90.0\" is not a number here: a sign is not allowed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -172,7 +172,8 @@ TEST(LoaderComponentsTest, SymbolErrorsNameTheElement) {
       {"(schematicDesign (sheet (symbol (partNum x))))",
        "schematicDesign/sheet/symbol/partNum: \" x\" is not an integer"},
       {"(schematicDesign (sheet (symbol (rotation -90.0))))",
-       "schematicDesign/sheet/symbol/rotation: \"-90.0\" is not a number"},
+       "schematicDesign/sheet/symbol/rotation: \"-90.0\" is not a number here: a sign is not "
+       "allowed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -240,7 +240,7 @@ TEST(LoaderSymbolsTest, ArcErrorsNameTheElement) {
     const char* message;
   } cases[] = {
       {"(symbolDef (arc (startAngle -90.0)))",
-       "symbolDef/arc/startAngle: \"-90.0\" is not a number"},
+       "symbolDef/arc/startAngle: \"-90.0\" is not a number here: a sign is not allowed"},
       {"(symbolDef (arc (radius 2000000000.0) (startAngle 0.0) (sweepAngle 0.0) (pt "
        "2000000000 0)))",
        "symbolDef/arc: a point of the arc lies outside 32-bit coordinates"},
