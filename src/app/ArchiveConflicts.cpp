@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -19,6 +20,10 @@ std::string Resolved(const std::string& path) {
 
 std::string ResolvedFolder(const std::string& path) {
   return std::filesystem::path(Resolved(path)).parent_path().string();
+}
+
+std::string FileName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
 }
 
 bool IsProjectFile(const std::string& output) { return Extension(output) == ".kicad_pro"; }
@@ -71,6 +76,36 @@ void MarkConflicts(std::vector<ArchiveEntry>& entries) {
     }
     for (const std::string& output : resolved) outputs.emplace(output, i);
   }
+}
+
+OutputClaims ClaimedOutputs(const std::vector<ArchiveEntry>& entries) {
+  OutputClaims claims;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].state != ArchiveEntry::State::Convert) continue;
+    for (const std::string& output : entries[i].plannedOutputs) {
+      if (!IsProjectFile(output)) claims.emplace(FileName(output), std::make_pair(output, i));
+    }
+  }
+  return claims;
+}
+
+std::string UnplannedConflict(const std::vector<ArchiveEntry>& entries, std::size_t index,
+                              const std::vector<std::string>& outputs, const OutputClaims& claims) {
+  const std::vector<std::string>& planned = entries[index].plannedOutputs;
+  for (const std::string& output : outputs) {
+    if (std::find(planned.begin(), planned.end(), output) != planned.end()) continue;
+    const auto [from, to] = claims.equal_range(FileName(output));
+    if (from == to) continue;
+    // Only outputs of the same name are resolved: that asks the file system.
+    const std::string resolved = Resolved(output);
+    for (auto claim = from; claim != to; ++claim) {
+      const auto& [other, writer] = claim->second;
+      if (writer == index || Resolved(other) != resolved) continue;
+      return "conflict: it would write " + output + ", which " + entries[writer].input +
+             " writes too; not converted";
+    }
+  }
+  return {};
 }
 
 }  // namespace velmora::app

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,17 @@ std::vector<ArchiveEntry> PlanArchive(const std::vector<std::string>& paths,
 // shared by the board and the schematic of one design (one input on each
 // side, in one folder), which become partners instead of a conflict.
 void MarkConflicts(std::vector<ArchiveEntry>& entries);
+
+// The outputs the Convert entries plan to write (NAME.kicad_pro left out), by
+// file name: each output with the entry that writes it.
+using OutputClaims = std::multimap<std::string, std::pair<std::string, std::size_t>>;
+OutputClaims ClaimedOutputs(const std::vector<ArchiveEntry>& entries);
+
+// Why entries[index] may not write outputs, what its conversion is about to
+// put in place: one of them that was not planned for it (the sheet files of a
+// schematic, known only once it is converted) is one another entry writes,
+// compared as MarkConflicts compares. Empty when none is.
+std::string UnplannedConflict(const std::vector<ArchiveEntry>& entries, std::size_t index,
+                              const std::vector<std::string>& outputs, const OutputClaims& claims);
 
 }  // namespace velmora::app

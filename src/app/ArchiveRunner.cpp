@@ -32,9 +32,10 @@ class EntryStatus : public pcad::StatusLine {
 
 std::string SideName(Side side) { return side == Side::Board ? "board" : "schematic"; }
 
-ArchiveOutcome Convert(const ArchiveEntry& entry, std::size_t index,
-                       const ConversionOptions& options, const ArchiveEvents& events,
-                       const std::atomic<bool>& stop) {
+ArchiveOutcome Convert(const std::vector<ArchiveEntry>& entries, std::size_t index,
+                       const OutputClaims& claims, const ConversionOptions& options,
+                       const ArchiveEvents& events, const std::atomic<bool>& stop) {
+  const ArchiveEntry& entry = entries[index];
   ArchiveOutcome outcome;
   outcome.started = true;
   outcome.status = ArchiveOutcome::Status::Converted;
@@ -52,6 +53,15 @@ ArchiveOutcome Convert(const ArchiveEntry& entry, std::size_t index,
         return events.question(index, caption, text);
       };
     }
+    // An output found only now that another entry writes is refused, as the
+    // planned ones are, before any file is replaced.
+    bool conflict = false;
+    callbacks.checkOutputs = [&](const std::vector<std::string>& outputs) {
+      std::string reason = UnplannedConflict(entries, index, outputs, claims);
+      if (reason.empty()) return;
+      conflict = true;
+      throw pcad::Error(entry.input, std::move(reason));
+    };
     try {
       if (stop.load()) throw pcad::StatusLine::Cancelled{};
       for (std::string& written : RunConversion(side, entry.input, callbacks, own).writtenFiles) {
@@ -66,7 +76,7 @@ ArchiveOutcome Convert(const ArchiveEntry& entry, std::size_t index,
     } catch (const pcad::Error& e) {
       if (outcome.error.empty())
         outcome.error = prefix + (e.File() == entry.input ? e.Detail() : e.what());
-      outcome.status = ArchiveOutcome::Status::Failed;
+      outcome.status = conflict ? ArchiveOutcome::Status::Conflict : ArchiveOutcome::Status::Failed;
     } catch (const std::exception& e) {
       if (outcome.error.empty()) outcome.error = prefix + e.what();
       outcome.status = ArchiveOutcome::Status::Failed;
@@ -105,12 +115,13 @@ std::vector<ArchiveOutcome> RunArchive(const std::vector<ArchiveEntry>& entries,
   std::vector<ArchiveOutcome> outcomes(entries.size());
   std::atomic<std::size_t> next{0};
   std::mutex finishing;
+  const OutputClaims claims = ClaimedOutputs(entries);
   const auto run = [&](std::size_t i) {
     const auto start = std::chrono::steady_clock::now();
     ArchiveOutcome outcome;
     if (entries[i].state == ArchiveEntry::State::Convert) {
       if (events.started) events.started(i);
-      outcome = Convert(entries[i], i, options, events, stop);
+      outcome = Convert(entries, i, claims, options, events, stop);
     } else {
       outcome = Planned(entries[i]);
     }

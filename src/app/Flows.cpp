@@ -270,6 +270,7 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
       if (e.File() == xmlNow) throw pcad::Error(xmlPath, e.Detail());
       throw;
     }
+    if (callbacks.checkOutputs) callbacks.checkOutputs(batch.FinalPaths());
     batch.CommitAll();
     result.writtenFiles = batch.FinalPaths();
     callbacks.status.Set("Done.");

@@ -29,6 +29,10 @@ struct FlowCallbacks {
   // preview is also written, a board whose drawing outgrows it is not drawn
   // further, and showPreview gets an empty text.
   std::size_t previewLimit = 0;
+  // Receives every file the conversion wrote, just before they are put in
+  // place; throwing pcad::Error refuses them all, so that no file is replaced.
+  // May be empty.
+  std::function<void(const std::vector<std::string>& outputs)> checkOutputs = {};
 };
 
 // Which file families a conversion writes beside its .XML document: KiCad's

@@ -257,6 +257,43 @@ TEST(CliConvert, ConflictsAreReportedNotReplaced) {
   EXPECT_EQ(ReadFile(in / "A.XML").find("other"), std::string::npos);
 }
 
+// A schematic of several sheets writes NAME-1.kicad_sch and on, which only its
+// conversion finds out: one of them that another input writes is a conflict
+// too, whichever is converted first, and the other input's file stays.
+TEST(CliConvert, SheetFileOfAnotherInputIsAConflict) {
+  TempFolder dir("convert-sheet-conflict");
+  const auto sheet = [](int number, int end) {
+    return " (sheet \"S" + std::to_string(number) + "\" (sheetNum " + std::to_string(number) +
+           ")\n (wire (line (pt 100 100) (pt " + std::to_string(end) +
+           " 100) (width 10) (netNameRef \"N\"))))\n";
+  };
+  for (const std::string jobs : {"1", "4"}) {
+    SCOPED_TRACE("-j " + jobs);
+    const fs::path in = dir / ("j" + jobs);
+    fs::create_directories(in);
+    WriteFile(in / "amp.sch",
+              kHeader + "(schematicDesign \"s\"\n" + sheet(1, 500) + sheet(2, 500) + ")\n");
+    WriteFile(in / "amp-1.sch", kHeader + "(schematicDesign \"s\"\n" + sheet(1, 900) + ")\n");
+    const fs::path report = dir / ("report" + jobs + ".jsonl");
+    const CliResult r =
+        RunCli({"convert", "-j", jobs, "--format=kicad", "--report", report.string(), in.string()},
+               dir.Path());
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    std::map<std::string, nlohmann::json> lines;
+    for (const nlohmann::json& line : ReportLines(report)) lines[line.at("input")] = line;
+    const std::string multi = (in / "amp.sch").string(), single = (in / "amp-1.sch").string();
+    EXPECT_EQ(lines[single].at("status"), "converted");
+    EXPECT_EQ(lines[multi].at("status"), "conflict");
+    EXPECT_EQ(lines[multi].at("error"), "conflict: it would write " +
+                                            (in / "AMP-1.kicad_sch").string() + ", which " +
+                                            single + " writes too; not converted");
+    // amp-1.sch's wire ends at 900 mil (22.86 mm); no file of amp.sch was written.
+    EXPECT_NE(ReadFile(in / "AMP-1.kicad_sch").find("(xy 22.86 "), std::string::npos);
+    EXPECT_FALSE(fs::exists(in / "AMP.kicad_sch"));
+    EXPECT_FALSE(fs::exists(in / "AMP-2.kicad_sch"));
+  }
+}
+
 // The board and the schematic of one design share NAME.XML: both convert, the
 // board first in one job, so the files are the same whatever the number of jobs.
 TEST(CliConvert, BoardAndSchematicOfOneDesignConvertTogether) {
