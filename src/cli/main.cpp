@@ -210,11 +210,13 @@ int main(int argc, char** argv) {
 
   // A closed terminal (SIGHUP) stops the run as SIGTERM does, removing the
   // temporary files. A closed standard output must not end the run: its
-  // failed writes are reported at the end.
+  // failed writes are reported at the end. Nor must a limit on the size of
+  // files (ulimit -f): the write that passes it fails, naming the file.
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
   std::signal(SIGHUP, OnInterrupt);
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 
   const int code = archive->parsed() ? velmora::cli::RunConvert(settings, convert, gInterrupted)
                                      : ConvertFiles(board->parsed() ? Side::Board : Side::Schematic,

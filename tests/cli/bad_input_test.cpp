@@ -2,6 +2,7 @@
 // clear error naming the file and what is wrong; nothing crashes and nothing is lost.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <functional>
@@ -278,6 +279,30 @@ TEST(BadInputs, DiskThatFillsUpLeavesNoHalfFile) {
     EXPECT_EQ(entry.path().string().find(".partial-"), std::string::npos) << entry.path();
   }
   ::umount(small.c_str());
+}
+
+// A limit on the size of the files a process writes (ulimit -f) fails the
+// write that passes it, as a full disk does: the error names the file, and no
+// half file is left.
+TEST(BadInputs, FileSizeLimitLeavesNoHalfFile) {
+  TempFolder dir("bad-size-limit");
+  std::string body;
+  for (int i = 0; i < 4000; ++i) body += "(layerDef \"L" + std::to_string(i) + "\" (layerNum 5))\n";
+  WriteFile(dir / "big.pcb", Board(body));
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  rlimit small = limit;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const CliResult r = RunCli({"board", (dir / "big.pcb").string()}, dir.Path());
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("BIG.XML: cannot write the file: File too large"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir / "BIG.XML"));
+  for (const auto& entry : fs::directory_iterator(dir.Path())) {
+    EXPECT_EQ(entry.path().string().find(".partial-"), std::string::npos) << entry.path();
+  }
 }
 
 }  // namespace
