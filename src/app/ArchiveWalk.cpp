@@ -23,10 +23,11 @@ class Walker {
     }
   }
 
-  // Walks folder, whose outputs go to outputFolder ("" beside the inputs).
+  // Walks folder, whose outputs go to outputFolder ("" beside the inputs). A
+  // folder given is walked even when it is the output root itself; below it,
+  // the output root is not.
   void Folder(const std::string& folder, const std::string& outputFolder) {
     std::error_code error;
-    if (!mOutputRoot.empty() && fs::equivalent(folder, mOutputRoot, error)) return;
     std::vector<fs::directory_entry> entries;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
       entries.push_back(*it);
@@ -43,6 +44,7 @@ class Walker {
       const std::string path = Joined(folder, name);
       std::error_code ignored;
       if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
+        if (!mOutputRoot.empty() && fs::equivalent(path, mOutputRoot, ignored)) continue;
         Folder(path, outputFolder.empty() ? "" : Joined(outputFolder, name));
       } else if (entry.is_regular_file(ignored)) {
         mFiles.push_back({path, outputFolder, {}});

@@ -20,7 +20,8 @@ struct WalkedFile {
 // Every file of paths in a stable order: the paths in the order given, each
 // folder walked recursively with its entries sorted by name. Folders reached
 // through symbolic links are not entered (no loops), and outputRoot itself is
-// not walked when it lies inside a given folder.
+// not walked when it lies inside a given folder (a folder given that is
+// outputRoot is walked).
 std::vector<WalkedFile> WalkPaths(const std::vector<std::string>& paths,
                                   const std::string& outputRoot);
 

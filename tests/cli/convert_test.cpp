@@ -225,6 +225,38 @@ TEST(CliConvert, OutMirrorsTheTreeAndLeavesTheInputsAlone) {
   EXPECT_TRUE(fs::exists(dir / "one" / "SMALL.BRD"));
 }
 
+// The output root is not walked where it lies inside a folder given, but a
+// folder given that is the output root itself is converted.
+TEST(CliConvert, OutputRootAmongTheFoldersGiven) {
+  TempFolder dir("convert-out-root");
+  struct Case {
+    const char* what;
+    std::string out;   // relative to the case's folder
+    std::string path;  // given to convert, relative to the case's folder
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {"root inside the folder", "in/kicad", "in", {"in/kicad/in/A.XML"}},
+      {"root is the folder", "in", "in", {"in/in/A.XML", "in/in/kicad/OLD.XML"}},
+      {"root is the folder as .", "in", "in/.", {"in/A.XML", "in/kicad/OLD.XML"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path root = dir / std::to_string(n++);
+    fs::create_directories(root / "in" / "kicad");
+    WriteFile(root / "in" / "a.pcb", kBoard);
+    WriteFile(root / "in" / "kicad" / "old.pcb", kBoard);
+    const fs::path report = root / "report.jsonl";
+    const CliResult r = RunCli({"convert", "-q", "--out", (root / c.out).string(), "--report",
+                                report.string(), (root / c.path).string()},
+                               dir.Path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReportLines(report).size(), c.written.size());
+    for (const std::string& file : c.written) EXPECT_TRUE(fs::exists(root / file)) << file;
+  }
+}
+
 TEST(CliConvert, ConflictsAreReportedNotReplaced) {
   TempFolder dir("convert-conflict");
   const fs::path in = dir / "in";
