@@ -18,7 +18,8 @@ locale_t Utf8Locale() {
   return locale;
 }
 
-// Decodes one UTF-8 character at text[i]; 0 length for an invalid sequence.
+// Decodes one UTF-8 character at text[i]; 0 length for an invalid sequence,
+// an overlong one included (C0 AF is no '/': a name must not gain a folder).
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& code) {
   const unsigned char c = static_cast<unsigned char>(text[i]);
   std::size_t length = c < 0x80             ? 1
@@ -33,6 +34,8 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& code) {
     if ((next & 0xC0) != 0x80) return 0;
     code = (code << 6) | (next & 0x3F);
   }
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[length]) return 0;
   return length;
 }
 

@@ -32,6 +32,13 @@ TEST(OutputPathTest, ChosenFolderWithUpperCasedBaseName) {
   EXPECT_EQ(OutputPath("/data/Boards/amp.pcb", ".BRD", ""), "/data/Boards/AMP.BRD");
   EXPECT_EQ(OutputPath("sheet.sch", ".KiCad.SCH", ""), "SHEET.KiCad.SCH");
   EXPECT_EQ(OutputPath("/d.x/file", ".XML", ""), "/d.x/FILE.XML");
+  // A name that reads as "../esc" only when overlong forms are let through
+  // stays a name in its folder.
+  EXPECT_EQ(OutputPath("in/\xc0\xae\xc0\xae\xc0\xaf"
+                       "esc.pcb",
+                       ".XML", ""),
+            "in/\xc0\xae\xc0\xae\xc0\xaf"
+            "ESC.XML");
 }
 
 TEST(OutputPathTest, GivenFolderInPlaceOfTheChosenOne) {
@@ -46,6 +53,13 @@ TEST(UpperCasePathTest, WholePathWithLettersBeyondAscii) {
   EXPECT_EQ(UpperCasePath("c:\\work\\board.pcb"), "C:\\WORK\\BOARD.PCB");
   EXPECT_EQ(UpperCasePath("/tmp/\xc3\xa9t\xc3\xa9.pcb"), "/TMP/\xc3\x89T\xc3\x89.PCB");  // été
   EXPECT_EQ(UpperCasePath("/tmp/\xe9t\xe9.pcb"), "/TMP/\xe9T\xe9.PCB");  // not UTF-8: bytes kept
+  // Overlong forms of ASCII characters are not UTF-8 either: their bytes are
+  // kept, never read as '/', '.' or a letter (CP1251 "\xc0\xaf" is "\u0410\u0407").
+  EXPECT_EQ(UpperCasePath("\xc0\xae\xc0\xae\xc0\xafx"), "\xc0\xae\xc0\xae\xc0\xafX");
+  EXPECT_EQ(UpperCasePath("\xc1\xa1\xe0\x80\xaf\xf0\x80\x80\xaf"
+                          "b"),
+            "\xc1\xa1\xe0\x80\xaf\xf0\x80\x80\xaf"
+            "B");
 }
 
 TEST(ExtensionTest, Extension) {
