@@ -78,34 +78,50 @@ void MarkConflicts(std::vector<ArchiveEntry>& entries) {
   }
 }
 
+void AddClaims(OutputClaims& claims, std::size_t writer, const std::vector<std::string>& outputs) {
+  for (const std::string& output : outputs) {
+    if (!IsProjectFile(output)) claims.emplace(FileName(output), std::make_pair(output, writer));
+  }
+}
+
 OutputClaims ClaimedOutputs(const std::vector<ArchiveEntry>& entries) {
   OutputClaims claims;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].state != ArchiveEntry::State::Convert) continue;
-    for (const std::string& output : entries[i].plannedOutputs) {
-      if (!IsProjectFile(output)) claims.emplace(FileName(output), std::make_pair(output, i));
-    }
+    if (entries[i].state == ArchiveEntry::State::Convert)
+      AddClaims(claims, i, entries[i].plannedOutputs);
   }
   return claims;
 }
 
-std::string UnplannedConflict(const std::vector<ArchiveEntry>& entries, std::size_t index,
-                              const std::vector<std::string>& outputs, const OutputClaims& claims) {
-  const std::vector<std::string>& planned = entries[index].plannedOutputs;
+std::string ClaimedConflict(const std::vector<ArchiveEntry>& entries, std::size_t index,
+                            const std::vector<std::string>& outputs, const OutputClaims& claims,
+                            std::size_t writersBelow) {
   for (const std::string& output : outputs) {
-    if (std::find(planned.begin(), planned.end(), output) != planned.end()) continue;
     const auto [from, to] = claims.equal_range(FileName(output));
-    if (from == to) continue;
-    // Only outputs of the same name are resolved: that asks the file system.
-    const std::string resolved = Resolved(output);
+    // Only outputs another entry's claim names are resolved: that asks the
+    // file system.
+    std::string resolved;
     for (auto claim = from; claim != to; ++claim) {
       const auto& [other, writer] = claim->second;
-      if (writer == index || Resolved(other) != resolved) continue;
+      if (writer == index || writer >= writersBelow) continue;
+      if (resolved.empty()) resolved = Resolved(output);
+      if (Resolved(other) != resolved) continue;
       return "conflict: it would write " + output + ", which " + entries[writer].input +
              " writes too; not converted";
     }
   }
   return {};
+}
+
+std::string UnplannedConflict(const std::vector<ArchiveEntry>& entries, std::size_t index,
+                              const std::vector<std::string>& outputs, const OutputClaims& claims) {
+  const std::vector<std::string>& planned = entries[index].plannedOutputs;
+  std::vector<std::string> unplanned;
+  for (const std::string& output : outputs) {
+    if (std::find(planned.begin(), planned.end(), output) == planned.end())
+      unplanned.push_back(output);
+  }
+  return ClaimedConflict(entries, index, unplanned, claims, entries.size());
 }
 
 }  // namespace velmora::app

@@ -36,6 +36,12 @@ struct ArchiveEntry {
 std::vector<ArchiveEntry> PlanArchive(const std::vector<std::string>& paths,
                                       const ConversionOptions& options);
 
+// The files given to one side's command, in the order given, each to convert
+// on that side (its failures are the conversion's to report), with their
+// planned outputs and the conflicts PlanArchive marks.
+std::vector<ArchiveEntry> PlanFiles(Side side, const std::vector<std::string>& files,
+                                    const ConversionOptions& options);
+
 // Marks entries that would write a file an earlier entry writes (names
 // compared after resolving the folders), or that repeat an earlier input.
 // NAME.kicad_pro, written only when absent, is shared on purpose; NAME.XML is
@@ -47,6 +53,16 @@ void MarkConflicts(std::vector<ArchiveEntry>& entries);
 // file name: each output with the entry that writes it.
 using OutputClaims = std::multimap<std::string, std::pair<std::string, std::size_t>>;
 OutputClaims ClaimedOutputs(const std::vector<ArchiveEntry>& entries);
+
+// Adds outputs (NAME.kicad_pro left out) to claims as written by entry writer.
+void AddClaims(OutputClaims& claims, std::size_t writer, const std::vector<std::string>& outputs);
+
+// Why entries[index] may not write outputs: one of them is, compared as
+// MarkConflicts compares, one that claims gives to another entry numbered
+// below writersBelow. Empty when none is.
+std::string ClaimedConflict(const std::vector<ArchiveEntry>& entries, std::size_t index,
+                            const std::vector<std::string>& outputs, const OutputClaims& claims,
+                            std::size_t writersBelow);
 
 // Why entries[index] may not write outputs, what its conversion is about to
 // put in place: one of them that was not planned for it (the sheet files of a

@@ -14,7 +14,9 @@
 
 #include "Version.h"
 #include "app/AllocatorSetup.h"
+#include "app/ArchivePlan.h"
 #include "app/Flows.h"
+#include "app/OrderedClaims.h"
 #include "cli/ConvertCommand.h"
 #include "cli/Settings.h"
 #include "cli/Terminal.h"
@@ -54,8 +56,16 @@ class FileStatus : public pcad::StatusLine {
   std::string mPrefix;
 };
 
-bool Convert(Side side, const std::string& file, const std::string& counter, Terminal& terminal,
+// Converts entries[index] of the files given, its outputs decided by claims.
+bool Convert(const std::vector<velmora::app::ArchiveEntry>& entries, std::size_t index,
+             velmora::app::OrderedClaims& claims, const std::string& counter, Terminal& terminal,
              const Settings& settings) {
+  const velmora::app::ArchiveEntry& entry = entries[index];
+  const std::string& file = entry.input;
+  if (entry.state != velmora::app::ArchiveEntry::State::Convert) {
+    terminal.Print("velmora-cli: " + file + ": " + entry.reason, true);
+    return false;
+  }
   FileStatus status(terminal, counter + file + ": ");
   pcad::CollectingDiagnostics diagnostics;
   velmora::app::FlowCallbacks callbacks{status,
@@ -65,11 +75,18 @@ bool Convert(Side side, const std::string& file, const std::string& counter, Ter
                                                                  text);
                                         },
                                         {}};
+  // What another file given writes, planned or found once converted, is not
+  // put in place: the file given first keeps it.
+  callbacks.checkOutputs = [&](const std::vector<std::string>& outputs) {
+    std::string reason = claims.Claim(index, outputs);
+    if (!reason.empty()) throw pcad::Error(file, std::move(reason));
+  };
   bool ok = false;
   std::string outcome;
   try {
     if (gInterrupted.load()) throw pcad::StatusLine::Cancelled{};
-    const auto result = velmora::app::RunConversion(side, file, callbacks, settings.options);
+    const auto result =
+        velmora::app::RunConversion(entry.sides.front(), file, callbacks, settings.options);
     ok = true;
     outcome = file + ": done:";
     for (const std::string& written : result.writtenFiles) outcome += " " + written;
@@ -81,6 +98,7 @@ bool Convert(Side side, const std::string& file, const std::string& counter, Ter
   } catch (const std::exception& e) {
     terminal.Print("velmora-cli: " + file + ": " + e.what(), true);
   }
+  claims.Settle(index);
   for (const std::string& warning : diagnostics.Messages()) {
     terminal.Print("velmora-cli: " + file + ": warning: " + warning, true);
   }
@@ -99,11 +117,14 @@ int ConvertFiles(Side side, const std::vector<std::string>& files, const Setting
   // Files converted at once share the cores: each conversion keeps to one.
   Settings run = settings;
   if (threadCount > 1) run.options.threads = 1;
+  const std::vector<velmora::app::ArchiveEntry> entries =
+      velmora::app::PlanFiles(side, files, run.options);
+  velmora::app::OrderedClaims claims(entries);
   const auto worker = [&] {
     for (std::size_t i = next++; i < files.size(); i = next++) {
       const std::string counter =
           "[" + std::to_string(finished.load() + 1) + "/" + std::to_string(files.size()) + "] ";
-      if (!Convert(side, files[i], counter, terminal, run)) allOk.store(false);
+      if (!Convert(entries, i, claims, counter, terminal, run)) allOk.store(false);
       ++finished;
     }
   };

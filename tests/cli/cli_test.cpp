@@ -105,6 +105,77 @@ TEST(CliBoard, ParallelOutputEqualsOneAtATime) {
   }
 }
 
+// Files given together of which a later one writes what an earlier one
+// writes: the board of another case of the name, or the schematic whose name
+// is that of an earlier schematic's first sheet file (found only once that is
+// converted), or the other way round.
+struct SharedOutputCase {
+  const char* side;
+  std::vector<std::pair<std::string, std::string>> files;  // name, content; the last is refused
+  const char* shared;                                      // written by both
+  const char* kept;                                        // in it: from the first file
+  std::vector<std::string> notWritten;                     // by the refused file
+};
+
+TEST(CliFiles, LaterFileWritingWhatAnEarlierOneWritesIsRefused) {
+  const std::string header = "ACCEL_ASCII \"x\"\n(asciiHeader (fileUnits Mil))\n";
+  const auto board = [&](const std::string& name) {
+    return header + "(pcbDesign \"" + name +
+           "\" (layerDef \"Top\" (layerNum 1) (layerType Signal)))\n";
+  };
+  // A sheet whose wire ends at end mil.
+  const auto sheet = [](int number, int end) {
+    return " (sheet \"S" + std::to_string(number) + "\" (sheetNum " + std::to_string(number) +
+           ")\n (wire (line (pt 100 100) (pt " + std::to_string(end) +
+           " 100) (width 10) (netNameRef \"N\"))))\n";
+  };
+  const std::string twoSheets =
+      header + "(schematicDesign \"s\"\n" + sheet(1, 500) + sheet(2, 500) + ")\n";
+  const std::string oneSheet = header + "(schematicDesign \"s\"\n" + sheet(1, 900) + ")\n";
+  const SharedOutputCase cases[] = {
+      {"board",
+       {{"amp.pcb", board("first")}, {"AMP.PCB", board("later")}},
+       "AMP.XML",
+       "\"first\"",
+       {}},
+      // 500 mil is 12.7 mm, 900 mil 22.86 mm.
+      {"schematic",
+       {{"amp.sch", twoSheets}, {"amp-1.sch", oneSheet}},
+       "AMP-1.kicad_sch",
+       "(xy 12.7 ",
+       {"AMP-1.XML", "AMP-1.kicad_sym"}},
+      {"schematic",
+       {{"amp-1.sch", oneSheet}, {"amp.sch", twoSheets}},
+       "AMP-1.kicad_sch",
+       "(xy 22.86 ",
+       {"AMP.XML", "AMP.kicad_sch", "AMP-2.kicad_sch"}},
+  };
+  TempFolder dir("cli-shared-output");
+  int run = 0;
+  for (const SharedOutputCase& c : cases) {
+    for (const std::string jobs : {"1", "4"}) {
+      const std::string& first = c.files.front().first;
+      const std::string& later = c.files.back().first;
+      SCOPED_TRACE(std::string(c.side) + " " + first + " " + later + " -j " + jobs);
+      const fs::path in = dir / std::to_string(run++);
+      fs::create_directories(in);
+      std::vector<std::string> args{c.side, "--format=kicad", "-j", jobs};
+      for (const auto& [name, content] : c.files) {
+        WriteFile(in / name, content);
+        args.push_back((in / name).string());
+      }
+      const CliResult r = RunCli(args, dir.Path());
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_EQ(r.err, "velmora-cli: " + (in / later).string() + ": conflict: it would write " +
+                           (in / c.shared).string() + ", which " + (in / first).string() +
+                           " writes too; not converted\n");
+      EXPECT_NE(r.out.find((in / first).string() + ": done:"), std::string::npos) << r.out;
+      EXPECT_NE(ReadFile(in / c.shared).find(c.kept), std::string::npos);
+      for (const std::string& file : c.notWritten) EXPECT_FALSE(fs::exists(in / file)) << file;
+    }
+  }
+}
+
 struct UsageCase {
   std::vector<std::string> args;
   int exitCode;
