@@ -7,13 +7,24 @@
 
 namespace velmora::cli {
 
-void Terminal::Draw(std::string_view line) {
-  std::lock_guard lock(mMutex);
-  if (!mShowLine) return;
-  std::string shown(line.substr(0, Width() > 1 ? Width() - 1 : 1));
+namespace {
+
+// text with its control characters as spaces: a file name or message holding
+// an escape sequence must not drive the terminal.
+std::string Neutralised(std::string_view text) {
+  std::string shown(text);
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < 32) c = ' ';
   }
+  return shown;
+}
+
+}  // namespace
+
+void Terminal::Draw(std::string_view line) {
+  std::lock_guard lock(mMutex);
+  if (!mShowLine) return;
+  const std::string shown = Neutralised(line.substr(0, Width() > 1 ? Width() - 1 : 1));
   std::cout << "\r\x1b[K" << shown << std::flush;
   mDrawn = true;
 }
@@ -21,7 +32,7 @@ void Terminal::Draw(std::string_view line) {
 void Terminal::Print(const std::string& line, bool toErr) {
   std::lock_guard lock(mMutex);
   ClearLine();
-  (toErr ? std::cerr : std::cout) << line << '\n' << std::flush;
+  (toErr ? std::cerr : std::cout) << Neutralised(line) << '\n' << std::flush;
 }
 
 bool Terminal::Ask(const std::string& file, const std::string& caption, const std::string& text) {

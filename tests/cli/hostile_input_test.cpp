@@ -122,6 +122,26 @@ TEST(HostileInputs, EndWithAWordAndNoRawBytes) {
   }
 }
 
+// The lines that stand name the files as given: the control characters of a
+// name, which could drive the terminal, are shown as spaces.
+TEST(HostileInputs, AFileNameCannotDriveTheTerminal) {
+  TempFolder dir("hostile-name");
+  const std::string converted = "title\x1b]0;owned\x07.pcb", missing = "clear\x1b[2J\r.pcb";
+  WriteFile(dir / converted,
+            "ACCEL_ASCII \"x\"\n(asciiHeader (fileUnits Mil))\n(pcbDesign \"b\" (layerDef "
+            "\"Top\" (layerNum 1) (layerType Signal)))\n");
+  const CliResult r =
+      RunCli({"board", "--format=legacy", (dir / converted).string(), (dir / missing).string()},
+             dir.Path());
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.out.find((dir / "title ]0;owned .pcb: done: ").string()), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.rfind("velmora-cli: " + (dir / "clear [2J .pcb: ").string(), 0), 0u) << r.err;
+  for (char ch : r.out + r.err) {
+    const auto byte = static_cast<unsigned char>(ch);
+    EXPECT_TRUE(byte == '\n' || byte >= 32) << "control byte " << int(byte);
+  }
+}
+
 TEST(HostileInputs, CarriageReturnLineEndsReadAsLineFeeds) {
   TempFolder dir("hostile-cr");
   fs::copy_file(kData / "cr_only.pcb", dir / "cr_only.pcb");
