@@ -46,9 +46,13 @@ void MarkConflicts(std::vector<ArchiveEntry>& entries) {
     if (entry.state != ArchiveEntry::State::Convert) continue;
     const auto [input, firstTime] = inputs.emplace(Resolved(entry.input), i);
     if (!firstTime) {
+      // The first time is settled by now: converted, or itself a conflict.
+      const ArchiveEntry& first = entries[input->second];
       entry.state = ArchiveEntry::State::Conflict;
-      entry.reason = "conflict: the same file as " + entries[input->second].input +
-                     ", reached twice; converted once";
+      entry.reason = "conflict: the same file as " + first.input + ", reached twice; " +
+                     (first.state == ArchiveEntry::State::Convert
+                          ? "converted once"
+                          : "not converted, as that is a conflict too");
       continue;
     }
     const std::string xml = Resolved(OutputPath(entry.input, ".XML", entry.outputFolder));

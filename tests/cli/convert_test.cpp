@@ -264,10 +264,12 @@ TEST(CliConvert, ConflictsAreReportedNotReplaced) {
   WriteFile(in / "A.PCB", kBoard);
   WriteFile(in / "a.pcb", kBoard + "(other)\n");
   WriteFile(in / "b.pcb", kBoard);
-  // The folder, and b.pcb once more through a second path.
-  const CliResult r = RunCli({"convert", "--report", (dir / "report.jsonl").string(), in.string(),
-                              (dir / "in" / "." / "b.pcb").string()},
-                             dir.Path());
+  // The folder, and b.pcb and a.pcb (itself a conflict) once more through a
+  // second path.
+  const CliResult r =
+      RunCli({"convert", "--report", (dir / "report.jsonl").string(), in.string(),
+              (dir / "in" / "." / "b.pcb").string(), (dir / "in" / "." / "a.pcb").string()},
+             dir.Path());
   EXPECT_EQ(r.exitCode, 1);
   std::map<std::string, std::string> statuses;
   std::map<std::string, std::string> errors;
@@ -276,14 +278,18 @@ TEST(CliConvert, ConflictsAreReportedNotReplaced) {
     if (!line.at("error").is_null()) errors[line.at("input")] = line.at("error");
   }
   const std::string upper = (in / "A.PCB").string(), lower = (in / "a.pcb").string(),
-                    b = (in / "b.pcb").string(), bAgain = (dir / "in" / "." / "b.pcb").string();
-  EXPECT_EQ(
-      statuses,
-      (std::map<std::string, std::string>{
-          {upper, "converted"}, {lower, "conflict"}, {b, "converted"}, {bAgain, "conflict"}}));
+                    b = (in / "b.pcb").string(), bAgain = (dir / "in" / "." / "b.pcb").string(),
+                    lowerAgain = (dir / "in" / "." / "a.pcb").string();
+  EXPECT_EQ(statuses, (std::map<std::string, std::string>{{upper, "converted"},
+                                                          {lower, "conflict"},
+                                                          {b, "converted"},
+                                                          {bAgain, "conflict"},
+                                                          {lowerAgain, "conflict"}}));
   EXPECT_EQ(errors[lower], "conflict: it would write " + (in / "A.XML").string() + ", which " +
                                upper + " writes too; not converted");
-  EXPECT_NE(errors[bAgain].find("the same file as " + b), std::string::npos) << errors[bAgain];
+  EXPECT_EQ(errors[bAgain], "conflict: the same file as " + b + ", reached twice; converted once");
+  EXPECT_EQ(errors[lowerAgain], "conflict: the same file as " + lower +
+                                    ", reached twice; not converted, as that is a conflict too");
   EXPECT_NE(r.err.find("velmora-cli: " + lower + ": conflict: "), std::string::npos) << r.err;
   // A.XML holds A.PCB's document, not a.pcb's.
   EXPECT_EQ(ReadFile(in / "A.XML").find("other"), std::string::npos);
