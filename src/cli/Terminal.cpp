@@ -38,7 +38,7 @@ void Terminal::Print(const std::string& line, bool toErr) {
 bool Terminal::Ask(const std::string& file, const std::string& caption, const std::string& text) {
   std::lock_guard lock(mMutex);
   ClearLine();
-  std::cerr << file << ": " << caption << ": " << text << " [y/N] " << std::flush;
+  std::cerr << Neutralised(file + ": " + caption + ": " + text) << " [y/N] " << std::flush;
   std::string answer;
   if (!std::getline(std::cin, answer)) return false;
   return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes";

@@ -3,6 +3,8 @@
 // tests/data/cli-hostile per finding.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -140,6 +142,45 @@ TEST(HostileInputs, AFileNameCannotDriveTheTerminal) {
     const auto byte = static_cast<unsigned char>(ch);
     EXPECT_TRUE(byte == '\n' || byte >= 32) << "control byte " << int(byte);
   }
+}
+
+// The question asked on a terminal names the file as the other lines do: its
+// control characters, which could drive the terminal, are shown as spaces.
+TEST(HostileInputs, AQuestionCannotDriveTheTerminal) {
+  TempFolder dir("hostile-question");
+  const std::string name = "title\x1b]0;owned\x07.sch";
+  fs::copy_file(fs::path(VELMORA_TEST_DATA) / "cli-schematic" / "amp.sch", dir / name);
+  int terminal = -1;
+  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string path = (dir / name).string();
+    ::execl(VELMORA_CLI, VELMORA_CLI, "schematic", "--format=legacy", path.c_str(), nullptr);
+    ::_exit(127);
+  }
+  // Everything the run shows on its terminal; the question is answered "n".
+  std::string shown;
+  bool answered = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (::poll(&ready, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+    if (got <= 0) break;  // the run has ended and closed its terminal
+    shown.append(buffer, static_cast<std::size_t>(got));
+    if (!answered && shown.find("[y/N]") != std::string::npos) {
+      ASSERT_EQ(::write(terminal, "n\n", 2), 2);
+      answered = true;
+    }
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(terminal);
+  EXPECT_TRUE(answered) << shown;
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << shown;
+  EXPECT_NE(shown.find("title ]0;owned .sch: Question: "), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("\x1b]0;owned"), std::string::npos) << shown;
 }
 
 TEST(HostileInputs, CarriageReturnLineEndsReadAsLineFeeds) {
