@@ -1,6 +1,7 @@
 #include "schematic/ReadComponent.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,6 +65,56 @@ char ReadFieldPlacement(SchematicLoader& loader, pugi::xml_node attr, THSCHSymbo
   return 0;
 }
 
+// Appends `"NAME" (DETAIL)` to a list of pins, a comma before all but the first.
+void AppendPin(std::string& list, const THSCHPin& pin, const std::string& detail) {
+  if (!list.empty()) list += ", ";
+  list += '"';
+  list += pin.PinNumber.Text;
+  list += "\" (";
+  list += detail;
+  list += ')';
+}
+
+// Warns, once per kind, about the component's pins that the symbol library
+// loses: those of a part the component does not have, left out, and those
+// that a drawn part's symbol definition has no pin for, hidden at 0, 0. Part
+// 0 holds the pins that no symbol shows (hidden power pins, joined by their
+// net): left out without a word.
+void WarnAboutLostPins(SchematicLoader& loader, pugi::xml_node compDef, const THSCHModule& module,
+                       const std::array<bool, kMaxParts + 1>& drawn) {
+  std::string outside;
+  std::string unplaced;
+  for (const auto& item : module.Items) {
+    Visit(*item,
+          pcad::Overloaded{
+              [&](const THSCHPin& pin) {
+                const std::int32_t part = pin.PartNum;
+                if (part == 0) return;
+                if (part < 0 || part > module.NumParts) {
+                  AppendPin(outside, pin, "part " + std::to_string(part));
+                } else if (part <= kMaxParts && drawn[static_cast<std::size_t>(part)] &&
+                           pin.IsVisible == 0) {
+                  AppendPin(unplaced, pin,
+                            "symPinNum " + pin.SymPinNum.Text + " of part " + std::to_string(part));
+                }
+              },
+              [](const THSCHComponent&) {},
+          });
+  }
+  if (!outside.empty()) {
+    loader.Warn(compDef, "compPin " + outside +
+                             (module.NumParts < 1 ? std::string(": the component has no parts")
+                                                  : ": the part number is outside 1 to " +
+                                                        std::to_string(module.NumParts)) +
+                             "; the pins are left out of the legacy symbol library");
+  }
+  if (!unplaced.empty()) {
+    loader.Warn(compDef, "compPin " + unplaced +
+                             ": no pin of that number in the part's symbol definition; the legacy "
+                             "symbol library hides them at 0, 0");
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<THSCHModule> CreateComponent(SchematicLoader& loader, pugi::xml_node compDef) {
@@ -116,7 +167,11 @@ std::unique_ptr<THSCHModule> CreateComponent(SchematicLoader& loader, pugi::xml_
                              " parts; only the symbols of parts 1 to 10 are drawn");
   }
   const std::int32_t drawnParts = module->NumParts < kMaxParts ? module->NumParts : kMaxParts;
-  for (std::int32_t p = 1; p <= drawnParts; ++p) LoadSymbolDefinition(loader, compDef, *module, p);
+  std::array<bool, kMaxParts + 1> drawn{};
+  for (std::int32_t p = 1; p <= drawnParts; ++p) {
+    drawn[static_cast<std::size_t>(p)] = LoadSymbolDefinition(loader, compDef, *module, p);
+  }
+  WarnAboutLostPins(loader, compDef, *module, drawn);
   return module;
 }
 

@@ -78,10 +78,10 @@ std::unique_ptr<THSCHPin> CreatePin(pugi::xml_node compPin) {
   return pin;
 }
 
-void LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node, THSCHModule& component,
+bool LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node, THSCHModule& component,
                           std::int32_t p) {
   const pugi::xml_node def = loader.FindSymbolDefinition(component.SymbolNameOf(p));
-  if (!def) return;
+  if (!def) return false;
 
   // One walk sorts the definition's elements by kind; they are then read kind
   // by kind (pins, lines, arcs, three-point arcs, attributes), each in order.
@@ -120,6 +120,7 @@ void LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node, THSCHModule& 
                               loader.Styles(), loader.Numbers());
     }
   }
+  return true;
 }
 
 void IndexPartPins(THSCHModule& component, std::int32_t p, PartPins& pins) {

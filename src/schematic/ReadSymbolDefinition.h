@@ -18,7 +18,8 @@ std::unique_ptr<THSCHPin> CreatePin(pugi::xml_node compPin);
 // Copies the drawing of part p of a component (pins placed, lines, arcs, the
 // placement of its reference and type texts) from the first symbolDef named
 // by SymbolNames[p]; p is 1 to 10. compDef belongs to the loader's document.
-void LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node compDef, THSCHModule& component,
+// Returns whether such a symbolDef was found.
+bool LoadSymbolDefinition(SchematicLoader& loader, pugi::xml_node compDef, THSCHModule& component,
                           std::int32_t p);
 
 // Fills pins with the pins of part p of a component, sorted by their symbol

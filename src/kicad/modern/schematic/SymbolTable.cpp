@@ -164,11 +164,28 @@ struct HiddenPin {
   std::size_t pin = 0;
 };
 
+// Every unit's pins are reported as lost, not those of one unit alone.
+constexpr std::size_t kEveryUnit = static_cast<std::size_t>(-1);
+
+// Appends `"NUMBER" (DETAIL)` to a list of pins, a comma before all but the first.
+void AppendPin(std::string& list, const design::ComponentPin& pin, const std::string& detail) {
+  if (!list.empty()) list += ", ";
+  list += '"';
+  list += pin.number;
+  list += "\" (";
+  list += detail;
+  list += ')';
+}
+
 // The symbol of a component, its hidden pins taken as joined to no net and
-// listed in hidden. warnings: what to warn about the component, in order.
+// listed in hidden. warnings: what to warn about the component, in order: the
+// pins hidden though P-CAD places them are those of a part the symbol lacks
+// and those that a unit's drawing has no pin for, of every unit, or of
+// reportedUnit alone (a variant: the rest are the component's own). Part 0
+// holds the pins that no symbol shows (hidden power pins): hidden without a word.
 LibSymbol FromComponent(const design::Component& component, const DefinitionIndex& definitions,
                         Transcoder& strings, std::vector<std::string>& warnings,
-                        std::vector<HiddenPin>& hidden) {
+                        std::vector<HiddenPin>& hidden, std::size_t reportedUnit = kEveryUnit) {
   LibSymbol symbol;
   symbol.fromComponent = true;
   symbol.reference = strings(component.refDesPrefix.empty() ? "U" : component.refDesPrefix);
@@ -200,7 +217,10 @@ LibSymbol FromComponent(const design::Component& component, const DefinitionInde
   }
   symbol.referencePlacement = FindAttribute(symbol.units[0].drawing, {"RefDes"});
   symbol.valuePlacement = FindAttribute(symbol.units[0].drawing, {"Type", "Value"});
-  std::size_t unplaced = 0;
+  std::size_t unplacedCount = 0;
+  // The lost pins, listed for the warnings.
+  std::string outside;
+  std::string unplaced;
   // The pins of each unit's drawing by number (the first of a number), made
   // for the drawings with pins enough that a search of each would cost more.
   constexpr std::size_t kSearchedPins = 8;
@@ -233,18 +253,39 @@ LibSymbol FromComponent(const design::Component& component, const DefinitionInde
     const design::SymbolPin* placed = nullptr;
     if (inRange && unit.drawing)
       placed = findPin(static_cast<std::size_t>(pin.part - 1), pin.symPinNum);
+    if (!placed && pin.part != 0 && !inRange && reportedUnit == kEveryUnit) {
+      AppendPin(outside, pin, "part " + std::to_string(pin.part));
+    } else if (!placed && inRange && unit.drawing &&
+               (reportedUnit == kEveryUnit || reportedUnit == u)) {
+      AppendPin(unplaced, pin,
+                "symPinNum " + pin.symPinNum + " of part " + std::to_string(pin.part));
+    }
     if (placed) {
       SetPinGeometry(lib, *placed);
       if (pin.name.empty()) lib.name = PinName(strings, placed->name);
       shown.push_back(placed);
     } else {
-      PlaceUnplaced(lib, unplaced++);
+      PlaceUnplaced(lib, unplacedCount++);
       // Unconnected: as a hidden power input it would join a net by its name.
       // JoinHiddenPins names it after its net, if it has one.
       if (std::string_view(lib.type) == "power_in") lib.type = "passive";
       hidden.push_back({u, unit.pins.size(), k});
     }
     unit.pins.push_back(std::move(lib));
+  }
+  if (!outside.empty()) {
+    warnings.push_back(where() + ": compPin " + outside + ": the part number is outside 1 to " +
+                       std::to_string(units) + "; the KiCad 8 symbol hides them in unit 1");
+  }
+  if (!unplaced.empty()) {
+    std::string variant;
+    if (reportedUnit != kEveryUnit) {
+      variant = ": part " + std::to_string(reportedUnit + 1) + " drawn as symbol definition \"" +
+                component.symbolNames[reportedUnit] + "\" for a placed symbol";
+    }
+    warnings.push_back(where() + variant + ": compPin " + unplaced +
+                       ": no pin of that number in the part's symbol definition; the KiCad 8 "
+                       "symbol hides them");
   }
   SetPinDisplay(symbol, shown);
   if (symbol.power) {
@@ -519,6 +560,8 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
     }
   }
   std::unordered_map<const design::SymbolDefinition*, std::size_t> byDefinition;
+  // The definitions warned about as placed without a component.
+  std::unordered_set<const design::SymbolDefinition*> withoutComponent;
   std::unordered_map<std::string_view, std::size_t> emptyBoxes;
   // Placed symbols come in runs of one component and one definition: the
   // last lookups are kept.
@@ -551,8 +594,10 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
         lastInstance = inst;
         lastComponent = component;
       }
-      if (component &&
-          static_cast<std::size_t>(link.unit) <= table.symbols[*component].units.size()) {
+      // A part the component lacks is shown as a symbol without a component.
+      const bool partOutside =
+          component && static_cast<std::size_t>(link.unit) > table.symbols[*component].units.size();
+      if (component && !partOutside) {
         link.symbol = *component;
         // A placed symbol may show its part with another symbol definition
         // than the component attaches (a mirrored variant, say): that
@@ -572,7 +617,8 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
             variantHidden.component = componentIndex;
             variantHidden.first = variantHidden.last = table.symbols.size();
             LibSymbol variant =
-                FromComponent(copy, definitions, strings, variantWarnings, variantHidden.pins);
+                FromComponent(copy, definitions, strings, variantWarnings, variantHidden.pins,
+                              static_cast<std::size_t>(link.unit - 1));
             for (const std::string& warning : variantWarnings) diagnostics.Warning(warning);
             variant.fromComponent = false;
             variant.name =
@@ -586,12 +632,22 @@ SymbolTable BuildSymbolTable(const design::Design& design, Transcoder& strings,
       }
       link.unit = 1;
       const design::SymbolDefinition* def = definitionOf(placed.symbolRef);
+      if (partOutside) {
+        diagnostics.Warning(
+            "schematicDesign/sheet \"" + sheet.name + "\"/symbol \"" + placed.refDes + "\": part " +
+            std::to_string(placed.part) + " is outside 1 to " +
+            std::to_string(table.symbols[*component].units.size()) + ", the parts of component \"" +
+            design.components[componentOf[*component]].name + "\"" +
+            (def ? "; its symbol is built from the symbol definition" : ""));
+      }
       if (def) {
         auto [it, added] = byDefinition.emplace(def, table.symbols.size());
-        if (added) {
+        if (!partOutside && withoutComponent.insert(def).second) {
           diagnostics.Warning("library/symbolDef \"" + def->name +
                               "\": placed without a component definition; its symbol is built "
                               "from the symbol definition");
+        }
+        if (added) {
           LibSymbol symbol = FromDefinition(*def, strings);
           symbol.name = names.Take(SymbolNameOf(strings(def->originalName)));
           table.symbols.push_back(std::move(symbol));
