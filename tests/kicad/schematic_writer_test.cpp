@@ -269,6 +269,99 @@ TEST(KiCadSchematicWriter, HiddenPinsTakeTheirNetInEveryCopy) {
   EXPECT_EQ(pins.at("H").at("14"), Pin("passive", "PWR"));
 }
 
+// The pins a component's symbol hides though P-CAD places them are warned
+// about once per component and kind, listed: a part the component lacks and a
+// symPinNum that the part's drawing has no pin for. Part 0 holds P-CAD's
+// hidden power pins, and a part without a drawing is reported (or not) as such:
+// neither adds a word. The pins are written, hidden, either way.
+TEST(KiCadSchematicWriter, LostPinsAreWarnedOncePerComponent) {
+  using Pins = std::vector<design::ComponentPin>;
+  const struct {
+    const char* name;
+    int parts;
+    std::vector<std::string> symbols;
+    Pins pins;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"placed, and part 0",
+       1,
+       {"S"},
+       Pins{{"1", "", "1", 1, ""}, {"14", "PWR", "", 0, "Power"}},
+       {}},
+      {"parts the component lacks",
+       1,
+       {"S"},
+       Pins{{"1", "", "1", 1, ""}, {"3", "", "1", 2, ""}, {"4", "", "1", 2000000000, ""}},
+       {"library/compDef \"C_1\": compPin \"3\" (part 2), \"4\" (part 2000000000): the part number "
+        "is "
+        "outside 1 to 1; the KiCad 8 symbol hides them in unit 1"}},
+      {"symbol pins the drawing lacks, after a lacking part",
+       1,
+       {"S"},
+       Pins{{"5", "", "7", 1, ""}, {"6", "", "", 1, ""}, {"7", "", "1", 3, ""}},
+       {"library/compDef \"C_1\": compPin \"7\" (part 3): the part number is outside 1 to 1; the "
+        "KiCad 8 symbol hides them in unit 1",
+        "library/compDef \"C_1\": compPin \"5\" (symPinNum 7 of part 1), \"6\" (no symPinNum of "
+        "part 1): no pin of that number in the part's symbol definition; the KiCad 8 symbol hides "
+        "them"}},
+      {"an undrawn part", 2, {"S"}, Pins{{"1", "", "1", 1, ""}, {"2", "", "1", 2, ""}}, {}},
+      {"a missing drawing",
+       1,
+       {"GONE"},
+       Pins{{"1", "", "1", 1, ""}},
+       {"library/compDef \"C_1\": part 1: symbol definition \"GONE\" not found; the part is not "
+        "drawn"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    design::Design d;
+    d.symbolDefinitions.push_back(Box("S", 2));
+    design::Component component = ComponentOf("C", c.parts, "S");
+    component.symbolNames = c.symbols;
+    component.pins = c.pins;
+    d.components.push_back(component);
+    const Written w = Write(d);
+    EXPECT_EQ(w.warnings, c.warnings);
+    const auto pins = PinsOf(ParseSExpr(w.library));
+    EXPECT_EQ(pins.at("C").size(), c.pins.size()) << "every pin is written";
+  }
+}
+
+// A placed symbol of a part its component lacks is said to be that (not to be
+// placed without a component), drawn from its definition or as an empty box;
+// a symbol truly without a component is still reported, and a variant whose
+// drawing lacks a pin of its part names that drawing.
+TEST(KiCadSchematicWriter, PlacedPartsTheComponentLacks) {
+  design::Design d;
+  d.isSchematic = true;
+  d.symbolDefinitions.push_back(Box("S", 1));
+  d.symbolDefinitions.push_back(Box("V", 0));
+  d.components.push_back(ComponentOf("C", 1, "S"));
+  for (const char* ref : {"U1", "U2", "U3", "U4"}) d.instances.push_back({ref, "C_1", "C", "", ""});
+  d.sheets.emplace_back();
+  d.sheets[0].symbols.push_back({"S", "U1", 1, {0, 0}, 0, false, {}});
+  d.sheets[0].symbols.push_back({"S", "U2", 2000000000, {1000, 0}, 0, false, {}});
+  d.sheets[0].symbols.push_back({"GONE", "U3", 5, {2000, 0}, 0, false, {}});
+  d.sheets[0].symbols.push_back({"S", "X1", 1, {3000, 0}, 0, false, {}});
+  d.sheets[0].symbols.push_back({"V", "U4", 1, {4000, 0}, 0, false, {}});
+  const Written w = Write(d);
+  EXPECT_EQ(
+      w.warnings,
+      (std::vector<std::string>{
+          "schematicDesign/sheet \"\"/symbol \"U2\": part 2000000000 is outside 1 to 1, the "
+          "parts of component \"C_1\"; its symbol is built from the symbol definition",
+          "schematicDesign/sheet \"\"/symbol \"U3\": part 5 is outside 1 to 1, the parts of "
+          "component \"C_1\"",
+          "schematicDesign/sheet \"\"/symbol \"U3\": symbol definition \"GONE\" not found; "
+          "drawn as an empty box",
+          "library/symbolDef \"S\": placed without a component definition; its symbol is built "
+          "from the symbol definition",
+          "library/compDef \"C_1\": part 1 drawn as symbol definition \"V\" for a placed "
+          "symbol: compPin \"1\" (symPinNum 1 of part 1): no pin of that number in the part's "
+          "symbol definition; the KiCad 8 symbol hides them",
+      }));
+}
+
 TEST(KiCadSchematicWriter, SameFilesOnAnyThreadCount) {
   design::Design d;
   d.isSchematic = true;
@@ -309,7 +402,8 @@ TEST(KiCadSchematicWriter, SameFilesOnAnyThreadCount) {
 // the whole table, with the same warnings in the same order, on any thread
 // count: components over several waves of runs, with aliases, names that
 // meet (one of them a name already numbered), parts of missing drawings, pins
-// no drawing places, power components and texts the encoding cannot carry.
+// no drawing places (of parts the components lack among them), power components and texts the
+// encoding cannot carry.
 TEST(KiCadSchematicWriter, LibraryWrittenAsMadeIsTheTables) {
   design::Design d;
   d.symbolDefinitions.push_back(Box("S", 2));
@@ -317,6 +411,8 @@ TEST(KiCadSchematicWriter, LibraryWrittenAsMadeIsTheTables) {
     const std::string name = (i % 97 == 0 ? "\x81" : "C") + std::to_string(i % 1200);
     design::Component c = ComponentOf(name, 2, i % 50 == 7 ? "MISSING" : "S");
     if (i % 13 == 0) c.pins.push_back({"9", "PWR", "", 0, "Power"});
+    if (i % 19 == 0) c.pins.push_back({"8", "", "1", 3, "Input"});
+    if (i % 23 == 0) c.pins.push_back({"7", "", "5", 1, "Input"});
     if (i % 31 == 0) c.compType = "Power";
     if (i % 17 == 0) c.aliases = {"A" + std::to_string(i % 5), name, name + "_2"};
     d.components.push_back(c);

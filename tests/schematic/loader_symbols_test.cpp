@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "kicad/legacy/SymbolRecords.h"
 #include "schematic/LoaderReference.h"
@@ -99,6 +100,62 @@ TEST(LoaderSymbolsTest, LoadSymbolDefinitionPlacesPinsAndCopiesTheDrawing) {
             "  L 0,0 r0 m0 p1 w3 v0 end=10,0 net= type=W label=[ 0,0 r0 h0 w0 v0 m0]\n"
             "  A 0,0 r0 m0 p1 w1 v0 start=100,0 end=0,100 middle=71,71 angles=0+900 radius=100\n"
             "  A 0,0 r0 m0 p1 w1 v0 start=10,0 end=0,10 middle=7,7 angles=0+900 radius=10\n");
+}
+
+// The pins the legacy library loses are warned about once per component and
+// kind, listed: a part the component lacks (left out) and a symPinNum that the
+// drawn part's definition has no pin for (hidden at 0, 0). Part 0 holds
+// P-CAD's hidden power pins, and a part without a symbol is not drawn at all:
+// neither is reported here.
+TEST(LoaderSymbolsTest, LostPinsAreWarnedOncePerComponent) {
+  const struct {
+    const char* name;
+    const char* header;
+    const char* pins;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"placed, part 0 and an undrawn part",
+       "(numParts 2)",
+       "(compPin \"1\" (symPinNum 1) (partNum 1)) (compPin \"14\" (partNum 0) (pinType Power))"
+       " (compPin \"2\" (symPinNum 7) (partNum 2))",
+       {}},
+      {"parts the component lacks",
+       "(numParts 1)",
+       "(compPin \"1\" (symPinNum 1) (partNum 1)) (compPin \"3\" (symPinNum 1) (partNum 2))"
+       " (compPin \"4\" (symPinNum 1) (partNum 2000000000))",
+       {"library/compDef: compPin \"3\" (part 2), \"4\" (part 2000000000): the part number is "
+        "outside 1 "
+        "to 1; the pins are left out of the legacy symbol library"}},
+      {"a component of no parts",
+       "(numParts 0)",
+       "(compPin \"1\" (symPinNum 1) (partNum 1))",
+       {"library/compDef: compPin \"1\" (part 1): the component has no parts; the pins are left "
+        "out of the legacy symbol library"}},
+      {"symbol pins the definition lacks, after a lacking part",
+       "(numParts 1)",
+       "(compPin \"5\" (symPinNum 7) (partNum 1)) (compPin \"6\" (partNum 1))"
+       " (compPin \"7\" (symPinNum 1) (partNum 3))",
+       {"library/compDef: compPin \"7\" (part 3): the part number is outside 1 to 1; the pins are "
+        "left out of the legacy symbol library",
+        "library/compDef: compPin \"5\" (symPinNum 7 of part 1), \"6\" (symPinNum 0 of part 1): "
+        "no pin of that number in the part's symbol definition; the legacy symbol library hides "
+        "them at 0, 0"}},
+      // Parts past 10 are not drawn, which is reported on its own.
+      {"a part past the drawn ones",
+       "(numParts 11)",
+       "(compPin \"8\" (symPinNum 7) (partNum 11))",
+       {"library/compDef: 11 parts; only the symbols of parts 1 to 10 are drawn"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryLoad load(kLibrary, std::string("(library (symbolDef \"S\" (pin (pinNum 1) (pt 1 1)))"
+                                          " (compDef (originalName \"C\") (compHeader ") +
+                                  c.header + ") " + c.pins +
+                                  " (attachedSymbol (partNum 1) (altType Normal) (symbolName "
+                                  "\"S\"))))");
+    CreateComponent(load.loader, load.Find({"library", "compDef"}));
+    EXPECT_EQ(load.diagnostics.Messages(), c.warnings);
+  }
 }
 
 TEST(LoaderSymbolsTest, EmptySymbolNameMatchesANamelessDefinition) {

@@ -257,8 +257,10 @@ LibSymbol FromComponent(const design::Component& component, const DefinitionInde
       AppendPin(outside, pin, "part " + std::to_string(pin.part));
     } else if (!placed && inRange && unit.drawing &&
                (reportedUnit == kEveryUnit || reportedUnit == u)) {
-      AppendPin(unplaced, pin,
-                "symPinNum " + pin.symPinNum + " of part " + std::to_string(pin.part));
+      AppendPin(
+          unplaced, pin,
+          (pin.symPinNum.empty() ? std::string("no symPinNum") : "symPinNum " + pin.symPinNum) +
+              " of part " + std::to_string(pin.part));
     }
     if (placed) {
       SetPinGeometry(lib, *placed);
