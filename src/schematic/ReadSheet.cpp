@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "pcad/Document.h"
 #include "pcad/Numbers.h"
@@ -22,6 +25,21 @@ void ReadLabelPlacement(SchematicLoader& loader, pugi::xml_node text, pcad::HTex
   if (pugi::xml_node rotation = text.child("rotation")) {
     label.Rotation = pcad::ElementTenths(rotation);
   }
+}
+
+// Warns about a placed symbol of a part its component lacks: the legacy
+// schematic keeps the number, naming a unit the library's symbol does not have.
+void WarnAboutMissingPart(SchematicLoader& loader, pugi::xml_node element,
+                          const THSCHSymbol& symbol, const ComponentsByName& components) {
+  const auto it =
+      std::lower_bound(components.begin(), components.end(), std::string_view(symbol.CompName),
+                       [](const auto& entry, std::string_view key) { return entry.first < key; });
+  if (it == components.end() || it->first != symbol.CompName) return;
+  const std::int32_t parts = std::max(it->second->NumParts, 1);
+  if (symbol.PartNum <= parts) return;
+  loader.Warn(element, "part " + std::to_string(symbol.PartNum) + " is outside 1 to " +
+                           std::to_string(parts) + ", the parts of component \"" + symbol.CompName +
+                           "\"; the legacy schematic keeps the number");
 }
 
 }  // namespace
@@ -85,12 +103,17 @@ std::unique_ptr<THSCHJunction> CreateJunction(SchematicLoader& loader, pugi::xml
 
 void ReadSheet(SchematicLoader& loader, pugi::xml_node sheetElement) {
   auto& objects = loader.Sheet().Objects;
+  // The library's components, indexed at the first placed symbol.
+  std::optional<ComponentsByName> components;
   for (pugi::xml_node child = sheetElement.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
     loader.Status().Poll();
     const char* name = child.name();
     if (std::strcmp(name, "symbol") == 0) {
-      objects.push_back(CreateSymbol(loader, child));
+      std::unique_ptr<THSCHSymbol> symbol = CreateSymbol(loader, child);
+      if (!components) components = IndexComponents(loader.Sheet());
+      WarnAboutMissingPart(loader, child, *symbol, *components);
+      objects.push_back(std::move(symbol));
     } else if (std::strcmp(name, "wire") == 0) {
       // Only the first line of a wire is a wire segment.
       if (pugi::xml_node line = child.child("line")) objects.push_back(CreateLine(loader, line, 0));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "schematic/LoaderReference.h"
 
@@ -162,6 +163,33 @@ TEST(LoaderComponentsTest, CreateSymbolCompletesFromTheNetlistAndTheSymbolDefini
             // No compInst; the definition found only by its originalName is not used.
             "S 0,0 r0 m0 p0 w0 v0 symbol=[ORIG 0,0 r0 h0 w0 v0 m0] refdes=[U9 0,0 r0 h0 w0 v0 "
             "m0] value=[ 7,-8 r0 h0 w0 v1 m0] comp=\n");
+}
+
+// A placed symbol of a part its component lacks is warned about (the legacy
+// schematic keeps its number); one of a part the component has, or of no
+// known component, is not.
+TEST(LoaderComponentsTest, PlacedPartsTheComponentLacksAreWarnedAbout) {
+  MemoryLoad load(kSheet, R"(
+(library (compDef "C_1" (originalName "C") (compHeader (numParts 2)))
+ (compDef "D_1" (originalName "D")))
+(netlist "N" (compInst "U1" (originalName "C")) (compInst "U2" (originalName "D")))
+(schematicDesign (sheet
+ (symbol (refDesRef "U1") (partNum 2))
+ (symbol (refDesRef "U1") (partNum 3))
+ (symbol (refDesRef "U2") (partNum 1))
+ (symbol (refDesRef "U2") (partNum 2))
+ (symbol (refDesRef "U9") (partNum 5))
+)))");
+  LoadLibrary(load.loader);
+  ReadSheet(load.loader, load.Find({"schematicDesign", "sheet"}));
+  EXPECT_EQ(load.diagnostics.Messages(),
+            (std::vector<std::string>{
+                "schematicDesign/sheet/symbol 2: part 3 is outside 1 to 2, the parts of "
+                "component \"C\"; the legacy schematic keeps the number",
+                // A component of no parts is taken as one of one.
+                "schematicDesign/sheet/symbol 4: part 2 is outside 1 to 1, the parts of "
+                "component \"D\"; the legacy schematic keeps the number",
+            }));
 }
 
 TEST(LoaderComponentsTest, SymbolErrorsNameTheElement) {
