@@ -12,6 +12,7 @@
 #include "app/KiCadBoardOutputs.h"
 #include "app/KiCadSchematicOutputs.h"
 #include "app/LegacyOutputs.h"
+#include "app/LegacySchematicLosses.h"
 #include "app/LibraryLosses.h"
 #include "app/OutputAside.h"
 #include "app/PreviewOutput.h"
@@ -249,12 +250,9 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
         for (const PlannedOutput& o : outputs) {
           if (o.kind == OutputKind::SymbolLibrary) SaveSymbolLibrary(*sheet, o.path, batch);
           if (o.kind == OutputKind::LegacySchematic) {
-            // The native files hold every sheet; without them the rest is lost.
-            if (sheet->LaterSheets > 0 && !options.WritesKiCad()) {
-              callbacks.diagnostics.Warning("the legacy schematic holds the first of the file's " +
-                                            std::to_string(sheet->LaterSheets + 1) +
-                                            " sheets only (the KiCad 8 files hold every sheet)");
-            }
+            // The native files hold every sheet and item; without them the rest is lost.
+            if (!options.WritesKiCad())
+              WarnAboutLegacySchematicLosses(*sheet, callbacks.diagnostics);
             SaveLegacySchematic(*sheet, o.path, batch);
           }
         }

@@ -42,6 +42,22 @@ void WarnAboutMissingPart(SchematicLoader& loader, pugi::xml_node element,
                            "\"; the legacy schematic keeps the number");
 }
 
+// Counts a sheet item that the legacy model does not hold.
+void CountLeftOut(const char* name, THSCH::LeftOut& leftOut) {
+  if (std::strcmp(name, "port") == 0) {
+    ++leftOut.ports;
+  } else if (std::strcmp(name, "busEntry") == 0) {
+    ++leftOut.busEntries;
+  } else if (std::strcmp(name, "noConnect") == 0) {
+    ++leftOut.noConnects;
+  } else if (std::strcmp(name, "text") == 0) {
+    ++leftOut.texts;
+  } else if (std::strcmp(name, "line") == 0 || std::strcmp(name, "arc") == 0 ||
+             std::strcmp(name, "triplePointArc") == 0 || std::strcmp(name, "poly") == 0) {
+    ++leftOut.drawings;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<THSCHLine> CreateLine(SchematicLoader& loader, pugi::xml_node line,
@@ -121,6 +137,8 @@ void ReadSheet(SchematicLoader& loader, pugi::xml_node sheetElement) {
       objects.push_back(CreateBus(loader, child));
     } else if (std::strcmp(name, "junction") == 0) {
       objects.push_back(CreateJunction(loader, child));
+    } else {
+      CountLeftOut(name, loader.Sheet().FirstSheetLeftOut);
     }
   }
 }

@@ -21,7 +21,8 @@ std::unique_ptr<THSCHLine> CreateBus(SchematicLoader& loader, pugi::xml_node bus
 std::unique_ptr<THSCHJunction> CreateJunction(SchematicLoader& loader, pugi::xml_node junction);
 
 // Appends the symbols, wires, buses and junctions of one sheet element in
-// document order; other children are passed over.
+// document order; the ports, bus entries, no-connect marks, texts and drawings
+// passed over are counted in the sheet's FirstSheetLeftOut.
 void ReadSheet(SchematicLoader& loader, pugi::xml_node sheetElement);
 
 // Moves every object so that the smallest positive X and the smaller of 0 and

@@ -21,6 +21,14 @@ class THSCH {
   std::int32_t SheetHeight = 0;
   // Sheets of the schematic after the first, which this model does not hold.
   std::size_t LaterSheets = 0;
+  // Items of the first sheet that this model does not hold.
+  struct LeftOut {
+    std::size_t ports = 0;
+    std::size_t busEntries = 0;
+    std::size_t noConnects = 0;
+    std::size_t texts = 0;
+    std::size_t drawings = 0;  // lines, arcs and polygons
+  } FirstSheetLeftOut;
 };
 
 }  // namespace velmora::schematic

@@ -69,5 +69,44 @@ TEST(CliSchematicEndToEnd, LegacyFilesAloneWarnOfTheSheetsLeftOut) {
   }
 }
 
+// The first sheet's ports, bus entries, no-connect marks, texts and drawings
+// have no record in the legacy schematic: written alone, it says so.
+TEST(CliSchematicEndToEnd, LegacyFilesAloneWarnOfTheSheetItemsLeftOut) {
+  const std::string items =
+      "    (port (pt 1000.0 2000.0) (portType NoAngle_Sgl_Horz) (netNameRef \"NET1\"))\n"
+      "    (port (pt 3000.0 2000.0) (portType NoAngle_Sgl_Horz) (netNameRef \"NET1\"))\n"
+      "    (busEntry (busNameRef \"DATA\") (pt 2000.0 500.0) (orient Down))\n"
+      "    (noConnect (pt 2000.0 3100.0))\n"
+      "    (text (pt 100.0 100.0) \"NOTE\" (textStyleRef \"(Default)\"))\n"
+      "    (line (pt 0.0 0.0) (pt 500.0 0.0) (width 10.0))\n"
+      "    (triplePointArc (pt 0.0 0.0) (pt 100.0 0.0) (pt 100.0 0.0) (width 10.0))\n";
+  const std::string warning =
+      "warning: the legacy schematic leaves out the first sheet's 2 ports, 1 bus entry, 1 "
+      "no-connect mark, 1 text, 2 lines, arcs and polygons (the KiCad 8 files hold them)";
+  struct Case {
+    const char* name;
+    bool withItems;
+    const char* format;
+    bool warned;
+  };
+  for (const Case& c : {Case{"legacy alone", true, "legacy", true},
+                        Case{"with the native files", true, "both", false},
+                        Case{"nothing left out", false, "legacy", false}}) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir("cli-schematic-items");
+    std::string text = ReadFile(kData / "amp.sch");
+    const std::string sheet = "(sheet \"Sheet1\" (sheetNum 1)\n";
+    ASSERT_NE(text.find(sheet), std::string::npos);
+    if (c.withItems) text.insert(text.find(sheet) + sheet.size(), items);
+    testsupport::WriteFile(dir / "amp.sch", text);
+    const CliResult r = RunCli({"schematic", "-q", "--junctions=no",
+                                std::string("--format=") + c.format, (dir / "amp.sch").string()},
+                               dir.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find(warning) != std::string::npos, c.warned) << r.err;
+    EXPECT_EQ(r.err.find("leaves out") != std::string::npos, c.warned) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace velmora
