@@ -248,7 +248,10 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
         callbacks.status.Set("Generating output file.... ");
         MakePreview(*sheet, design, chosenPath, options, callbacks, encoding, batch);
         for (const PlannedOutput& o : outputs) {
-          if (o.kind == OutputKind::SymbolLibrary) SaveSymbolLibrary(*sheet, o.path, batch);
+          if (o.kind == OutputKind::SymbolLibrary) {
+            if (!options.WritesKiCad()) WarnAboutLegacyLibraryLosses(*sheet, callbacks.diagnostics);
+            SaveSymbolLibrary(*sheet, o.path, batch);
+          }
           if (o.kind == OutputKind::LegacySchematic) {
             // The native files hold every sheet and item; without them the rest is lost.
             if (!options.WritesKiCad())

@@ -1,6 +1,9 @@
 #include "app/LegacySchematicLosses.h"
 
+#include <algorithm>
 #include <string>
+
+#include "schematic/THSCHModule.h"
 
 namespace velmora::app {
 
@@ -32,6 +35,26 @@ void WarnAboutLegacySchematicLosses(const schematic::THSCH& sheet, pcad::Diagnos
   AppendCount(items, left.drawings, "line, arc or polygon", "lines, arcs and polygons");
   if (items.empty()) return;
   diagnostics.Warning("the legacy schematic leaves out the first sheet's " + items +
+                      " (the KiCad 8 files hold them)");
+}
+
+void WarnAboutLegacyLibraryLosses(const schematic::THSCH& library, pcad::Diagnostics& diagnostics) {
+  std::size_t pins = 0;
+  std::size_t components = 0;
+  for (const auto& object : library.Objects) {
+    if (object->ObjectKind != schematic::Kind::Module) continue;
+    const auto& module = static_cast<const schematic::THSCHModule&>(*object);
+    const auto hidden = std::count_if(module.Items.begin(), module.Items.end(), [](const auto& i) {
+      return i->ObjectKind == schematic::Kind::Pin && i->PartNum == 0;
+    });
+    pins += static_cast<std::size_t>(hidden);
+    components += hidden > 0 ? 1 : 0;
+  }
+  if (pins == 0) return;
+  diagnostics.Warning("the legacy symbol library leaves out the " + std::to_string(pins) +
+                      (pins == 1 ? " pin" : " pins") + " of part 0 (hidden power pins) of " +
+                      std::to_string(components) +
+                      (components == 1 ? " component" : " components") +
                       " (the KiCad 8 files hold them)");
 }
 

@@ -69,10 +69,12 @@ TEST(CliSchematicEndToEnd, LegacyFilesAloneWarnOfTheSheetsLeftOut) {
   }
 }
 
-// The first sheet's ports, bus entries, no-connect marks, texts and drawings
-// have no record in the legacy schematic: written alone, it says so.
-TEST(CliSchematicEndToEnd, LegacyFilesAloneWarnOfTheSheetItemsLeftOut) {
-  const std::string items =
+// What the legacy files have no records for: the first sheet's ports, bus
+// entries, no-connect marks, texts and drawings, and the components' pins of
+// part 0. Written alone, they say so; the native files hold them.
+TEST(CliSchematicEndToEnd, LegacyFilesAloneWarnOfTheItemsLeftOut) {
+  const std::string sheet = "(sheet \"Sheet1\" (sheetNum 1)\n";
+  const std::string sheetItems =
       "    (port (pt 1000.0 2000.0) (portType NoAngle_Sgl_Horz) (netNameRef \"NET1\"))\n"
       "    (port (pt 3000.0 2000.0) (portType NoAngle_Sgl_Horz) (netNameRef \"NET1\"))\n"
       "    (busEntry (busNameRef \"DATA\") (pt 2000.0 500.0) (orient Down))\n"
@@ -80,31 +82,45 @@ TEST(CliSchematicEndToEnd, LegacyFilesAloneWarnOfTheSheetItemsLeftOut) {
       "    (text (pt 100.0 100.0) \"NOTE\" (textStyleRef \"(Default)\"))\n"
       "    (line (pt 0.0 0.0) (pt 500.0 0.0) (width 10.0))\n"
       "    (triplePointArc (pt 0.0 0.0) (pt 100.0 0.0) (pt 100.0 0.0) (width 10.0))\n";
-  const std::string warning =
+  const std::string sheetWarning =
       "warning: the legacy schematic leaves out the first sheet's 2 ports, 1 bus entry, 1 "
       "no-connect mark, 1 text, 2 lines, arcs and polygons (the KiCad 8 files hold them)";
+  const std::string component = "(compDef \"RES_1\"\n";
+  const std::string hiddenPins =
+      "    (compPin \"3\" (pinName \"VCC\") (partNum 0) (symPinNum 0) (pinType Power))\n"
+      "    (compPin \"4\" (pinName \"GND\") (partNum 0) (symPinNum 0) (pinType Power))\n";
+  const std::string pinWarning =
+      "warning: the legacy symbol library leaves out the 2 pins of part 0 (hidden power pins) "
+      "of 1 component (the KiCad 8 files hold them)";
   struct Case {
     const char* name;
-    bool withItems;
+    const std::string* after;  // the line the items go after, or none
+    const std::string* items;
     const char* format;
-    bool warned;
+    const std::string* warning;  // expected, or none
   };
-  for (const Case& c : {Case{"legacy alone", true, "legacy", true},
-                        Case{"with the native files", true, "both", false},
-                        Case{"nothing left out", false, "legacy", false}}) {
+  for (const Case& c :
+       {Case{"sheet items, legacy alone", &sheet, &sheetItems, "legacy", &sheetWarning},
+        Case{"sheet items, native too", &sheet, &sheetItems, "both", nullptr},
+        Case{"part 0 pins, legacy alone", &component, &hiddenPins, "legacy", &pinWarning},
+        Case{"part 0 pins, native too", &component, &hiddenPins, "both", nullptr},
+        Case{"nothing left out", nullptr, nullptr, "legacy", nullptr}}) {
     SCOPED_TRACE(c.name);
     TempFolder dir("cli-schematic-items");
     std::string text = ReadFile(kData / "amp.sch");
-    const std::string sheet = "(sheet \"Sheet1\" (sheetNum 1)\n";
-    ASSERT_NE(text.find(sheet), std::string::npos);
-    if (c.withItems) text.insert(text.find(sheet) + sheet.size(), items);
+    if (c.after) {
+      const std::size_t at = text.find(*c.after);
+      ASSERT_NE(at, std::string::npos);
+      text.insert(at + c.after->size(), *c.items);
+    }
     testsupport::WriteFile(dir / "amp.sch", text);
     const CliResult r = RunCli({"schematic", "-q", "--junctions=no",
                                 std::string("--format=") + c.format, (dir / "amp.sch").string()},
                                dir.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err.find(warning) != std::string::npos, c.warned) << r.err;
-    EXPECT_EQ(r.err.find("leaves out") != std::string::npos, c.warned) << r.err;
+    if (c.warning) EXPECT_NE(r.err.find(*c.warning), std::string::npos) << r.err;
+    // No other such warning, nor this one with other counts.
+    EXPECT_EQ(r.err.find("leaves out") != std::string::npos, c.warning != nullptr) << r.err;
   }
 }
 
