@@ -203,6 +203,34 @@ void AddAlias(const ComponentsByName& components, std::string_view aliasText) {
   }
 }
 
+// Whether compDef attaches a symbol of a view other than Normal (P-CAD's IEEE
+// and DeMorgan alternatives, which neither symbol library takes).
+bool HasOtherViews(pugi::xml_node compDef) {
+  for (pugi::xml_node attached = compDef.child("attachedSymbol"); attached;
+       attached = attached.next_sibling("attachedSymbol")) {
+    if (TrimmedText(attached.child("altType")) != "Normal") return true;
+  }
+  return false;
+}
+
+// One warning for the library's components whose other views are left out,
+// with their number and the first of them.
+void WarnAboutOtherViews(SchematicLoader& loader, pugi::xml_node library) {
+  std::size_t count = 0;
+  pugi::xml_node first;
+  for (pugi::xml_node compDef = library.child("compDef"); compDef;
+       compDef = compDef.next_sibling("compDef")) {
+    if (!HasOtherViews(compDef)) continue;
+    if (count++ == 0) first = compDef;
+  }
+  if (count == 0) return;
+  loader.Warn(first, std::to_string(count) +
+                         (count == 1 ? " component attaches" : " components attach") +
+                         " symbols of views other than Normal (IEEE, DeMorgan): the symbol "
+                         "libraries take the Normal view of each part only, the others are left "
+                         "out of them");
+}
+
 void LoadLibrary(SchematicLoader& loader) {
   const pugi::xml_node library = loader.DocumentElement().child("library");
   if (!library) return;
@@ -222,6 +250,7 @@ void LoadLibrary(SchematicLoader& loader) {
     throw;
   }
   if (last) status.Set(CreatingText(*last));
+  WarnAboutOtherViews(loader, library);
 
   // Aliases after all components, so an alias may precede its component.
   const ComponentsByName components = IndexComponents(loader.Sheet());

@@ -79,11 +79,13 @@ class GeneratorTest(unittest.TestCase):
                                    text=True, errors="replace")
                 self.assertEqual(r.returncode, 0, r.stderr)
                 # The legacy board has no copper arcs and the legacy schematic one
-                # sheet and no ports: each says what it leaves out.
+                # sheet and no ports, and neither library takes the DeMorgan views
+                # the generator attaches: each says what it leaves out.
                 warnings = [line for line in r.stderr.splitlines()
                             if "warning" in line and "copper arc" not in line
                             and "the first of the file's" not in line
-                            and "leaves out the first sheet's" not in line]
+                            and "leaves out the first sheet's" not in line
+                            and "views other than Normal" not in line]
                 self.assertEqual(warnings, [])
                 with open(os.path.join(self.dir, output), "rb") as f:
                     converted = f.read()

@@ -95,9 +95,10 @@ const std::vector<Expected>& ArchiveCases() {
        "warnings",
        {"libs/FOOTPRINTS.XML", "libs/FOOTPRINTS.MOD", "libs/FOOTPRINTS.pretty"},
        ""},
+      // 32 of its components attach IEEE and DeMorgan views, which are left out.
       {"libs/symbols.LIA",
        "schematic",
-       "converted",
+       "warnings",
        {"libs/SYMBOLS.XML", "libs/SYMBOLS.LIB", "libs/SYMBOLS.DCM", "libs/SYMBOLS.kicad_sym"},
        ""},
       {"notes.txt", "", "skipped", {}, "not a P-CAD extension (.txt)"},
@@ -186,7 +187,7 @@ TEST(CliConvert, ArchiveBesideTheInputs) {
       << r.out;
   // The summary: counts, each failed file with its first error, the time.
   for (const char* row :
-       {"  converted                       4\n", "  converted with warnings         2\n",
+       {"  converted                       3\n", "  converted with warnings         3\n",
         "  failed                          2\n", "  skipped                         1\n",
         "  time "}) {
     EXPECT_NE(r.out.find(row), std::string::npos) << row << "\n" << r.out;

@@ -65,6 +65,10 @@ TEST(LoaderComponentsTest, CreateComponentReadsHeaderPatternAndDescription) {
                 "library/compDef 1/attachedSymbol 6: no partNum; the attached symbol is skipped",
                 "library/compDef 1/attachedSymbol 7: no symbolName; the attached symbol is skipped",
                 "library/compDef 2: no originalName; the component gets an empty name",
+                // The IEEE view and the one without altType are left out.
+                "library/compDef 1: 1 component attaches symbols of views other than Normal "
+                "(IEEE, DeMorgan): the symbol libraries take the Normal view of each part only, "
+                "the others are left out of them",
             }));
   EXPECT_EQ(load.status.Last(), "Creating Component : ");
 }
