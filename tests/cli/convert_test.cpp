@@ -71,9 +71,10 @@ const std::vector<Expected>& ArchiveCases() {
   static const std::vector<Expected> cases = {
       {"bad.sch", "schematic", "failed", {}, "\"3dModel\" cannot be a list keyword"},
       {"binary.pcb", "", "failed", {}, "not a P-CAD ASCII file: it holds binary data"},
+      // Its 10 pads outside the footprints are left out of the legacy board.
       {"boards/i8048.PCB",
        "board",
-       "converted",
+       "warnings",
        {"boards/I8048.XML", "boards/I8048.BRD", "boards/I8048.kicad_pcb", "boards/I8048.kicad_pro"},
        ""},
       {"boards/old/small.Pcb",
@@ -431,8 +432,9 @@ TEST(CliConvert, InterruptKeepsFinishedFilesAndNoPartialOne) {
   int converted = 0;
   for (const nlohmann::json& line : ReportLines(report)) {
     const std::string state = line.at("status");
-    ASSERT_TRUE(state == "converted" || state == "interrupted") << line.dump();
-    if (state != "converted") continue;
+    // The sample converts with a warning (its pads outside the footprints).
+    ASSERT_TRUE(state == "warnings" || state == "interrupted") << line.dump();
+    if (state != "warnings") continue;
     ++converted;
     for (const std::string output : line.at("outputs"))
       EXPECT_GT(fs::file_size(output), 0u) << output;

@@ -16,10 +16,20 @@ std::size_t CountCopperArcs(const board::THPCB& board) {
 
 void WarnAboutLegacyBoard(const board::THPCB& board, pcad::Diagnostics& diagnostics) {
   const std::size_t arcs = CountCopperArcs(board);
-  if (arcs == 0) return;
-  diagnostics.Warning(std::to_string(arcs) + (arcs == 1 ? " copper arc is" : " copper arcs are") +
-                      " left out of the legacy board file, which has no copper arcs (the KiCad 8 "
-                      "board keeps them)");
+  if (arcs != 0) {
+    diagnostics.Warning(std::to_string(arcs) + (arcs == 1 ? " copper arc is" : " copper arcs are") +
+                        " left out of the legacy board file, which has no copper arcs (the KiCad "
+                        "8 board keeps them)");
+  }
+  // Pads outside any pattern: a legacy pad lives only in a module.
+  const std::size_t pads = board.FreePads.size();
+  if (pads != 0) {
+    diagnostics.Warning(
+        std::to_string(pads) +
+        (pads == 1 ? " pad outside the footprints is" : " pads outside the footprints are") +
+        " left out of the legacy board file, which holds pads only in footprints "
+        "(the KiCad 8 board keeps them, each as a footprint of its own)");
+  }
 }
 
 }  // namespace velmora::kicad::legacy

@@ -11,7 +11,8 @@ namespace velmora::kicad::legacy {
 // legacy board file has no record for.
 std::size_t CountCopperArcs(const board::THPCB& board);
 
-// Warns once how many copper arcs the legacy board file leaves out, if any.
+// Warns once how many copper arcs, and once how many pads outside the
+// footprints, the legacy board file leaves out, if any.
 void WarnAboutLegacyBoard(const board::THPCB& board, pcad::Diagnostics& diagnostics);
 
 }  // namespace velmora::kicad::legacy
