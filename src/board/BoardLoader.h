@@ -318,6 +318,8 @@ class BoardLoader {
   std::string mStatusText;
   pcad::ElementPaths mPaths;
   pcad::NumberWarnings mNumbers;
+  // Whether a dimension has been warned about: only the first one is.
+  bool mDimensionWarned = false;
   // What the copper pour fills of the whole board may still take.
   TFillBudget mFillBudget;
   unsigned mThreads = 1;

@@ -109,6 +109,14 @@ void BoardLoader::ReadLayerContents(pugi::xml_node layerContents, ObjectList& ta
       if (pugi::xml_node poly = e.child("pcbPoly")) target.push_back(ReadCutout(poly, layer));
     } else if (IsNamed(e, "boardOutlineObj") && &target == &mBoard.Objects) {
       ReadBoardOutline(e);
+    } else if (IsNamed(e, "dimension")) {
+      // Neither KiCad writer has a form for P-CAD's dimensions.
+      if (!mDimensionWarned) {
+        mDimensionWarned = true;
+        Warn(e,
+             "the dimension is left out of the KiCad files, which get no P-CAD dimensions "
+             "(other dimensions are not reported)");
+      }
     } else if (IsNamed(e, "polyKeepOut")) {
       // The board's own keep-outs stay out of its Objects (the legacy files
       // have no place for them, and the board's placement must not see them).

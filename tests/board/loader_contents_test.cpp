@@ -171,6 +171,24 @@ TEST(LoaderContents, PolygonsAndCutoutsAreClosedRings) {
   EXPECT_TRUE(empty.Outline.empty());
 }
 
+// P-CAD's dimensions have no form in either KiCad file: they are left out,
+// and the first one is warned about by its place.
+TEST(LoaderContents, DimensionsAreLeftOutAndTheFirstIsWarnedAbout) {
+  ContentsFixture f(R"(
+(layerContents (layerNumRef 6) (line (pt 0 0) (pt 1 0)))
+(layerContents (layerNumRef 7)
+  (dimension (pt 0 0) (line (pt 0 0) (pt 5 0)))
+  (dimension (pt 1 1))
+)
+)");
+  ASSERT_EQ(f.board.Objects.size(), 1u);
+  EXPECT_EQ(f.board.Objects[0]->ObjectKind, Kind::Line);
+  EXPECT_EQ(f.diagnostics.Messages(),
+            (std::vector<std::string>{
+                "pcbDesign/layerContents 2/dimension 1: the dimension is left out of the KiCad "
+                "files, which get no P-CAD dimensions (other dimensions are not reported)"}));
+}
+
 // A square island 0..100 mil with two square cutouts and a thermal spoke.
 constexpr const char* kPours = R"(
 (layerContents (layerNumRef 1)

@@ -93,7 +93,11 @@ TEST(LoaderSamples, MicrobitBoard) {
   // Both pours come without islands, so they have nothing to fill.
   EXPECT_EQ(Pours(*loaded.board).size(), 2u);
   EXPECT_EQ(Count(loaded.output, "$MODULE "), 125u);
-  EXPECT_TRUE(loaded.warnings.empty()) << loaded.warnings.front();
+  // Its 7 dimensions are not read.
+  EXPECT_EQ(loaded.warnings,
+            (std::vector<std::string>{
+                "pcbDesign/layerContents 9/dimension 1: the dimension is left out of the KiCad "
+                "files, which get no P-CAD dimensions (other dimensions are not reported)"}));
 }
 
 TEST(LoaderSamples, DesignSparkFootprintLibrary) {
