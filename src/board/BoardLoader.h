@@ -318,8 +318,10 @@ class BoardLoader {
   std::string mStatusText;
   pcad::ElementPaths mPaths;
   pcad::NumberWarnings mNumbers;
-  // Whether a dimension has been warned about: only the first one is.
+  // Whether a dimension, and a keep-out of a footprint's multiLayer, has been
+  // warned about: only the first of each is.
   bool mDimensionWarned = false;
+  bool mMultiLayerKeepOutWarned = false;
   // What the copper pour fills of the whole board may still take.
   TFillBudget mFillBudget;
   unsigned mThreads = 1;

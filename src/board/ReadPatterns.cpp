@@ -109,6 +109,12 @@ std::unique_ptr<THPCBModule> BoardLoader::CreateModule(pugi::xml_node definition
         module->Objects.push_back(ReadPad(e));
       } else if (IsNamed(e, "via")) {
         module->Objects.push_back(ReadVia(e));
+      } else if (IsNamed(e, "polyKeepOut") && !mMultiLayerKeepOutWarned) {
+        // A keep-out on all layers of a footprint is not read.
+        mMultiLayerKeepOutWarned = true;
+        Warn(e,
+             "the footprint's keep-out on all layers is left out of the KiCad files (other such "
+             "keep-outs are not reported)");
       }
     }
     for (pugi::xml_node e = multiLayer.parent().child("layerContents"); e; e = NextElement(e)) {

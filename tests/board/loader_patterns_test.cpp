@@ -214,6 +214,35 @@ TEST(LoaderPatterns, GraphicsReferencesSeekTheAttributeWithTheCurrentText) {
   EXPECT_EQ(m.Value.Text, "1k");
 }
 
+// A keep-out in a footprint's multiLayer (on all its layers) is not read: the
+// first is warned about by its place, once for the whole board.
+TEST(LoaderPatterns, MultiLayerKeepOutsAreLeftOutAndTheFirstIsWarnedAbout) {
+  LoaderFixture f(R"(
+(library "l"
+  (padStyleDef "P" (holeDiam 1) (padShape (layerNumRef 1) (padShapeType Rect) (shapeWidth 5) (shapeHeight 5)))
+  (patternDef "D" (originalName "D")
+    (multiLayer
+      (pad (padNum 1) (padStyleRef "P") (pt 0 0))
+      (polyKeepOut (pcbPoly (pt 0 0) (pt 10 0) (pt 10 10)))
+      (polyKeepOut (pcbPoly (pt 0 0) (pt 20 0) (pt 20 20))))))
+(pcbDesign "b" (multiLayer
+  (pattern (patternRef "D") (refDesRef "R1") (pt 0 0))
+  (pattern (patternRef "D") (refDesRef "R2") (pt 100 0))
+)))");
+  f.loader->ReadMultiLayer(f.At("pcbDesign/multiLayer"));
+  ASSERT_EQ(f.board.Objects.size(), 2u);
+  for (const auto& object : f.board.Objects) {
+    const auto& module = static_cast<const THPCBModule&>(*object);
+    ASSERT_EQ(module.Objects.size(), 1u);
+    EXPECT_EQ(module.Objects[0]->ObjectKind, Kind::Pad);
+  }
+  EXPECT_EQ(f.diagnostics.Messages(),
+            (std::vector<std::string>{
+                "library/patternDef/multiLayer/polyKeepOut 1: the footprint's keep-out on all "
+                "layers is left out of the KiCad files (other such keep-outs are not "
+                "reported)"}));
+}
+
 TEST(LoaderPatterns, AnAttributeMissedByItsTextIsStillPlacedForTheNativeFiles) {
   // Another exporter writes the attribute's value apart from its name, so the
   // lookup by "RefDes R1" misses; the legacy fields keep their defaults, and

@@ -81,7 +81,12 @@ TEST(LoaderSamples, Carnivore2Board) {
   EXPECT_GT(pours[0]->FillLines.size(), 100u);  // its island is filled solid
   EXPECT_GT(Count(loaded.output, "$CZONE_OUTLINE"), 0u);
   EXPECT_EQ(Count(loaded.output, "$MODULE "), 151u);
-  EXPECT_TRUE(loaded.warnings.empty()) << loaded.warnings.front();
+  // The edge connector's 24 keep-outs on all layers are not read.
+  EXPECT_EQ(loaded.warnings,
+            (std::vector<std::string>{
+                "library/patternDefExtended 13/patternGraphicsDef/multiLayer/polyKeepOut 1: the "
+                "footprint's keep-out on all layers is left out of the KiCad files (other such "
+                "keep-outs are not reported)"}));
   EXPECT_GE(loaded.board->SheetWidth, 11700);
 }
 
