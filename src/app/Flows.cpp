@@ -221,6 +221,7 @@ ConversionResult RunConversion(Side side, const std::string& chosenPath, FlowCal
               SaveLegacyBoard(*board, o.path, batch, options.threads);
               break;
             case OutputKind::ModuleLibrary:
+              kicad::legacy::WarnAboutLegacyLibrary(*board, callbacks.diagnostics);
               SaveModuleLibrary(*board, o.path, batch);
               break;
             case OutputKind::NativeBoard:

@@ -11,8 +11,17 @@ namespace velmora::kicad::legacy {
 // legacy board file has no record for.
 std::size_t CountCopperArcs(const board::THPCB& board);
 
-// Warns once how many copper arcs, and once how many pads outside the
-// footprints, the legacy board file leaves out, if any.
+// The pads and vias of footprints none of whose shapes has a width or height:
+// the legacy files write one record per such shape, so these get none.
+std::size_t CountPadsWithoutSize(const board::THPCB& board);
+
+// Warns once how many copper arcs, once how many pads outside the footprints
+// and once how many footprint pads without a sized shape the legacy board
+// file leaves out, if any.
 void WarnAboutLegacyBoard(const board::THPCB& board, pcad::Diagnostics& diagnostics);
+
+// Warns once how many footprint pads without a sized shape the legacy
+// footprint library leaves out, if any.
+void WarnAboutLegacyLibrary(const board::THPCB& library, pcad::Diagnostics& diagnostics);
 
 }  // namespace velmora::kicad::legacy

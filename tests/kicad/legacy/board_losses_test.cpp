@@ -10,7 +10,10 @@
 #include "board/THPCB.h"
 #include "board/THPCBArc.h"
 #include "board/THPCBLine.h"
+#include "board/THPCBModule.h"
 #include "board/THPCBPad.h"
+#include "board/THPCBPadShape.h"
+#include "board/THPCBVia.h"
 #include "kicad/legacy/BoardLosses.h"
 #include "pcad/Diagnostics.h"
 
@@ -66,6 +69,64 @@ TEST(LegacyBoardLosses, WarnsOnceAboutTheCopperArcsAndTheFreePads) {
     pcad::CollectingDiagnostics diagnostics;
     WarnAboutLegacyBoard(board, diagnostics);
     EXPECT_EQ(diagnostics.Messages(), c.warnings);
+  }
+}
+
+// A footprint pad or via none of whose shapes has a width or height gets no
+// record in the legacy files: counted, and warned about for the board and
+// for the footprint library alike.
+TEST(LegacyBoardLosses, WarnsOnceAboutTheFootprintPadsWithoutASizedShape) {
+  using Sizes = std::vector<std::pair<std::int32_t, std::int32_t>>;
+  const struct {
+    const char* name;
+    std::vector<Sizes> pads;  // each pad's shapes, the last one a via
+    std::size_t lost;
+  } cases[] = {
+      {"every pad sized", {{{10, 10}}, {{0, 0}, {0, 5}}, {{5, 5}}}, 0},
+      {"one pad without shapes", {{}, {{10, 10}}, {{5, 5}}}, 1},
+      {"pad and via of zero size", {{{0, 0}, {0, 0}}, {{10, 10}}, {{0, 0}}}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    board::THPCB board;
+    auto module = std::make_unique<board::THPCBModule>("M");
+    for (std::size_t i = 0; i < c.pads.size(); ++i) {
+      std::unique_ptr<board::THPCBPad> pad;
+      if (i + 1 == c.pads.size()) {
+        pad = std::make_unique<board::THPCBVia>();
+      } else {
+        pad = std::make_unique<board::THPCBPad>("1");
+      }
+      for (const auto& [w, h] : c.pads[i]) {
+        auto shape = std::make_unique<board::THPCBPadShape>();
+        shape->Width = w;
+        shape->Height = h;
+        shape->KiCadLayer = 15;
+        pad->Shapes.push_back(std::move(shape));
+      }
+      module->Objects.push_back(std::move(pad));
+    }
+    board.Objects.push_back(std::move(module));
+    EXPECT_EQ(CountPadsWithoutSize(board), c.lost);
+
+    pcad::CollectingDiagnostics onBoard, inLibrary;
+    WarnAboutLegacyBoard(board, onBoard);
+    WarnAboutLegacyLibrary(board, inLibrary);
+    if (c.lost == 0) {
+      EXPECT_TRUE(onBoard.Messages().empty());
+      EXPECT_TRUE(inLibrary.Messages().empty());
+      continue;
+    }
+    const std::string count = std::to_string(c.lost);
+    const std::string what = c.lost == 1
+                                 ? " footprint pad has no shape with a size and is left out"
+                                 : " footprint pads have no shape with a size and are left out";
+    const std::string after = c.lost == 1 ? " (the KiCad 8 files write it as a circle)"
+                                          : " (the KiCad 8 files write them as circles)";
+    EXPECT_EQ(onBoard.Messages(),
+              std::vector<std::string>{count + what + " of the legacy board file" + after});
+    EXPECT_EQ(inLibrary.Messages(),
+              std::vector<std::string>{count + what + " of the legacy footprint library" + after});
   }
 }
 
