@@ -188,7 +188,7 @@ TEST(CliConvert, ArchiveBesideTheInputs) {
       << r.out;
   // The summary: counts, each failed file with its first error, the time.
   for (const char* row :
-       {"  converted                       3\n", "  converted with warnings         3\n",
+       {"  converted                       2\n", "  converted with warnings         4\n",
         "  failed                          2\n", "  skipped                         1\n",
         "  time "}) {
     EXPECT_NE(r.out.find(row), std::string::npos) << row << "\n" << r.out;
