@@ -118,7 +118,9 @@ TEST(CliSchematicEndToEnd, LegacyFilesAloneWarnOfTheItemsLeftOut) {
                                 std::string("--format=") + c.format, (dir / "amp.sch").string()},
                                dir.Path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    if (c.warning) EXPECT_NE(r.err.find(*c.warning), std::string::npos) << r.err;
+    if (c.warning) {
+      EXPECT_NE(r.err.find(*c.warning), std::string::npos) << r.err;
+    }
     // No other such warning, nor this one with other counts.
     EXPECT_EQ(r.err.find("leaves out") != std::string::npos, c.warning != nullptr) << r.err;
   }
