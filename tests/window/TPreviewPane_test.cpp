@@ -155,21 +155,32 @@ class TPreviewPaneTest : public QObject {
     QCOMPARE(pane->Zoom(), 1.0);
   }
 
-  // A big board's drawing would take Qt's renderer gigabytes and seconds: the
-  // pane says so instead of showing it.
+  // A big design's drawing would take Qt's renderer gigabytes and seconds: the
+  // pane says so instead of showing it, and names the file the command line
+  // writes for the side.
   void drawingTooBigToShowIsNamed_data() {
+    QTest::addColumn<int>("side");
     QTest::addColumn<QByteArray>("drawing");
     QTest::addColumn<QString>("named");
-    QTest::newRow("too big") << QByteArray(kDrawing) + "<!--" + QByteArray(5 << 20, 'x') + "-->"
-                             << QStringLiteral("has 5.2 MB of drawing");
+    QTest::addColumn<QString>("file");
+    const QByteArray tooBig = QByteArray(kDrawing) + "<!--" + QByteArray(5 << 20, 'x') + "-->";
+    QTest::newRow("board too big")
+        << int(Side::Board) << tooBig << QStringLiteral("has 5.2 MB of drawing")
+        << QStringLiteral("NAME.board.preview.svg");
     // What the flow hands over when the drawing outgrew the window's limit.
-    QTest::newRow("outgrew the limit")
-        << QByteArray() << QStringLiteral("has more than 4.2 MB of drawing");
+    QTest::newRow("board outgrew the limit")
+        << int(Side::Board) << QByteArray() << QStringLiteral("has more than 4.2 MB of drawing")
+        << QStringLiteral("NAME.board.preview.svg");
+    QTest::newRow("schematic too big")
+        << int(Side::Schematic) << tooBig << QStringLiteral("has 5.2 MB of drawing")
+        << QStringLiteral("NAME.schematic.preview.svg");
   }
 
   void drawingTooBigToShowIsNamed() {
+    QFETCH(int, side);
     QFETCH(QByteArray, drawing);
     QFETCH(QString, named);
+    QFETCH(QString, file);
     TVelmoraPCBForm form;
     form.show();
     std::size_t limit = 0;
@@ -177,19 +188,20 @@ class TPreviewPaneTest : public QObject {
       limit = callbacks.previewLimit;
       callbacks.showPreview(drawing.toStdString());
     });
-    QVERIFY(Convert(form, Side::Board, mDir.filePath("x.pcb")));
+    QVERIFY(Convert(form, Side(side), mDir.filePath("x.pcb")));
     QCOMPARE(limit, std::size_t(TPreviewPane::kMaxShownBytes));
     TPreviewPane* pane = form.PreviewPane();
     QVERIFY(pane->isVisible());
     QVERIFY(!pane->HasPreview());
     QVERIFY2(pane->Notice().contains(named), qPrintable(pane->Notice()));
+    QVERIFY2(pane->Notice().contains(file), qPrintable(pane->Notice()));
   }
 
   void unreadableDrawingLeavesThePaneEmpty() {
     TPreviewPane pane;
     pane.resize(400, 300);
-    QVERIFY(pane.ShowPreview(kDrawing));
-    QVERIFY(!pane.ShowPreview("<svg"));
+    QVERIFY(pane.ShowPreview(kDrawing, Side::Board));
+    QVERIFY(!pane.ShowPreview("<svg", Side::Board));
     QVERIFY(!pane.HasPreview());
     QVERIFY(!pane.Drawing()->isVisible());
   }

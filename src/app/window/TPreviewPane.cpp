@@ -31,9 +31,9 @@ TPreviewPane::TPreviewPane(QWidget* parent)
   setToolTip(tr("Mouse wheel: zoom; double click: zoom to fit"));
 }
 
-bool TPreviewPane::ShowPreview(const QByteArray& svg) {
+bool TPreviewPane::ShowPreview(const QByteArray& svg, Side side) {
   if (svg.size() > kMaxShownBytes) {
-    ShowTooBig(svg.size());
+    ShowTooBig(svg.size(), side);
     return false;
   }
   mDrawing->load(svg);
@@ -45,14 +45,15 @@ bool TPreviewPane::ShowPreview(const QByteArray& svg) {
   return mHasPreview;
 }
 
-void TPreviewPane::ShowTooBig(qsizetype bytes) {
+void TPreviewPane::ShowTooBig(qsizetype bytes, Side side) {
   Clear();
   const QString size =
       (bytes > 0 ? QString() : tr("more than ")) +
       tr("%1 MB").arg(static_cast<double>(bytes > 0 ? bytes : kMaxShownBytes) / 1e6, 0, 'f', 1);
-  mEmpty->setText(tr("This design's preview has %1 of drawing, too much to show here;\n"
-                     "velmora-cli --preview writes it as NAME.board.preview.svg for a web browser.")
-                      .arg(size));
+  mEmpty->setText(
+      tr("This design's preview has %1 of drawing, too much to show here;\n"
+         "velmora-cli --preview writes it as NAME.%2.preview.svg for a web browser.")
+          .arg(size, side == Side::Board ? QStringLiteral("board") : QStringLiteral("schematic")));
 }
 
 QString TPreviewPane::Notice() const { return mEmpty->isVisible() ? mEmpty->text() : QString(); }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QScrollArea>
 
+#include "app/Flows.h"
+
 class QLabel;
 class QSvgWidget;
 
@@ -22,14 +24,14 @@ class TPreviewPane : public QScrollArea {
 
   explicit TPreviewPane(QWidget* parent = nullptr);
 
-  // Shows svg in place of what was shown, zoomed to fit; false (and the pane
-  // empty) when it is not a drawing Qt can read.
-  bool ShowPreview(const QByteArray& svg);
+  // Shows svg, a drawing of side, in place of what was shown, zoomed to fit;
+  // false (and the pane empty) when it is not a drawing Qt can read.
+  bool ShowPreview(const QByteArray& svg, Side side);
   // Empties the pane, as a new conversion starts.
   void Clear();
-  // Says that the preview of bytes (0: of more than kMaxShownBytes) is too big
-  // to be shown here.
-  void ShowTooBig(qsizetype bytes);
+  // Says that the preview of side, of bytes (0: of more than kMaxShownBytes),
+  // is too big to be shown here, and which file the command line writes it to.
+  void ShowTooBig(qsizetype bytes, Side side);
   // The text the pane shows in place of a drawing.
   QString Notice() const;
   bool HasPreview() const { return mHasPreview; }

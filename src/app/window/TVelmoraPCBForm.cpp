@@ -259,17 +259,18 @@ void TVelmoraPCBForm::RunWorker(Side side, std::string path) {
       [this](const std::string& shownPath) {
         PostToWindow([this, shown = ToDisplayText(shownPath)] { SetInputFileText(shown); });
       },
-      [this](const std::string& svg) {
+      [this, side](const std::string& svg) {
         // A drawing too big to show is not copied for the window; an empty one
         // outgrew the limit while it was drawn.
         if (svg.empty() || static_cast<qsizetype>(svg.size()) > TPreviewPane::kMaxShownBytes) {
-          PostToWindow([this, bytes = static_cast<qsizetype>(svg.size())] {
-            mPreviewPane->ShowTooBig(bytes);
+          PostToWindow([this, bytes = static_cast<qsizetype>(svg.size()), side] {
+            mPreviewPane->ShowTooBig(bytes, side);
             ShowPreviewPane();
           });
           return;
         }
-        PostToWindow([this, drawing = QByteArray::fromStdString(svg)] { ShowPreview(drawing); });
+        PostToWindow(
+            [this, drawing = QByteArray::fromStdString(svg), side] { ShowPreview(drawing, side); });
       }};
   callbacks.previewLimit = static_cast<std::size_t>(TPreviewPane::kMaxShownBytes);
   Outcome outcome = Outcome::Done;
@@ -405,8 +406,8 @@ void TVelmoraPCBForm::ShowWarnings(const QStringList& warnings, bool summary) {
   if (summary) mWarningsList->show();
 }
 
-void TVelmoraPCBForm::ShowPreview(const QByteArray& svg) {
-  mPreviewPane->ShowPreview(svg);
+void TVelmoraPCBForm::ShowPreview(const QByteArray& svg, Side side) {
+  mPreviewPane->ShowPreview(svg, side);
   ShowPreviewPane();
 }
 

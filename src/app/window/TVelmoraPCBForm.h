@@ -119,7 +119,7 @@ class TVelmoraPCBForm : public QWidget {
   // Asks the running conversion or archive to stop at its next progress step.
   void StopWorker();
   // Shows a conversion's preview, opening the pane (and growing the window) the first time.
-  void ShowPreview(const QByteArray& svg);
+  void ShowPreview(const QByteArray& svg, Side side);
   void ShowPreviewPane();
   void LayOutBottom();
   void SetBusy(bool busy);
