@@ -547,8 +547,9 @@ class TVelmoraPCBFormTest : public QObject {
     form.show();
     form.SetConversionRunner(
         [](Side, const std::string&, FlowCallbacks&) { QFAIL("converted as one file"); });
-    int questions = 0;
-    form.SetQuestionBox([&](const QString&, const QString&) { return ++questions, false; });
+    // Files convert side by side: the question names the one it is about.
+    QStringList asked;
+    form.SetQuestionBox([&](const QString&, const QString& text) { return asked << text, false; });
     QSignalSpy finished(&form, &TVelmoraPCBForm::ConversionFinished);
     SendDrop(form.Button2, folder ? QStringList{mDir.filePath("archive")}
                                   : QStringList{board, sheet, binary, notes});
@@ -560,7 +561,7 @@ class TVelmoraPCBFormTest : public QObject {
     QVERIFY(form.Button1->isEnabled() && form.Button2->isEnabled());
     QVERIFY(!form.ProgressBar()->isVisible());
     QCOMPARE(form.ProgressBar()->maximum(), 3);
-    QCOMPARE(questions, 1);
+    QCOMPARE(asked, QStringList{sheet + ": " + kJunctionQuestion});
     QCOMPARE(FilesIn(mDir.filePath("archive")),
              Sorted({"BOARD.BRD", "BOARD.XML", "BOARD.kicad_pcb", "BOARD.kicad_pro", "binary.pcb",
                      "board.pcb", "notes.txt"}));

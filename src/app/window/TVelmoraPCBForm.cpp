@@ -326,8 +326,9 @@ void TVelmoraPCBForm::RunArchiveWorker(std::vector<std::string> paths) {
   events.status = [&](std::size_t i, std::string_view text) {
     PostStatusText(entries[i].input + ": " + std::string(text));
   };
-  events.question = [&](std::size_t, const std::string& caption, const std::string& text) {
-    return AskFromWorker(caption, text);
+  // Several files convert at once: the question names the one it is about.
+  events.question = [&](std::size_t i, const std::string& caption, const std::string& text) {
+    return AskFromWorker(caption, entries[i].input + ": " + text);
   };
   QStringList warnings;
   events.finished = [&](std::size_t i, const ArchiveOutcome& outcome) {
