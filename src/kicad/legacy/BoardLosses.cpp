@@ -6,6 +6,7 @@
 #include "board/THPCBModule.h"
 #include "board/THPCBPad.h"
 #include "kicad/legacy/BoardRecords.h"
+#include "kicad/legacy/PadRecords.h"
 
 namespace velmora::kicad::legacy {
 
@@ -24,9 +25,8 @@ std::size_t CountPadsWithoutSize(const board::THPCB& board) {
     for (const auto& child : static_cast<const board::THPCBModule&>(*object).Objects) {
       if (child->ObjectKind != board::Kind::Pad && child->ObjectKind != board::Kind::Via) continue;
       const auto& shapes = static_cast<const board::THPCBPad&>(*child).Shapes;
-      // The pad writer's test for a shape that gets a record.
       if (std::none_of(shapes.begin(), shapes.end(),
-                       [](const auto& shape) { return shape->Width > 0 || shape->Height > 0; })) {
+                       [](const auto& shape) { return HasRecord(*shape); })) {
         ++count;
       }
     }

@@ -30,7 +30,7 @@ const char* ShapeLetter(const board::THPCBPadShape& shape) {
 
 void WriteBoardVia(const board::THPCBPad& via, std::string& out) {
   for (const auto& shape : via.Shapes) {
-    if (shape->Width <= 0 && shape->Height <= 0) continue;
+    if (!HasRecord(*shape)) continue;
     out += "Po 3";
     AppendField(out, via.PositionX);
     AppendField(out, via.PositionY);
@@ -68,7 +68,7 @@ void WriteFootprintPad(const board::THPCBPad& pad, std::int32_t rotation, std::s
   }
   const std::int32_t padRotation = pcad::Add32(pad.Rotation, rotation);
   for (const auto& shape : pad.Shapes) {
-    if (shape->Width <= 0 && shape->Height <= 0) continue;
+    if (!HasRecord(*shape)) continue;
     out += "$PAD\r\nSh";
     AppendQuotedField(out, pad.Name.Text);
     out += ' ';

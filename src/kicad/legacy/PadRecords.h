@@ -7,6 +7,11 @@
 
 namespace velmora::kicad::legacy {
 
+// Whether a pad or via shape gets records: one with a width or a height.
+inline bool HasRecord(const board::THPCBPadShape& shape) {
+  return shape.Width > 0 || shape.Height > 0;
+}
+
 // The "Po"/"De" track records of a free via, one pair per copper shape.
 void WriteBoardVia(const board::THPCBPad& via, std::string& out);
 // The "$PAD" records of a pad or via in a footprint, one per shape; rotation
