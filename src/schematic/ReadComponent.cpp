@@ -189,15 +189,21 @@ ComponentsByName IndexComponents(const THSCH& sheet) {
   return byName;
 }
 
+ComponentsByName::const_iterator FirstComponentNamed(const ComponentsByName& components,
+                                                     std::string_view name) {
+  const auto it =
+      std::lower_bound(components.begin(), components.end(), name,
+                       [](const auto& entry, std::string_view key) { return entry.first < key; });
+  return it != components.end() && it->first == name ? it : components.end();
+}
+
 void AddAlias(const ComponentsByName& components, std::string_view aliasText) {
   std::string_view rest = aliasText;
   std::string_view word;
   pcad::GetWord(rest, word);
   const std::string_view name = pcad::Trim(rest);
-  auto it =
-      std::lower_bound(components.begin(), components.end(), name,
-                       [](const auto& entry, std::string_view key) { return entry.first < key; });
-  for (; it != components.end() && it->first == name; ++it) {
+  for (auto it = FirstComponentNamed(components, name); it != components.end() && it->first == name;
+       ++it) {
     it->second->Aliases += ' ';
     it->second->Aliases += word;
   }

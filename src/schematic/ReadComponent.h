@@ -23,6 +23,10 @@ std::unique_ptr<THSCHModule> CreateComponent(SchematicLoader& loader, pugi::xml_
 // components of one name stay in the order of Objects.
 using ComponentsByName = std::vector<std::pair<std::string_view, THSCHModule*>>;
 ComponentsByName IndexComponents(const THSCH& sheet);
+// The first of components named name, or end() when none is; the others of
+// that name follow it.
+ComponentsByName::const_iterator FirstComponentNamed(const ComponentsByName& components,
+                                                     std::string_view name);
 
 // Adds the alias of a compAlias "Name" (the alias, then the component's name)
 // to every component of that name; an alias of no component is dropped.

@@ -31,10 +31,8 @@ void ReadLabelPlacement(SchematicLoader& loader, pugi::xml_node text, pcad::HTex
 // schematic keeps the number, naming a unit the library's symbol does not have.
 void WarnAboutMissingPart(SchematicLoader& loader, pugi::xml_node element,
                           const THSCHSymbol& symbol, const ComponentsByName& components) {
-  const auto it =
-      std::lower_bound(components.begin(), components.end(), std::string_view(symbol.CompName),
-                       [](const auto& entry, std::string_view key) { return entry.first < key; });
-  if (it == components.end() || it->first != symbol.CompName) return;
+  const auto it = FirstComponentNamed(components, symbol.CompName);
+  if (it == components.end()) return;
   const std::int32_t parts = std::max(it->second->NumParts, 1);
   if (symbol.PartNum <= parts) return;
   loader.Warn(element, "part " + std::to_string(symbol.PartNum) + " is outside 1 to " +
